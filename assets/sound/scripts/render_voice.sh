@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# render_voice.sh NAME TEXT MAX_SECONDS OUT.ogg WORK_DIR
+# Speaks TEXT with espeak-ng's Indonesian voice, a little slower and higher than its default for a friendly
+# tone, trims the silence around it, speeds it up gently when it runs past MAX_SECONDS and fails when even
+# that is not enough, then normalises it and encodes it as mono 22.05 kHz Ogg Vorbis.
+source "$(dirname "$0")/common.sh"
+
+name=$1 text=$2 max=$3 out=$4 work=$5
+mkdir -p "$work"
+raw=$work/$name.raw.wav
+trimmed=$work/$name.trim.wav
+final=$work/$name.wav
+
+espeak-ng -v id -s 150 -p 62 -a 120 -w "$raw" "$text"
+# Leading and trailing silence would waste the fixed time a scene gives its voice.
+sox "$raw" "$trimmed" silence 1 0.01 0.3% reverse silence 1 0.01 0.3% reverse
+
+length=$(seconds "$trimmed")
+# Leave 3 % of the slot free so that the encoder's padding never pushes a voice past its time.
+target=$(awk -v m="$max" 'BEGIN { printf "%.3f", m * 0.97 }')
+tempo=""
+if float_lt "$target" "$length"; then
+    factor=$(awk -v l="$length" -v t="$target" 'BEGIN { printf "%.3f", l / t }')
+    if float_lt 1.3 "$factor"; then
+        die "voice $name (\"$text\") lasts ${length}s, more than 1.3 x its maximum ${max}s; shorten the text"
+    fi
+    tempo="tempo -s $factor"
+fi
+# shellcheck disable=SC2086
+sox "$trimmed" -r 22050 -c 1 "$final" $tempo highpass 80 norm -1 fade t 0.01 0 0.03 pad 0 0.02
+
+length=$(seconds "$final")
+if float_lt "$max" "$length"; then
+    die "voice $name lasts ${length}s, more than its maximum ${max}s"
+fi
+encode_ogg "$final" "$out"
+echo "voice $name: ${length}s of ${max}s${tempo:+ (}${tempo}${tempo:+)}"
