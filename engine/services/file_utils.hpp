@@ -1,0 +1,52 @@
+#pragma once
+// Where files live: the read-only asset root and the writable folder, plus
+// the few file operations the engine and the game need. Relative paths are
+// relative to the asset root; absolute paths are used as they are.
+// Thread-safe.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace pw {
+
+class FileUtils {
+ public:
+  FileUtils() = delete;
+
+  /// The asset root, ending in '/': $PW_ASSET_ROOT, else "assets" next to the
+  /// executable, else the install prefix's share/kavrolin/assets.
+  [[nodiscard]] static std::string getAssetRoot();
+  /// Replaces the asset root (an empty path goes back to the search above).
+  static void setAssetRoot(const std::string& path);
+
+  /// The absolute path of a file named relative to the asset root; an
+  /// absolute path is returned unchanged. The file need not exist.
+  [[nodiscard]] static std::string fullPathForFilename(const std::string& filename);
+
+  /// The writable folder, ending in '/': $XDG_DATA_HOME/kavrolin/, else
+  /// ~/.local/share/kavrolin/; created on first use.
+  [[nodiscard]] static std::string getWritablePath();
+  /// Replaces the writable folder (created on first use); empty goes back to the default.
+  static void setWritablePath(const std::string& path);
+
+  [[nodiscard]] static bool isFileExist(const std::string& path);
+  [[nodiscard]] static bool isDirectoryExist(const std::string& path);
+  /// Size in bytes of a regular file; nothing when it does not exist.
+  [[nodiscard]] static std::optional<std::uint64_t> getFileSize(const std::string& path);
+  /// The whole content of a file; nothing (and one log line) when unreadable.
+  [[nodiscard]] static std::optional<std::string> getStringFromFile(const std::string& path);
+  /// Replaces the file's content atomically (temp file, fsync, rename).
+  [[nodiscard]] static bool writeStringToFile(const std::string& data, const std::string& path);
+  /// Creates the folder and any missing parents; true if it exists afterwards.
+  [[nodiscard]] static bool createDirectory(const std::string& path);
+  /// Removes the folder with everything in it. Symbolic links inside are
+  /// removed as links, never followed; a path that is itself a link loses the
+  /// link only. A relative path whose ".." leaves the asset root is refused.
+  /// True when nothing is left at path.
+  [[nodiscard]] static bool removeDirectory(const std::string& path);
+  /// Removes one file (or link); true when nothing is left at path.
+  [[nodiscard]] static bool removeFile(const std::string& path);
+};
+
+}  // namespace pw

@@ -1,0 +1,203 @@
+#include "engine/services/sdl_mixer_audio_player.hpp"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/base/log.hpp"
+#include "engine/services/file_utils.hpp"
+
+namespace pw {
+namespace {
+
+constexpr int kChannelCount = 32;
+
+int mixVolume(float volume) { return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)); }
+
+}  // namespace
+
+SdlMixerAudioPlayer::~SdlMixerAudioPlayer() { end(); }
+
+bool SdlMixerAudioPlayer::openDevice() {
+  if (_open) return true;
+  if (_openFailed) return false;
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    logError("audio: cannot start SDL audio: %s", SDL_GetError());
+    _openFailed = true;
+    return false;
+  }
+  if ((Mix_Init(MIX_INIT_OGG) & MIX_INIT_OGG) == 0) {
+    logWarning("audio: no Ogg Vorbis decoder in SDL_mixer: %s", Mix_GetError());
+  }
+  if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    logError("audio: cannot open the audio device: %s", Mix_GetError());
+    Mix_Quit();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    _openFailed = true;
+    return false;
+  }
+  _channels.assign(static_cast<size_t>(Mix_AllocateChannels(kChannelCount)), ChannelState{});
+  Mix_VolumeMusic(mixVolume(_musicVolume));
+  _open = true;
+  return true;
+}
+
+void SdlMixerAudioPlayer::logMissingOnce(const std::string& path, const char* what) {
+  if (_reported.insert(path).second) logError("audio: cannot load %s %s: %s", what, path.c_str(), Mix_GetError());
+}
+
+void SdlMixerAudioPlayer::playBackgroundMusic(const std::string& path, bool loop) {
+  if (!openDevice()) return;
+  const std::string full = FileUtils::fullPathForFilename(path);
+  if (!_music || full != _musicPath) {
+    Mix_HaltMusic();
+    if (_music) Mix_FreeMusic(_music);
+    _music = Mix_LoadMUS(full.c_str());
+    _musicPath = _music ? full : std::string();
+    if (!_music) {
+      logMissingOnce(full, "music");
+      return;
+    }
+  }
+  _musicPaused = false;
+  if (Mix_PlayMusic(_music, loop ? -1 : 1) != 0) logError("audio: cannot play %s: %s", full.c_str(), Mix_GetError());
+  Mix_VolumeMusic(mixVolume(_musicVolume));
+}
+
+void SdlMixerAudioPlayer::stopBackgroundMusic() {
+  if (!_open) return;
+  Mix_HaltMusic();
+  _musicPaused = false;
+}
+
+void SdlMixerAudioPlayer::pauseBackgroundMusic() {
+  if (!_open || !Mix_PlayingMusic()) return;
+  Mix_PauseMusic();
+  _musicPaused = true;
+}
+
+void SdlMixerAudioPlayer::resumeBackgroundMusic() {
+  if (!_open || !_musicPaused) return;
+  Mix_ResumeMusic();
+  _musicPaused = false;
+}
+
+bool SdlMixerAudioPlayer::isBackgroundMusicPlaying() const {
+  return _open && Mix_PlayingMusic() != 0 && Mix_PausedMusic() == 0;
+}
+
+void SdlMixerAudioPlayer::setBackgroundMusicVolume(float volume) {
+  _musicVolume = std::clamp(volume, 0.0f, 1.0f);
+  if (_open) Mix_VolumeMusic(mixVolume(_musicVolume));
+}
+
+float SdlMixerAudioPlayer::getBackgroundMusicVolume() const { return _musicVolume; }
+
+Mix_Chunk* SdlMixerAudioPlayer::loadChunk(const std::string& path) {
+  const std::string full = FileUtils::fullPathForFilename(path);
+  if (const auto found = _chunks.find(full); found != _chunks.end()) return found->second;
+  Mix_Chunk* chunk = Mix_LoadWAV(full.c_str());
+  if (!chunk) {
+    logMissingOnce(full, "effect");
+    return nullptr;
+  }
+  _chunks.emplace(full, chunk);
+  return chunk;
+}
+
+void SdlMixerAudioPlayer::applyChannelVolume(int channel) {
+  Mix_Volume(channel, mixVolume(_channels[static_cast<size_t>(channel)].gain * _effectsVolume));
+}
+
+int SdlMixerAudioPlayer::playEffect(const std::string& path, bool loop, float pitch, float pan, float gain) {
+  (void)pitch;
+  if (!openDevice()) return -1;
+  Mix_Chunk* chunk = loadChunk(path);
+  if (!chunk) return -1;
+  const int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
+  if (channel < 0 || static_cast<size_t>(channel) >= _channels.size()) {
+    logWarning("audio: no free channel for %s", path.c_str());
+    return -1;
+  }
+  // Ids grow forever while channels are reused, so a stale id can never stop
+  // the sound that took its channel over later.
+  ChannelState& state = _channels[static_cast<size_t>(channel)];
+  state.id = _nextId++;
+  state.gain = std::clamp(gain, 0.0f, 1.0f);
+  applyChannelVolume(channel);
+  const float right = std::clamp((pan + 1.0f) * 0.5f, 0.0f, 1.0f);
+  Mix_SetPanning(channel, static_cast<Uint8>(std::lround((1.0f - right) * 254.0f)),
+                 static_cast<Uint8>(std::lround(right * 254.0f)));
+  return state.id;
+}
+
+int SdlMixerAudioPlayer::channelOf(int id) const {
+  if (id < 0 || !_open) return -1;
+  for (size_t channel = 0; channel < _channels.size(); ++channel) {
+    if (_channels[channel].id == id) return static_cast<int>(channel);
+  }
+  return -1;
+}
+
+bool SdlMixerAudioPlayer::isEffectPlaying(int id) const {
+  const int channel = channelOf(id);
+  return channel >= 0 && Mix_Playing(channel) != 0;
+}
+
+void SdlMixerAudioPlayer::stopEffect(int id) {
+  const int channel = channelOf(id);
+  if (channel >= 0) Mix_HaltChannel(channel);
+}
+
+void SdlMixerAudioPlayer::stopAllEffects() {
+  if (_open) Mix_HaltChannel(-1);
+}
+
+void SdlMixerAudioPlayer::pauseAllEffects() {
+  if (_open) Mix_Pause(-1);
+}
+
+void SdlMixerAudioPlayer::resumeAllEffects() {
+  if (_open) Mix_Resume(-1);
+}
+
+void SdlMixerAudioPlayer::preloadEffect(const std::string& path) {
+  if (openDevice()) (void)loadChunk(path);
+}
+
+void SdlMixerAudioPlayer::unloadEffect(const std::string& path) {
+  const auto found = _chunks.find(FileUtils::fullPathForFilename(path));
+  if (found == _chunks.end()) return;
+  // Mix_FreeChunk halts every channel still playing the chunk first.
+  Mix_FreeChunk(found->second);
+  _chunks.erase(found);
+}
+
+void SdlMixerAudioPlayer::setEffectsVolume(float volume) {
+  _effectsVolume = std::clamp(volume, 0.0f, 1.0f);
+  if (!_open) return;
+  for (size_t channel = 0; channel < _channels.size(); ++channel) applyChannelVolume(static_cast<int>(channel));
+}
+
+float SdlMixerAudioPlayer::getEffectsVolume() const { return _effectsVolume; }
+
+void SdlMixerAudioPlayer::end() {
+  if (!_open) return;
+  Mix_HaltChannel(-1);
+  Mix_HaltMusic();
+  for (auto& [path, chunk] : _chunks) Mix_FreeChunk(chunk);
+  _chunks.clear();
+  if (_music) Mix_FreeMusic(_music);
+  _music = nullptr;
+  _musicPath.clear();
+  _musicPaused = false;
+  _channels.clear();
+  Mix_CloseAudio();
+  Mix_Quit();
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  _open = false;
+}
+
+}  // namespace pw

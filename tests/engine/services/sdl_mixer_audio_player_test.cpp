@@ -1,0 +1,108 @@
+#include "engine/services/sdl_mixer_audio_player.hpp"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+
+#include "engine/base/log.hpp"
+#include "engine/services/file_utils.hpp"
+#include "engine/services/temp_folder.hpp"
+
+namespace pw {
+namespace {
+
+bool makeTone(const std::string& path, double seconds) {
+  const std::string command = "sox -q -n -r 22050 -c 1 '" + path + "' synth " + std::to_string(seconds) +
+                              " sine 440 2>/dev/null";
+  return std::system(command.c_str()) == 0 && std::filesystem::file_size(path) > 0;
+}
+
+template <typename Predicate>
+bool waitFor(Predicate done, std::chrono::milliseconds limit) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return true;
+}
+
+class SdlMixerAudioPlayerTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (std::system("command -v sox >/dev/null 2>&1") != 0) GTEST_SKIP() << "sox is not installed; cannot make an Ogg file";
+    FileUtils::setAssetRoot(_temp.path());
+    std::filesystem::create_directories(_temp.file("sfx"));
+    ASSERT_TRUE(makeTone(_temp.file("sfx/blip.ogg"), 0.15));
+    ASSERT_TRUE(makeTone(_temp.file("sfx/theme.ogg"), 2.0));
+  }
+  void TearDown() override { FileUtils::setAssetRoot(""); }
+
+  test::TempFolder _temp;
+};
+
+TEST_F(SdlMixerAudioPlayerTest, PlaysAnOggEffectToItsEndOnTheDummyDriver) {
+  SdlMixerAudioPlayer player;
+  EXPECT_FALSE(player.isDeviceOpen()) << "the device opens lazily";
+  const int id = player.playEffect("sfx/blip.ogg");
+  ASSERT_TRUE(player.isDeviceOpen());
+  ASSERT_GE(id, 0);
+  EXPECT_TRUE(player.isEffectPlaying(id));
+  // The dummy driver consumes samples in real time: a 0.15 s sound ends.
+  EXPECT_TRUE(waitFor([&] { return !player.isEffectPlaying(id); }, std::chrono::seconds(3)));
+
+  const int looped = player.playEffect("sfx/blip.ogg", true, 1.0f, 0.5f, 0.5f);
+  EXPECT_GT(looped, id);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_TRUE(player.isEffectPlaying(looped)) << "a looping effect keeps playing";
+  player.stopEffect(id);  // a finished id must not stop the channel's new sound
+  EXPECT_TRUE(player.isEffectPlaying(looped));
+  player.stopEffect(looped);
+  EXPECT_FALSE(player.isEffectPlaying(looped));
+
+  const int again = player.playEffect("sfx/blip.ogg", true);
+  player.unloadEffect("sfx/blip.ogg");
+  EXPECT_FALSE(player.isEffectPlaying(again));
+  player.end();
+  EXPECT_FALSE(player.isDeviceOpen());
+}
+
+TEST_F(SdlMixerAudioPlayerTest, MusicPlaysPausesResumesAndStops) {
+  SdlMixerAudioPlayer player;
+  player.setBackgroundMusicVolume(0.4f);
+  player.playBackgroundMusic("sfx/theme.ogg", true);
+  EXPECT_TRUE(player.isBackgroundMusicPlaying());
+  EXPECT_EQ(player.getBackgroundMusicVolume(), 0.4f);
+  player.pauseBackgroundMusic();
+  EXPECT_FALSE(player.isBackgroundMusicPlaying());
+  player.resumeBackgroundMusic();
+  EXPECT_TRUE(player.isBackgroundMusicPlaying());
+  player.stopBackgroundMusic();
+  EXPECT_FALSE(player.isBackgroundMusicPlaying());
+  player.playBackgroundMusic("sfx/theme.ogg", false);  // the kept track plays again
+  EXPECT_TRUE(player.isBackgroundMusicPlaying());
+  player.setEffectsVolume(1.7f);
+  EXPECT_EQ(player.getEffectsVolume(), 1.0f);
+}
+
+TEST_F(SdlMixerAudioPlayerTest, AMissingFilePlaysNothingAndIsLoggedOnce) {
+  std::vector<std::string> lines;
+  setLogSink([&](LogLevel, const std::string& line) { lines.push_back(line); }, true);
+  SdlMixerAudioPlayer player;
+  EXPECT_EQ(player.playEffect("sfx/missing.ogg"), -1);
+  EXPECT_EQ(player.playEffect("sfx/missing.ogg"), -1);
+  player.preloadEffect("sfx/missing.ogg");
+  player.playBackgroundMusic("sfx/missing-music.ogg", true);
+  player.playBackgroundMusic("sfx/missing-music.ogg", true);
+  EXPECT_FALSE(player.isBackgroundMusicPlaying());
+  setLogSink({});
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_NE(lines[0].find("sfx/missing.ogg"), std::string::npos);
+  EXPECT_NE(lines[1].find("sfx/missing-music.ogg"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace pw
