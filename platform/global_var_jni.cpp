@@ -1,0 +1,22 @@
+// The platform operations of GlobalVar: each reaches the host layer through
+// one bridge function, or stays inside the engine where the host has no part.
+
+#include "services/global_var.hpp"
+
+#include "platform/bridge_functions.hpp"
+
+extern "C" const char* kavrolin_version();
+
+void GlobalVar::jniShowMail() { showMail(); }
+void GlobalVar::jniShowRate() { showRate(); }
+void GlobalVar::jniShowMore() { showMore(); }
+bool GlobalVar::jniIsTablet() { return isTablet(); }
+bool GlobalVar::jniHasInternet() { return isInternetAvailable(); }
+std::string GlobalVar::jniGetPackageName() { return getPackageName(); }
+void GlobalVar::jniOpenOtherApps(const std::string& package) { openOtherApps(package); }
+void GlobalVar::jniDisplayToast(const std::string& text, int duration) { displayToast(text, duration); }
+std::string GlobalVar::jniGetUUID() { return getUUID(); }
+std::string GlobalVar::jniGetCountry() { return getCountry(); }
+std::string GlobalVar::jniGetStringFromURL(const std::string& url) { return getStringFromURL(url); }
+std::string GlobalVar::jniGetName() { return {}; }
+std::string GlobalVar::jniGetVersion() { return kavrolin_version(); }

@@ -1,0 +1,28 @@
+#pragma once
+// The one place through which scenes show and hide the ad banner and ask for
+// interstitials. The ad service id picks the host wrappers.
+
+#include <atomic>
+
+class TirvoAds {
+ public:
+  TirvoAds() = delete;
+
+  /// Which network serves banners and interstitials; a build setting (tests may change it).
+  static inline int _AdServiceID = KAVROLIN_AD_SERVICE_ID;
+  /// The next interstitial request is the run's first and is swallowed. Main thread only.
+  static inline bool _isFirstAd = true;
+  /// The game wants a banner on screen; read and cleared from host threads too.
+  static inline std::atomic<bool> _allowBanner{true};
+  /// Cross-promotion interstitial requests so far. Main thread only.
+  static inline int _crossInterstitialCounter = 0;
+
+  /// Marks the banner unwanted and hides it; safe from any thread.
+  static void hideBanner();
+  /// Hides, then marks the banner wanted and shows it.
+  static void showBanner();
+  /// Shows an interstitial, except on the first request of the run.
+  static void showInterstitial(bool flag);
+  /// Shows the cross-promotion interstitial on every second request.
+  static void showCrossInterstitial();
+};

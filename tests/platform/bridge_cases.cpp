@@ -1,0 +1,177 @@
+#include "bridge_cases.hpp"
+
+#include "platform/bridge_functions.hpp"
+#include "services/global_var.hpp"
+
+extern "C" const char* kavrolin_version();
+
+namespace kavrolin::test {
+namespace {
+
+constexpr char kCreative[] = "com/tirvostudio/wrapper/CreativeWrapper";
+constexpr char kPlayGames[] = "com/tirvostudio/wrapper/CreativePlayGames";
+constexpr char kLib[] = "com/tirvostudio/library/";
+constexpr char kActivity[] = "com/tirvostudio/kavrolin/KavrolinActivity";
+constexpr char kS[] = "Ljava/lang/String;";
+
+std::string lib(const char* name) { return std::string(kLib) + name; }
+std::string sig(const std::string& args, const char* result) { return "(" + args + ")" + result; }
+std::string str(int count) {
+  std::string out;
+  for (int i = 0; i < count; ++i) out += kS;
+  return out;
+}
+
+// Wraps a call without result.
+template <typename F>
+std::function<HostValue()> none(F f) {
+  return [f] {
+    f();
+    return HostValue{};
+  };
+}
+template <typename F>
+std::function<HostValue()> value(F f) {
+  return [f] { return HostValue{f()}; };
+}
+
+}  // namespace
+
+std::vector<BridgeCase> bridgeCases() {
+  const std::string text = "Jalan aman ü😀";
+  const std::string uuid = "6f1c-uuid-Ünï";
+  std::vector<BridgeCase> cases = {
+      {"showBanner", lib("VmaxBannerWrapperNoAPI"), "showBanner", "()V", {}, {}, none([] { showBanner(); })},
+      {"hideBanner", lib("VmaxBannerWrapperNoAPI"), "hideBanner", "()V", {}, {}, none([] { hideBanner(); })},
+      {"changeBannerToTop", lib("VmaxBannerWrapperNoAPI"), "changeBannerToTop", "()V", {}, {},
+       none([] { changeBannerToTop(); })},
+      {"changeBannerToBottom", lib("VmaxBannerWrapperNoAPI"), "changeBannerToBottom", "()V", {}, {},
+       none([] { changeBannerToBottom(); })},
+      {"showInterstitial", lib("ChartboostWrapper"), "showCrossInterstitial", "()V", {}, {},
+       none([] { showInterstitial(); })},
+      {"showInterstitialID", lib("ChartboostWrapper"), "showInterstitialID", "()V", {}, {},
+       none([] { showInterstitialID(); })},
+      {"showInterstitialEN", lib("ChartboostWrapper"), "showInterstitialEN", "()V", {}, {},
+       none([] { showInterstitialEN(); })},
+      {"showInterstitialVideo", lib("VmaxInterstitialVideoWrapper"), "showInterstitialVideo", "()V", {}, {},
+       none([] { showInterstitialVideo(); })},
+      {"isInterstitialVideoAvailable", lib("VmaxInterstitialVideoWrapper"), "isInterstitialVideoAvailable", "()Z",
+       {}, true, value([] { return isInterstitialVideoAvailable(); })},
+      {"isRewardVideoAvailable", lib("AdMobRewardedVideoWrapper"), "isRewardedVideoLoaded", "()Z", {}, true,
+       value([] { return isRewardVideoAvailable(); })},
+      {"showCloseAds", lib("VmaxInterstitialWrapper"), "showInterstitial", "()V", {}, {},
+       none([] { showCloseAds(); })},
+      {"showCloseAdsMust", lib("VmaxInterstitialWrapper"), "showInterstitialMust", "()V", {}, {},
+       none([] { showCloseAdsMust(); })},
+      {"isTriggeredAdsReady", lib("AdMobTriggeredAdsWrapper"), "isTriggeredAdsReady", "()Z", {}, true,
+       value([] { return isTriggeredAdsReady(); })},
+      {"showBannerAdmob", lib("AdMobBannerWrapper"), "showBanner", "()V", {}, {}, none([] { showBannerAdmob(); })},
+      {"hideBannerAdmob", lib("AdMobBannerWrapper"), "hideBanner", "()V", {}, {}, none([] { hideBannerAdmob(); })},
+      {"showInterstitialAdmob", lib("AdMobInterstitialAdsWrapper"), "showInterstitialAds", "()V", {}, {},
+       none([] { showInterstitialAdmob(); })},
+      {"showCrossPromotion", lib("ChartboostWrapper"), "showCrossInterstitial", "()V", {}, {},
+       none([] { showCrossPromotion(); })},
+      {"showRewardVideo", lib("AdMobRewardedVideoWrapper"), "showRewardedVideo", "()V", {}, {},
+       none([] { showRewardVideo(); })},
+      {"showTriggeredAds", lib("AdMobTriggeredAdsWrapper"), "showTriggeredAds", "()V", {}, {},
+       none([] { showTriggeredAds(); })},
+      {"logScreen", lib("FirebaseWrapper"), "logScreen", sig(str(1), "V"), {"SceneMenu"}, {},
+       none([] { logScreen("SceneMenu"); })},
+      {"logEvent", lib("FirebaseWrapper"), "logScreen", sig(str(1), "V"), {"tap"}, {}, none([] { logEvent("tap"); })},
+      {"logAction", lib("FirebaseWrapper"), "logEvent", sig(str(2), "V"), {"menu", "play"}, {},
+       none([] { logAction("menu", "play"); })},
+      {"logScreenGA", lib("AnalyticsWrapper"), "logScreen", sig(str(1), "V"), {"SceneRapor"}, {},
+       none([] { logScreenGA("SceneRapor"); })},
+      {"logEventGA", lib("AnalyticsWrapper"), "logEvent", sig(str(2), "V"), {"rapor", "open"}, {},
+       none([] { logEventGA("rapor", "open"); })},
+      {"isBannerLoaded", kCreative, "hasInternetAccess", "()Z", {}, true, value([] { return isBannerLoaded(); })},
+      {"isInternetAvailable", kCreative, "hasInternetAccess", "()Z", {}, true,
+       value([] { return isInternetAvailable(); })},
+      {"getUUID", kCreative, "getUUID", sig("", kS), {}, uuid, value([] { return getUUID(); })},
+      {"getCountry", kCreative, "getCountry", sig("", kS), {}, std::string("ID"), value([] { return getCountry(); })},
+      {"displayToast", kCreative, "showToast", sig(std::string(kS) + "I", "V"), {text, "3"}, {},
+       none([text] { displayToast(text, 3); })},
+      {"showMore", kCreative, "showMore", "()V", {}, {}, none([] { showMore(); })},
+      {"showRate", kCreative, "showRate", "()V", {}, {}, none([] { showRate(); })},
+      {"showMail", kCreative, "showMail", "()V", {}, {}, none([] { showMail(); })},
+      {"isAppInstalled", kCreative, "isAppInstalled", sig(str(1), "Z"), {"com.example.other"}, true,
+       value([] { return isAppInstalled("com.example.other"); })},
+      {"openOtherApps", kCreative, "openOtherApp", sig(str(1), "V"), {"com.example.other"}, {},
+       none([] { openOtherApps("com.example.other"); })},
+      {"getStringFromURL", kCreative, "getStringFromURL", sig(str(1), kS), {"http://127.0.0.1/x"},
+       std::string("{\"units\":[]}"), value([] { return getStringFromURL("http://127.0.0.1/x"); })},
+      {"getPackageName", kCreative, "getPackageName", sig("", kS), {}, std::string("com.tirvostudio.kavrolin"),
+       value([] { return getPackageName(); })},
+      {"showLoadingDialog", kCreative, "showLoadingDialog", sig(str(2), "V"), {"Memuat", text}, {},
+       none([text] { showLoadingDialog("Memuat", text); })},
+      {"hideLoadingDialog", kCreative, "hideLoadingDialog", "()V", {}, {}, none([] { hideLoadingDialog(); })},
+      {"isTablet", kCreative, "isTablet", "()Z", {}, true, value([] { return isTablet(); })},
+      {"getVersionSDK", kCreative, "getVersionSDK", "()I", {}, 34, value([] { return getVersionSDK(); })},
+      {"getAvailableMemory", kCreative, "getAvailableMemory", "()F", {}, 512.5f,
+       value([] { return getAvailableMemory(); })},
+      {"getDeviceCapabilityCode", kCreative, "getDeviceCapabilityCode", "()I", {}, -3,
+       value([] { return getDeviceCapabilityCode(); })},
+      {"showDialogUpdate", kCreative, "showDialogUpdate", "(Z)V", {"true"}, {},
+       none([] { showDialogUpdate(true); })},
+      {"copyScreenshot", kCreative, "copyFileToSD", sig(str(2), "V"), {"/tmp/a/shot.png", "shot.png"}, {},
+       none([] { copyScreenshot("/tmp/a/shot.png", "shot.png"); })},
+      {"exitApp", kCreative, "exit", "()V", {}, {}, none([] { exitApp(); })},
+      {"loginFB", lib("FacebookWrapper"), "login", "()V", {}, {}, none([] { loginFB(); })},
+      {"shareFB", kActivity, "share", "()V", {}, {}, none([] { shareFB(); })},
+      {"clearAllNotification", kActivity, "clearAllNotification", "()V", {}, {},
+       none([] { clearAllNotification(); })},
+      {"updateNotification", kActivity, "updateNotification", sig("I" + str(2), "V"), {"12", "Kavrolin", text}, {},
+       none([text] { updateNotification(12, "Kavrolin", text); })},
+      {"isGPGSignedIn", kPlayGames, "getSignedInGPGS", "()Z", {}, true, value([] { return isGPGSignedIn(); })},
+      {"GPGOpenLeaderboard", kPlayGames, "getLeaderboardGPGS", "()V", {}, {}, none([] { GPGOpenLeaderboard(); })},
+      {"GPGSubmitScore", kPlayGames, "submitScoreGPGS", sig(std::string("I") + kS, "V"), {"130", "board-1"}, {},
+       none([] { GPGSubmitScore(130, "board-1"); })},
+      {"GPGGetPlayerName", kPlayGames, "getPlayerNameGPGS", sig("", kS), {}, std::string("Budi"),
+       value([] { return GPGGetPlayerName(); })},
+      {"GPGIsScoreLoaded", kPlayGames, "isScoreLoaded", sig(str(1), "Z"), {"board-1"}, true,
+       value([] { return GPGIsScoreLoaded("board-1"); })},
+      {"GPGGetScore", kPlayGames, "getScore", sig(str(1), "I"), {"board-1"}, 999,
+       value([] { return GPGGetScore("board-1"); })},
+
+      {"GlobalVar::jniShowMail", kCreative, "showMail", "()V", {}, {}, none([] { GlobalVar::jniShowMail(); })},
+      {"GlobalVar::jniShowRate", kCreative, "showRate", "()V", {}, {}, none([] { GlobalVar::jniShowRate(); })},
+      {"GlobalVar::jniShowMore", kCreative, "showMore", "()V", {}, {}, none([] { GlobalVar::jniShowMore(); })},
+      {"GlobalVar::jniIsTablet", kCreative, "isTablet", "()Z", {}, true, value([] { return GlobalVar::jniIsTablet(); })},
+      {"GlobalVar::jniHasInternet", kCreative, "hasInternetAccess", "()Z", {}, true,
+       value([] { return GlobalVar::jniHasInternet(); })},
+      {"GlobalVar::jniGetPackageName", kCreative, "getPackageName", sig("", kS), {}, std::string("com.example.pkg"),
+       value([] { return GlobalVar::jniGetPackageName(); })},
+      {"GlobalVar::jniOpenOtherApps", kCreative, "openOtherApp", sig(str(1), "V"), {"com.example.other"}, {},
+       none([] { GlobalVar::jniOpenOtherApps("com.example.other"); })},
+      {"GlobalVar::jniDisplayToast", kCreative, "showToast", sig(std::string(kS) + "I", "V"), {text, "1"}, {},
+       none([text] { GlobalVar::jniDisplayToast(text, 1); })},
+      {"GlobalVar::jniGetUUID", kCreative, "getUUID", sig("", kS), {}, uuid,
+       value([] { return GlobalVar::jniGetUUID(); })},
+      {"GlobalVar::jniGetCountry", kCreative, "getCountry", sig("", kS), {}, text,
+       value([] { return GlobalVar::jniGetCountry(); })},
+      {"GlobalVar::jniGetStringFromURL", kCreative, "getStringFromURL", sig(str(1), kS), {"https://example.com/ü"},
+       text, value([] { return GlobalVar::jniGetStringFromURL("https://example.com/ü"); })},
+      {"GlobalVar::jniGetName", "", "", "", {}, std::string(), value([] { return GlobalVar::jniGetName(); })},
+      {"GlobalVar::jniGetVersion", "", "", "", {}, std::string(kavrolin_version()),
+       value([] { return GlobalVar::jniGetVersion(); })},
+  };
+  return cases;
+}
+
+std::string describeArg(const HostArg& arg) {
+  if (const std::string* text = std::get_if<std::string>(&arg)) return *text;
+  if (const int* number = std::get_if<int>(&arg)) return std::to_string(*number);
+  return std::get<bool>(arg) ? "true" : "false";
+}
+
+std::string describeValue(const HostValue& value) {
+  switch (value.index()) {
+    case 0: return "(none)";
+    case 1: return std::get<bool>(value) ? "true" : "false";
+    case 2: return std::to_string(std::get<int>(value));
+    case 3: return std::to_string(std::get<float>(value));
+    default: return "\"" + std::get<std::string>(value) + "\"";
+  }
+}
+
+}  // namespace kavrolin::test

@@ -1,0 +1,24 @@
+package com.tirvostudio.library;
+
+import com.tirvostudio.test.HostLog;
+
+// Test stand-in for the host class: records each call and answers from the script.
+public final class AdMobInterstitialAdsWrapper {
+  private AdMobInterstitialAdsWrapper() {}
+
+  public static void showInterstitialAds() {
+    HostLog.record(new Object[] {});
+  }
+
+  public static void showInterstitialAds(boolean a0) {
+    HostLog.record(new Object[] {a0});
+  }
+
+  public static boolean isInterstitialReady() {
+    return HostLog.asBool(HostLog.record(new Object[] {}));
+  }
+
+  public static native void onInterstitialShown();
+
+  public static native void onInterstitialDismissed();
+}

@@ -1,0 +1,20 @@
+package com.tirvostudio.library;
+
+import com.tirvostudio.test.HostLog;
+
+// Test stand-in for the host class: records each call and answers from the script.
+public final class KidozBannerWrapper {
+  private KidozBannerWrapper() {}
+
+  public static void showBanner() {
+    HostLog.record(new Object[] {});
+  }
+
+  public static void hideBanner() {
+    HostLog.record(new Object[] {});
+  }
+
+  public static native void onBannerLoaded();
+
+  public static native void onBannerNotLoaded();
+}
