@@ -1,5 +1,5 @@
 #pragma once
-// Collects the debug log's error lines while alive (from any thread).
+// Collects the debug log's lines while alive (from any thread).
 
 #include <mutex>
 #include <string>
@@ -14,9 +14,9 @@ class LogCapture {
   LogCapture() {
     pw::setLogSink(
         [this](pw::LogLevel level, const std::string& line) {
-          if (level != pw::LogLevel::Error) return;
           std::lock_guard lock(mutex_);
-          errors_.push_back(line);
+          lines_.push_back(line);
+          if (level == pw::LogLevel::Error) errors_.push_back(line);
         },
         true);
   }
@@ -24,6 +24,13 @@ class LogCapture {
   LogCapture(const LogCapture&) = delete;
   LogCapture& operator=(const LogCapture&) = delete;
 
+  /// Every line so far, of any level.
+  [[nodiscard]] std::vector<std::string> getLines() {
+    std::lock_guard lock(mutex_);
+    return lines_;
+  }
+
+  /// The error lines since the last call.
   [[nodiscard]] std::vector<std::string> takeErrors() {
     std::lock_guard lock(mutex_);
     std::vector<std::string> taken;
@@ -33,6 +40,7 @@ class LogCapture {
 
  private:
   std::mutex mutex_;
+  std::vector<std::string> lines_;
   std::vector<std::string> errors_;
 };
 

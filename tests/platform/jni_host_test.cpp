@@ -1,0 +1,340 @@
+// The JNI transport against a real VM: the Java test host classes record each
+// call they receive and call the game's exported callbacks from Java threads.
+
+#include <gtest/gtest.h>
+
+#if defined(KAVROLIN_HAVE_JNI) && defined(KAVROLIN_TEST_JAVA_CLASSES)
+
+#include <jni.h>
+
+#include <atomic>
+#include <memory>
+#include <thread>
+
+#include "bridge_cases.hpp"
+#include "log_capture.hpp"
+#include "platform/host_call.hpp"
+#include "platform/jni_host.hpp"
+#include "platform/tirvo_ads.hpp"
+#include "services/global_var.hpp"
+
+// The VM relies on its own SIGSEGV/SIGFPE handlers (null checks, stack
+// banging, safepoints) and never frees some start-up memory; the sanitizers
+// must leave those signals to it and not count its memory as leaks.
+extern "C" const char* __asan_default_options() {
+  return "handle_segv=0:handle_sigbus=0:handle_sigfpe=0:allow_user_segv_handler=1:detect_leaks=0";
+}
+extern "C" const char* __tsan_default_options() {
+  return "handle_segv=0:handle_sigbus=0:handle_sigfpe=0:allow_user_segv_handler=1:ignore_noninstrumented_modules=1";
+}
+
+namespace kavrolin::test {
+namespace {
+
+constexpr char kHostLog[] = "com/tirvostudio/test/HostLog";
+constexpr char kDriver[] = "com/tirvostudio/test/CallbackDriver";
+constexpr char kCreative[] = "com/tirvostudio/wrapper/CreativeWrapper";
+
+JavaVM* g_vm = nullptr;
+
+// Creates the one VM of this process and loads the game library from Java,
+// which runs its JNI_OnLoad; null (with a test failure) when that fails.
+JNIEnv* createVm() {
+  std::string classPath = std::string("-Djava.class.path=") + KAVROLIN_TEST_JAVA_CLASSES;
+  std::string library = std::string("-Dkavrolin.game.library=") + KAVROLIN_TEST_GAME_LIBRARY;
+  std::string options[] = {classPath, library, "-Xint", "-Xrs", "-Xmx64m", "-XX:+UseSerialGC", "-XX:-UsePerfData"};
+  JavaVMOption vmOptions[std::size(options)];
+  for (size_t i = 0; i < std::size(options); ++i) vmOptions[i] = JavaVMOption{options[i].data(), nullptr};
+  JavaVMInitArgs args{};
+  args.version = JNI_VERSION_1_8;
+  args.nOptions = static_cast<jint>(std::size(options));
+  args.options = vmOptions;
+  args.ignoreUnrecognized = JNI_FALSE;
+  void* raw = nullptr;
+  if (JNI_CreateJavaVM(&g_vm, &raw, &args) != JNI_OK) return nullptr;
+  JNIEnv* env = static_cast<JNIEnv*>(raw);
+  jclass loader = env->FindClass("com/tirvostudio/test/GameLibrary");
+  jmethodID load = loader ? env->GetStaticMethodID(loader, "load", "()V") : nullptr;
+  if (load != nullptr) env->CallStaticVoidMethod(loader, load);
+  if (env->ExceptionCheck()) {
+    env->ExceptionDescribe();
+    env->ExceptionClear();
+    return nullptr;
+  }
+  return env;
+}
+
+JNIEnv* mainEnv() {
+  static JNIEnv* env = createVm();
+  return env;
+}
+
+jclass findTestClass(JNIEnv* env, const char* path) {
+  jclass cls = env->FindClass(path);
+  EXPECT_NE(cls, nullptr) << path;
+  return cls;
+}
+
+void callStatic(JNIEnv* env, const char* cls, const char* method, const char* signature, ...) {
+  jclass c = findTestClass(env, cls);
+  jmethodID m = env->GetStaticMethodID(c, method, signature);
+  ASSERT_NE(m, nullptr) << method;
+  va_list args;
+  va_start(args, signature);
+  env->CallStaticVoidMethodV(c, m, args);
+  va_end(args);
+  env->DeleteLocalRef(c);
+  if (env->ExceptionCheck()) {
+    env->ExceptionDescribe();
+    env->ExceptionClear();
+    ADD_FAILURE() << "Java threw in " << method;
+  }
+}
+
+std::string keyOf(const std::string& classPath, const std::string& method) { return classPath + "." + method; }
+
+void scriptAnswer(JNIEnv* env, const std::string& key, const HostValue& value) {
+  jstring k = toHostString(env, key);
+  switch (value.index()) {
+    case 1: callStatic(env, kHostLog, "setBool", "(Ljava/lang/String;Z)V", k, std::get<bool>(value) ? JNI_TRUE : JNI_FALSE); break;
+    case 2: callStatic(env, kHostLog, "setInt", "(Ljava/lang/String;I)V", k, static_cast<jint>(std::get<int>(value))); break;
+    case 3: callStatic(env, kHostLog, "setFloat", "(Ljava/lang/String;F)V", k, static_cast<jdouble>(std::get<float>(value))); break;
+    case 4: {
+      jstring v = toHostString(env, std::get<std::string>(value));
+      callStatic(env, kHostLog, "setString", "(Ljava/lang/String;Ljava/lang/String;)V", k, v);
+      env->DeleteLocalRef(v);
+      break;
+    }
+    default: break;
+  }
+  env->DeleteLocalRef(k);
+}
+
+void scriptKey(JNIEnv* env, const char* method, const std::string& key) {
+  jstring k = toHostString(env, key);
+  callStatic(env, kHostLog, method, "(Ljava/lang/String;)V", k);
+  env->DeleteLocalRef(k);
+}
+
+std::vector<std::string> stringArray(JNIEnv* env, jobjectArray array) {
+  std::vector<std::string> out;
+  if (array == nullptr) return out;
+  const jsize count = env->GetArrayLength(array);
+  for (jsize i = 0; i < count; ++i) {
+    auto item = static_cast<jstring>(env->GetObjectArrayElement(array, i));
+    out.push_back(toGameString(env, item));
+    env->DeleteLocalRef(item);
+  }
+  env->DeleteLocalRef(array);
+  return out;
+}
+
+std::vector<std::string> callStringArray(JNIEnv* env, const char* cls, const char* method, const char* signature,
+                                         jstring arg = nullptr) {
+  jclass c = findTestClass(env, cls);
+  jmethodID m = env->GetStaticMethodID(c, method, signature);
+  auto array = static_cast<jobjectArray>(arg ? env->CallStaticObjectMethod(c, m, arg) : env->CallStaticObjectMethod(c, m));
+  env->DeleteLocalRef(c);
+  if (env->ExceptionCheck()) {
+    env->ExceptionDescribe();
+    env->ExceptionClear();
+    ADD_FAILURE() << "Java threw in " << method;
+    return {};
+  }
+  return stringArray(env, array);
+}
+
+std::vector<std::string> takeJavaCalls(JNIEnv* env) {
+  return callStringArray(env, kHostLog, "takeCalls", "()[Ljava/lang/String;");
+}
+
+class Jni : public testing::Test {
+ protected:
+  void SetUp() override {
+    env = mainEnv();
+    ASSERT_NE(env, nullptr) << "the embedded VM did not start";
+    ASSERT_EQ(getJavaVM(), g_vm) << "JNI_OnLoad did not run when Java loaded the game library";
+    setHostTransport(makeJniHostTransport());
+    callStatic(env, kHostLog, "reset", "()V");
+    TirvoAds::_AdServiceID = 3;
+    TirvoAds::_isFirstAd = true;
+    TirvoAds::_allowBanner = true;
+  }
+  void TearDown() override { setHostTransport(nullptr); }
+
+  JNIEnv* env = nullptr;
+  LogCapture log;
+};
+
+TEST_F(Jni, EveryOperationReachesItsJavaMethodWithThatSignature) {
+  for (const BridgeCase& c : bridgeCases()) {
+    SCOPED_TRACE(c.name);
+    if (!c.classPath.empty()) scriptAnswer(env, keyOf(c.classPath, c.method), c.answer);
+    const HostValue result = c.call();
+    EXPECT_EQ(result, c.answer) << describeValue(result);
+    const std::vector<std::string> calls = takeJavaCalls(env);
+    if (c.classPath.empty()) {
+      EXPECT_TRUE(calls.empty());
+      continue;
+    }
+    std::string expected = c.classPath + "|" + c.method + "|" + c.signature;
+    for (const std::string& arg : c.args) expected += "|" + arg;
+    EXPECT_EQ(calls, std::vector<std::string>{expected});
+    EXPECT_EQ(log.takeErrors(), std::vector<std::string>{});
+    EXPECT_FALSE(env->ExceptionCheck());
+  }
+}
+
+TEST_F(Jni, TextResultsAreOwnedCopiesThatOutliveTheCall) {
+  scriptKey(env, "setEcho", keyOf(kCreative, "getStringFromURL"));
+  const std::string texts[] = {"", "ascii", "Indonésia ✓", "😀🚌 bis", std::string(5000, 'x') + "ü"};
+  std::vector<std::string> results;
+  for (const std::string& text : texts) results.push_back(GlobalVar::jniGetStringFromURL(text));
+  scriptAnswer(env, keyOf(kCreative, "getUUID"), std::string("first"));
+  const std::string first = GlobalVar::jniGetUUID();
+  scriptAnswer(env, keyOf(kCreative, "getUUID"), std::string("second"));
+  callStatic(env, "java/lang/System", "gc", "()V");
+  const std::string second = GlobalVar::jniGetUUID();
+  EXPECT_EQ(first, "first");
+  EXPECT_EQ(second, "second");
+  for (size_t i = 0; i < std::size(texts); ++i) EXPECT_EQ(results[i], texts[i]);
+  // A null answer is the empty string, not a crash.
+  scriptAnswer(env, keyOf(kCreative, "getCountry"), HostValue{});
+  EXPECT_EQ(GlobalVar::jniGetCountry(), "");
+  EXPECT_TRUE(log.takeErrors().empty());
+}
+
+TEST_F(Jni, MissingClassOrMethodGivesOneErrorLineAndTheNeutralResult) {
+  struct Case {
+    const char* what;
+    std::function<HostValue()> call;
+    HostValue neutral;
+    std::string named;  // what the error line must contain
+  };
+  const std::string noClass = "com/tirvostudio/wrapper/NoSuchWrapper";
+  const Case cases[] = {
+      {"void, no class", [&] { hostCallVoid(noClass, "showRate"); return HostValue{}; }, HostValue{},
+       noClass + ".showRate ()V"},
+      {"bool, no class", [&] { return HostValue{hostCallBool(noClass, "isTablet")}; }, false,
+       noClass + ".isTablet ()Z"},
+      {"int, no method", [] { return HostValue{hostCallInt(kCreative, "getBatteryLevel")}; }, 0,
+       std::string(kCreative) + ".getBatteryLevel ()I"},
+      {"float, no method", [] { return HostValue{hostCallFloat(kCreative, "getScreenInches")}; }, 0.0f,
+       std::string(kCreative) + ".getScreenInches ()F"},
+      {"text, no method", [] { return HostValue{hostCallString(kCreative, "getImei")}; }, std::string(),
+       std::string(kCreative) + ".getImei ()Ljava/lang/String;"},
+      {"bool, wrong signature", [] { return HostValue{hostCallBool(kCreative, "isTablet", {7})}; }, false,
+       std::string(kCreative) + ".isTablet (I)Z"},
+      {"text, wrong result type", [] { return HostValue{hostCallString(kCreative, "isTablet")}; }, std::string(),
+       std::string(kCreative) + ".isTablet ()Ljava/lang/String;"},
+  };
+  scriptAnswer(env, keyOf(kCreative, "isTablet"), true);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(c.call(), c.neutral);
+    const std::vector<std::string> errors = log.takeErrors();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find(c.named), std::string::npos) << errors[0];
+    EXPECT_FALSE(env->ExceptionCheck());
+  }
+  EXPECT_TRUE(takeJavaCalls(env).empty());
+  EXPECT_TRUE(GlobalVar::jniIsTablet());  // the VM is still fine
+}
+
+TEST_F(Jni, JavaExceptionIsClearedAndCountsAsMissing) {
+  struct Case {
+    const char* method;
+    std::function<HostValue()> call;
+    HostValue neutral;
+  };
+  const Case cases[] = {
+      {"showRate", [] { GlobalVar::jniShowRate(); return HostValue{}; }, HostValue{}},
+      {"isTablet", [] { return HostValue{GlobalVar::jniIsTablet()}; }, false},
+      {"getVersionSDK", [] { return HostValue{hostCallInt(kCreative, "getVersionSDK")}; }, 0},
+      {"getAvailableMemory", [] { return HostValue{hostCallFloat(kCreative, "getAvailableMemory")}; }, 0.0f},
+      {"getUUID", [] { return HostValue{GlobalVar::jniGetUUID()}; }, std::string()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.method);
+    scriptKey(env, "setThrowing", keyOf(kCreative, c.method));
+    EXPECT_EQ(c.call(), c.neutral);
+    EXPECT_FALSE(env->ExceptionCheck());
+    const std::vector<std::string> errors = log.takeErrors();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find(std::string(kCreative) + "." + c.method), std::string::npos) << errors[0];
+  }
+  EXPECT_EQ(takeJavaCalls(env).size(), std::size(cases));
+  scriptAnswer(env, keyOf(kCreative, "getPackageName"), std::string("com.example.after"));
+  EXPECT_EQ(GlobalVar::jniGetPackageName(), "com.example.after");
+}
+
+TEST_F(Jni, NativeThreadsAreAttachedForTheirCalls) {
+  scriptAnswer(env, keyOf(kCreative, "isTablet"), true);
+  std::atomic<int> tablets{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 3; ++t) {
+    threads.emplace_back([&] {
+      for (int i = 0; i < 20; ++i) tablets += GlobalVar::jniIsTablet() ? 1 : 0;
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(tablets.load(), 60);
+  EXPECT_EQ(takeJavaCalls(env).size(), 60u);
+  EXPECT_TRUE(log.takeErrors().empty());
+}
+
+TEST_F(Jni, EveryExportedCallbackBindsWhenCalledFromAJavaThread) {
+  const std::string copied = "/sdcard/Pictures/rapor ü😀.png";
+  jstring path = toHostString(env, copied);
+  const std::vector<std::string> unbound =
+      callStringArray(env, kDriver, "callEveryCallback", "(Ljava/lang/String;)[Ljava/lang/String;", path);
+  env->DeleteLocalRef(path);
+  EXPECT_EQ(unbound, std::vector<std::string>{});
+  const std::vector<std::string> lines = log.getLines();
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "host copied " + copied + " to shared storage"), lines.end());
+}
+
+std::vector<std::string> bannerCalls(const std::vector<std::string>& calls) {
+  std::vector<std::string> out;
+  for (const std::string& call : calls) out.push_back(call.substr(call.find('|') + 1));
+  return out;
+}
+
+TEST_F(Jni, BannerReportFromAJavaThreadKeepsAnUnwantedBannerHidden) {
+  TirvoAds::hideBanner();
+  EXPECT_EQ(bannerCalls(takeJavaCalls(env)), std::vector<std::string>{"hideBanner|()V"});
+  callStatic(env, kDriver, "startBannerReports", "(I)V", static_cast<jint>(1));
+  callStatic(env, kDriver, "join", "()V");
+  EXPECT_EQ(bannerCalls(takeJavaCalls(env)), std::vector<std::string>{"hideBanner|()V"});
+
+  TirvoAds::showBanner();
+  EXPECT_EQ(bannerCalls(takeJavaCalls(env)), (std::vector<std::string>{"hideBanner|()V", "showBanner|()V"}));
+  callStatic(env, kDriver, "startBannerReports", "(I)V", static_cast<jint>(2));
+  callStatic(env, kDriver, "join", "()V");
+  EXPECT_TRUE(takeJavaCalls(env).empty());
+  EXPECT_TRUE(log.takeErrors().empty());
+}
+
+TEST_F(Jni, BannerReportsRaceCleanlyWithTheMainThread) {
+  callStatic(env, kDriver, "startBannerReports", "(I)V", static_cast<jint>(300));
+  for (int i = 0; i < 100; ++i) {
+    TirvoAds::showBanner();
+    TirvoAds::hideBanner();
+  }
+  callStatic(env, kDriver, "join", "()V");
+  (void)takeJavaCalls(env);
+  callStatic(env, kDriver, "startBannerReports", "(I)V", static_cast<jint>(1));
+  callStatic(env, kDriver, "join", "()V");
+  EXPECT_EQ(bannerCalls(takeJavaCalls(env)), std::vector<std::string>{"hideBanner|()V"});
+  EXPECT_FALSE(TirvoAds::_allowBanner);
+  EXPECT_TRUE(log.takeErrors().empty());
+}
+
+}  // namespace
+}  // namespace kavrolin::test
+
+#else
+
+TEST(Jni, NeedsAJdk) { GTEST_SKIP() << "built without a JDK (jni.h, libjvm and javac): the JNI transport is untested"; }
+
+#endif
