@@ -7,10 +7,10 @@ namespace atlas {
 
 // A box to place: its size in pixels; the placement comes back in x and y.
 struct PackBox {
-    int w = 0;
-    int h = 0;
-    int x = -1;
-    int y = -1;
+  int w = 0;
+  int h = 0;
+  int x = -1;
+  int y = -1;
 };
 
 // Places every box inside a width x height texture by the skyline bottom-left rule,

@@ -18,7 +18,7 @@ final=$work/$name.wav
 sox "$raw" -r 44100 -c 1 -b 16 "$mono" norm -3
 
 # Loudness target for all effects; a peaky sound stays at -3 dBFS peak and ends up a little softer.
-target=-12
+target=-13
 loud=$(loudness_db "$mono")
 gain=$(awk -v t="$target" -v l="$loud" 'BEGIN { g = t - l; if (g > 0) g = 0; printf "%.2f", g }')
 sox "$mono" "$final" gain "$gain"
