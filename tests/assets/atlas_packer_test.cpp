@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "atlas_packer/atlas.hpp"
-#include "atlas_packer/skyline.hpp"
+#include "atlas_packer/max_rects.hpp"
 
 namespace {
 
@@ -219,7 +219,7 @@ TEST(AtlasPackerTest, SpineAtlasCountsOffsetsFromLeftAndBottom) {
   EXPECT_EQ(text, expected);
 }
 
-TEST(SkylineTest, TextureSizesGrowFromSmallSquares) {
+TEST(MaxRectsTest, TextureSizesGrowFromSmallSquares) {
   const auto sizes = atlas::listTextureSizes(2048);
   ASSERT_FALSE(sizes.empty());
   EXPECT_EQ(sizes.front(), std::make_pair(64, 64));

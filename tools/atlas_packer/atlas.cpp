@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <optional>
 #include <sstream>
+#include <tuple>
 
-#include "atlas_packer/skyline.hpp"
+#include "atlas_packer/max_rects.hpp"
 
 namespace atlas {
 namespace {
@@ -84,36 +86,60 @@ std::variant<Atlas, std::string> buildAtlas(std::vector<Picture> pictures, const
     return tooBig;
   }
 
-  // Tall boxes first packs a skyline tightly; the name breaks ties so that the order is fixed.
-  std::vector<std::size_t> order(loaded.size());
-  for (std::size_t i = 0; i < order.size(); ++i) {
-    order[i] = i;
-  }
-  std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-    if (loaded[a].trim.h != loaded[b].trim.h) {
-      return loaded[a].trim.h > loaded[b].trim.h;
-    }
-    if (loaded[a].trim.w != loaded[b].trim.w) {
-      return loaded[a].trim.w > loaded[b].trim.w;
-    }
-    return loaded[a].name < loaded[b].name;
-  });
+  // Orders that pack well for different mixes of shapes; each is tried with each fit rule, in a fixed
+  // sequence, and the first that fits the smallest texture wins. The name breaks ties so that the order
+  // never depends on the input order.
+  using Key = std::tuple<long, long, long>;
+  const std::function<Key(const Rect&)> orderKeys[] = {
+      [](const Rect& r) {
+        return Key{-std::max(r.w, r.h), -std::min(r.w, r.h), 0};
+      },
+      [](const Rect& r) {
+        return Key{-static_cast<long>(r.w) * r.h, -r.h, 0};
+      },
+      [](const Rect& r) {
+        return Key{-r.h, -r.w, 0};
+      },
+      [](const Rect& r) {
+        return Key{-r.w, -r.h, 0};
+      },
+      [](const Rect& r) {
+        return Key{-(r.w + r.h), -r.h, 0};
+      },
+  };
+  const FitRule rules[] = {FitRule::BestShortSide, FitRule::BestArea, FitRule::BottomLeft};
 
   const int border = 2 * options.extrude;
+  std::vector<std::size_t> order;
   std::vector<PackBox> boxes;
   std::pair<int, int> size{0, 0};
   for (const auto& candidate : listTextureSizes(options.maxSize)) {
     if (static_cast<long>(candidate.first) * candidate.second < totalArea) {
       continue;
     }
-    boxes.clear();
-    for (const std::size_t i : order) {
-      boxes.push_back({loaded[i].trim.w + border, loaded[i].trim.h + border});
+    for (const auto& key : orderKeys) {
+      order.resize(loaded.size());
+      for (std::size_t i = 0; i < order.size(); ++i) {
+        order[i] = i;
+      }
+      std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        const Key ka = key(loaded[a].trim);
+        const Key kb = key(loaded[b].trim);
+        return ka != kb ? ka < kb : loaded[a].name < loaded[b].name;
+      });
+      for (const FitRule rule : rules) {
+        boxes.clear();
+        for (const std::size_t i : order) {
+          boxes.push_back({loaded[i].trim.w + border, loaded[i].trim.h + border});
+        }
+        if (packMaxRects(boxes, candidate.first, candidate.second, rule)) {
+          size = candidate;
+          break;
+        }
+      }
+      if (size.first != 0) break;
     }
-    if (packSkyline(boxes, candidate.first, candidate.second)) {
-      size = candidate;
-      break;
-    }
+    if (size.first != 0) break;
   }
   if (size.first == 0) {
     return tooBig;
