@@ -1,0 +1,226 @@
+#include "engine/services/downloader.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <condition_variable>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+#include "engine/base/log.hpp"
+#include "engine/base/main_thread_queue.hpp"
+#include "engine/services/url_for_log.hpp"
+
+namespace pw {
+
+// What the Downloader shares with its transfers and its queued handler calls;
+// it outlives the Downloader as long as any of them holds it.
+struct DownloaderState {
+  std::mutex mutex;
+  std::condition_variable idle;
+  bool alive = true;
+  int dispatching = 0;
+  std::thread::id dispatcher;
+  std::function<void(const DownloadTask&)> success;
+  std::function<void(const DownloadTask&, DownloadError, const std::string&)> error;
+  std::vector<std::weak_ptr<NetworkTransfer>> transfers;
+};
+
+template <>
+DownloaderHandler<const DownloadTask&>& DownloaderHandler<const DownloadTask&>::operator=(Function function) {
+  std::lock_guard lock(_state->mutex);
+  _state->success = std::move(function);
+  return *this;
+}
+
+template <>
+DownloaderHandler<const DownloadTask&, DownloadError, const std::string&>&
+DownloaderHandler<const DownloadTask&, DownloadError, const std::string&>::operator=(Function function) {
+  std::lock_guard lock(_state->mutex);
+  _state->error = std::move(function);
+  return *this;
+}
+
+namespace {
+
+struct Failure {
+  DownloadError code;
+  std::string message;
+};
+
+DownloadError errorOf(TransferOutcome outcome) {
+  switch (outcome) {
+    case TransferOutcome::CannotStart: return DownloadError::CannotStart;
+    case TransferOutcome::HttpStatus: return DownloadError::HttpStatus;
+    case TransferOutcome::Timeout: return DownloadError::Timeout;
+    case TransferOutcome::WriteFailed: return DownloadError::WriteFailed;
+    case TransferOutcome::Ok:
+    case TransferOutcome::Network: break;
+  }
+  return DownloadError::Network;
+}
+
+// Runs on the main thread. The handler is copied out under the lock and
+// called outside it, so it may destroy its own Downloader (the copy lives on
+// here) and may start new downloads.
+void dispatch(const std::shared_ptr<DownloaderState>& state, const std::shared_ptr<const DownloadTask>& task,
+              const std::optional<Failure>& failure) {
+  std::function<void(const DownloadTask&)> success;
+  std::function<void(const DownloadTask&, DownloadError, const std::string&)> error;
+  {
+    std::lock_guard lock(state->mutex);
+    if (!state->alive) return;
+    if (failure) {
+      error = state->error;
+    } else {
+      success = state->success;
+    }
+    ++state->dispatching;
+    state->dispatcher = std::this_thread::get_id();
+  }
+  if (failure && error) error(*task, failure->code, failure->message);
+  if (!failure && success) success(*task);
+  std::lock_guard lock(state->mutex);
+  --state->dispatching;
+  state->idle.notify_all();
+}
+
+class FileTransfer final : public NetworkTransfer {
+ public:
+  FileTransfer(std::shared_ptr<DownloaderState> state, std::shared_ptr<const DownloadTask> task,
+               NetworkTimeouts timeouts)
+      : NetworkTransfer(task->requestURL, timeouts), _state(std::move(state)), _task(std::move(task)) {}
+
+  ~FileTransfer() override { discard(); }
+
+  bool open(std::string& error) override {
+    const std::filesystem::path destination(_task->storagePath);
+    if (destination.filename().empty()) {
+      error = "storage path names no file: " + _task->storagePath;
+      return false;
+    }
+    std::error_code folderError;
+    if (destination.has_parent_path()) std::filesystem::create_directories(destination.parent_path(), folderError);
+    std::string pattern = _task->storagePath + ".part-XXXXXX";
+    _fd = ::mkstemp(pattern.data());
+    if (_fd < 0) {
+      error = "cannot create a file next to " + _task->storagePath + ": " +
+              (folderError ? folderError.message() : std::string(std::strerror(errno)));
+      return false;
+    }
+    ::fchmod(_fd, 0644);
+    _tempPath = pattern;
+    return true;
+  }
+
+  bool write(long status, const char* data, size_t size) override {
+    // The body of an error answer is not the file asked for; it is dropped.
+    if (status < 200 || status >= 300) return true;
+    while (size > 0) {
+      const ssize_t written = ::write(_fd, data, size);
+      if (written < 0) {
+        if (errno == EINTR) continue;
+        _writeError = std::strerror(errno);
+        return false;
+      }
+      data += written;
+      size -= static_cast<size_t>(written);
+    }
+    return true;
+  }
+
+  void finish(const TransferResult& result) override {
+    std::optional<Failure> failure;
+    if (result.outcome == TransferOutcome::Ok) {
+      if (const std::string problem = commit(); !problem.empty()) failure = Failure{DownloadError::WriteFailed, problem};
+    } else {
+      std::string message = result.error;
+      if (!_writeError.empty()) message += " (" + _writeError + ")";
+      failure = Failure{errorOf(result.outcome), message};
+    }
+    discard();
+    if (failure) logWarning("download of %s failed: %s", urlForLog(_task->requestURL).c_str(), failure->message.c_str());
+    postToMainThread([state = _state, task = _task, failure] { dispatch(state, task, failure); });
+  }
+
+  void abandon() override { discard(); }
+
+ private:
+  // Makes the complete temp file the destination; an empty result means done.
+  std::string commit() {
+    if (::fsync(_fd) != 0 || ::close(_fd) != 0) {
+      _fd = -1;
+      return std::string("cannot write ") + _tempPath + ": " + std::strerror(errno);
+    }
+    _fd = -1;
+    if (::rename(_tempPath.c_str(), _task->storagePath.c_str()) != 0) {
+      return std::string("cannot move the file to ") + _task->storagePath + ": " + std::strerror(errno);
+    }
+    _tempPath.clear();
+    return {};
+  }
+
+  void discard() {
+    if (_fd >= 0) ::close(_fd);
+    _fd = -1;
+    if (!_tempPath.empty()) ::unlink(_tempPath.c_str());
+    _tempPath.clear();
+  }
+
+  std::shared_ptr<DownloaderState> _state;
+  std::shared_ptr<const DownloadTask> _task;
+  int _fd = -1;
+  std::string _tempPath;
+  std::string _writeError;
+};
+
+}  // namespace
+
+Downloader::Downloader() : Downloader(NetworkTimeouts{}) {}
+
+Downloader::Downloader(NetworkTimeouts timeouts)
+    : _state(std::make_shared<DownloaderState>()),
+      onFileTaskSuccess(_state),
+      onTaskError(_state),
+      _worker(NetworkWorker::shared()),
+      _timeouts(timeouts) {}
+
+Downloader::~Downloader() {
+  std::vector<std::weak_ptr<NetworkTransfer>> transfers;
+  {
+    std::unique_lock lock(_state->mutex);
+    _state->alive = false;
+    // A handler of ours running on another thread finishes first; one running
+    // on this thread is the caller of this destructor and must not be waited for.
+    _state->idle.wait(lock, [&] {
+      return _state->dispatching == 0 || _state->dispatcher == std::this_thread::get_id();
+    });
+    transfers.swap(_state->transfers);
+  }
+  for (const auto& weak : transfers) {
+    if (auto transfer = weak.lock()) _worker->cancel(transfer);
+  }
+}
+
+std::shared_ptr<const DownloadTask> Downloader::createDownloadFileTask(const std::string& url,
+                                                                       const std::string& storagePath,
+                                                                       const std::string& identifier) {
+  auto task = std::make_shared<const DownloadTask>(DownloadTask{identifier, url, storagePath});
+  auto transfer = std::make_shared<FileTransfer>(_state, task, _timeouts);
+  {
+    std::lock_guard lock(_state->mutex);
+    std::erase_if(_state->transfers, [](const std::weak_ptr<NetworkTransfer>& weak) { return weak.expired(); });
+    _state->transfers.push_back(transfer);
+  }
+  _worker->start(std::move(transfer));
+  return task;
+}
+
+}  // namespace pw

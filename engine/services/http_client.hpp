@@ -1,0 +1,39 @@
+#pragma once
+// Plain HTTP GET requests on the engine's network thread. The completion, if
+// any, runs later on the main thread (through the main-thread queue).
+
+#include <chrono>
+#include <functional>
+#include <mutex>
+#include <string>
+
+#include "engine/services/network_worker.hpp"
+
+namespace pw {
+
+class HttpClient {
+ public:
+  /// status is the HTTP status of a complete answer (body holds it, whatever
+  /// the status), or 0 when no complete answer came (body is then empty).
+  using Completion = std::function<void(int status, const std::string& body)>;
+
+  /// The process-wide client.
+  [[nodiscard]] static HttpClient& shared();
+
+  /// Sends a GET for url; completion (optional: without one the request is
+  /// fire and forget) runs on the main thread. Any thread. Failures are logged once each.
+  void get(const std::string& url, Completion completion = {});
+
+  /// Time limits for requests sent from now on (defaults 10 s to connect, 30 s in all).
+  void setTimeouts(NetworkTimeouts timeouts);
+  [[nodiscard]] NetworkTimeouts getTimeouts() const;
+
+ private:
+  HttpClient();
+
+  std::shared_ptr<NetworkWorker> _worker;
+  mutable std::mutex _mutex;
+  NetworkTimeouts _timeouts;
+};
+
+}  // namespace pw

@@ -1,0 +1,225 @@
+#include "engine/services/downloader.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <thread>
+
+#include "engine/services/loopback_server.hpp"
+#include "engine/services/main_queue_helpers.hpp"
+#include "engine/services/temp_folder.hpp"
+
+namespace pw {
+namespace {
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+std::string readRaw(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+// Names in folder other than the expected ones: a leftover temp file shows here.
+std::vector<std::string> namesIn(const std::string& folder) {
+  std::vector<std::string> names;
+  if (!fs::exists(folder)) return names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+struct Outcome {
+  bool success = false;
+  std::optional<DownloadError> error;
+  std::string message;
+  DownloadTask task;
+  std::thread::id thread;
+};
+
+class DownloaderTest : public testing::Test {
+ protected:
+  void SetUp() override { MainThreadQueue::shared().clear(); }
+
+  void watch(Downloader& downloader, std::optional<Outcome>& outcome) {
+    downloader.onFileTaskSuccess = [&outcome](const DownloadTask& task) {
+      outcome = Outcome{true, std::nullopt, {}, task, std::this_thread::get_id()};
+    };
+    downloader.onTaskError = [&outcome](const DownloadTask& task, DownloadError error, const std::string& message) {
+      outcome = Outcome{false, error, message, task, std::this_thread::get_id()};
+    };
+  }
+
+  test::TempFolder _temp;
+  test::LoopbackServer _server;
+  test::RefusingPort _refusing;
+};
+
+TEST_F(DownloaderTest, AFileArrivesCompleteAndTheSuccessHandlerRunsOnTheMainThread) {
+  const std::string folder = _temp.file("internal");  // does not exist yet
+  const std::string path = folder + "/TRVAds.json";
+  Downloader downloader;
+  std::optional<Outcome> outcome;
+  const auto task = downloader.createDownloadFileTask(_server.url("/data"), path, "TRVAds.json");
+  watch(downloader, outcome);  // attached after the start, as callers do
+  EXPECT_EQ(task->identifier, "TRVAds.json");
+
+  ASSERT_TRUE(test::waitForPosted(1));
+  EXPECT_FALSE(outcome.has_value()) << "handlers run only when the main thread drains";
+  ASSERT_TRUE(test::drainUntil([&] { return outcome.has_value(); }));
+  EXPECT_TRUE(outcome->success);
+  EXPECT_EQ(outcome->thread, std::this_thread::get_id());
+  EXPECT_EQ(outcome->task.identifier, "TRVAds.json");
+  EXPECT_EQ(outcome->task.requestURL, _server.url("/data"));
+  EXPECT_EQ(outcome->task.storagePath, path);
+  EXPECT_TRUE(readRaw(path) == test::kDataBody);
+  EXPECT_EQ(namesIn(folder), std::vector<std::string>{"TRVAds.json"});
+}
+
+TEST_F(DownloaderTest, FailuresLeaveTheOldFileAndNoPartialOne) {
+  const struct {
+    const char* what;
+    std::string url;
+    DownloadError error;
+    NetworkTimeouts timeouts;
+  } cases[] = {
+      {"not found", _server.url("/missing"), DownloadError::HttpStatus, {}},
+      {"server closes mid-body", _server.url("/cut"), DownloadError::Network, {}},
+      {"refused connection", _refusing.url("/data"), DownloadError::CannotStart, {}},
+      {"scheme other than http(s)", "file:///etc/hostname", DownloadError::CannotStart, {}},
+      {"silent server", _server.url("/slow"), DownloadError::Timeout, {.connect = 1000ms, .total = 300ms}},
+  };
+  const std::string path = _temp.file("unit5_ads.png");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::ofstream(path) << "old picture";
+    Downloader downloader(c.timeouts);
+    std::optional<Outcome> outcome;
+    watch(downloader, outcome);
+    (void)downloader.createDownloadFileTask(c.url, path, "unit5_ads.png");
+    ASSERT_TRUE(test::drainUntil([&] { return outcome.has_value(); }));
+    EXPECT_FALSE(outcome->success);
+    EXPECT_EQ(outcome->error, c.error) << outcome->message;
+    EXPECT_FALSE(outcome->message.empty());
+    EXPECT_EQ(readRaw(path), "old picture");
+    EXPECT_EQ(namesIn(_temp.path()), std::vector<std::string>{"unit5_ads.png"});
+  }
+}
+
+TEST_F(DownloaderTest, ADestinationThatCannotBeCreatedCannotStart) {
+  std::ofstream(_temp.file("plain")) << "a file, not a folder";
+  Downloader downloader;
+  std::optional<Outcome> outcome;
+  watch(downloader, outcome);
+  (void)downloader.createDownloadFileTask(_server.url("/data"), _temp.file("plain/unit1_ads.png"), "unit1_ads.png");
+  ASSERT_TRUE(test::drainUntil([&] { return outcome.has_value(); }));
+  EXPECT_EQ(outcome->error, DownloadError::CannotStart);
+  EXPECT_EQ(namesIn(_temp.path()), std::vector<std::string>{"plain"});
+}
+
+TEST_F(DownloaderTest, DestroyingTheDownloaderAbandonsItsTransfers) {
+  const std::string path = _temp.file("feed.json");
+  bool handled = false;
+  {
+    Downloader downloader;
+    downloader.onFileTaskSuccess = [&](const DownloadTask&) { handled = true; };
+    downloader.onTaskError = [&](const DownloadTask&, DownloadError, const std::string&) { handled = true; };
+    (void)downloader.createDownloadFileTask(_server.url("/slow"), path, "feed.json");
+    (void)downloader.createDownloadFileTask(_server.url("/slow"), path + "2", "feed2.json");
+    ASSERT_TRUE(_server.waitForSlow(2));
+  }
+  // The worker lets go of the transfers and removes their temp files.
+  EXPECT_TRUE(test::drainUntil([&] { return namesIn(_temp.path()).empty(); }));
+  _server.release();
+  test::drainUntil([] { return false; }, 200ms);
+  EXPECT_FALSE(handled);
+  EXPECT_TRUE(namesIn(_temp.path()).empty());
+}
+
+TEST_F(DownloaderTest, ACompletionQueuedBeforeDestructionIsDropped) {
+  bool handled = false;
+  {
+    Downloader downloader;
+    downloader.onFileTaskSuccess = [&](const DownloadTask&) { handled = true; };
+    (void)downloader.createDownloadFileTask(_server.url("/data"), _temp.file("a.bin"), "a");
+    ASSERT_TRUE(test::waitForPosted(1));
+  }
+  MainThreadQueue::shared().drain();
+  EXPECT_FALSE(handled);
+}
+
+// The promotion feed keeps one downloader per slot and replaces a slot's
+// downloader from inside that downloader's own handler.
+TEST_F(DownloaderTest, AHandlerMayReplaceItsOwnDownloader) {
+  std::unique_ptr<Downloader> slot;
+  int successes = 0;
+  std::function<void(int)> startNext = [&](int n) {
+    slot = std::make_unique<Downloader>();  // destroys the previous one, maybe mid-handler
+    slot->onFileTaskSuccess = [&, n](const DownloadTask& task) {
+      EXPECT_EQ(task.identifier, "file" + std::to_string(n));
+      ++successes;
+      if (n < 3) startNext(n + 1);
+    };
+    (void)slot->createDownloadFileTask(_server.url("/data"), _temp.file("file" + std::to_string(n)),
+                                       "file" + std::to_string(n));
+  };
+  startNext(0);
+  ASSERT_TRUE(test::drainUntil([&] { return successes == 4; }));
+  slot.reset();
+  for (int n = 0; n < 4; ++n) EXPECT_TRUE(readRaw(_temp.file("file" + std::to_string(n))) == test::kDataBody);
+}
+
+// A retry timer on its own thread creates and replaces downloaders while the
+// main thread runs their handlers.
+TEST_F(DownloaderTest, DownloadersMadeOnAnotherThreadWhileTheMainThreadDrains) {
+  constexpr int kSlots = 3;
+  constexpr int kRounds = 12;
+  std::mutex slotsMutex;
+  std::unique_ptr<Downloader> slots[kSlots];
+  std::atomic<int> successes{0};
+  std::atomic<bool> timerDone{false};
+
+  std::thread timer([&] {
+    for (int round = 0; round < kRounds; ++round) {
+      auto fresh = std::make_unique<Downloader>();
+      fresh->onFileTaskSuccess = [&](const DownloadTask&) { ++successes; };
+      const std::string url = round % 4 == 3 ? _server.url("/missing") : _server.url("/data");
+      (void)fresh->createDownloadFileTask(url, _temp.file("slot" + std::to_string(round % kSlots)),
+                                          std::to_string(round));
+      std::unique_ptr<Downloader> old;
+      {
+        std::lock_guard lock(slotsMutex);
+        old = std::move(slots[round % kSlots]);
+        slots[round % kSlots] = std::move(fresh);
+      }
+      old.reset();  // destroyed on this thread, possibly with its transfer still open
+      std::this_thread::sleep_for(3ms);
+    }
+    timerDone = true;
+  });
+  test::drainUntil([&] { return timerDone.load(); });
+  timer.join();
+  test::drainUntil([&] { return successes.load() >= 1; });
+  {
+    std::lock_guard lock(slotsMutex);
+    for (auto& slot : slots) slot.reset();
+  }
+  MainThreadQueue::shared().drain();
+  EXPECT_GE(successes.load(), 1);
+  EXPECT_LE(successes.load(), kRounds);
+  // Whatever landed is complete, and no temp file is left once the worker is idle.
+  test::drainUntil([&] { return namesIn(_temp.path()).size() <= static_cast<size_t>(kSlots); });
+  for (const auto& name : namesIn(_temp.path())) {
+    EXPECT_EQ(name.rfind("slot", 0), 0u) << name;
+    EXPECT_EQ(name.find(".part"), std::string::npos) << name;
+    EXPECT_TRUE(readRaw(_temp.file(name)) == test::kDataBody) << name;
+  }
+}
+
+}  // namespace
+}  // namespace pw
