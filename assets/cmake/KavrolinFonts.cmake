@@ -1,4 +1,5 @@
-# Fonts: assets/fonts/fonts.txt lines "<font file of a Debian font package> <destination under the root>".
+# Fonts: assets/fonts/fonts.txt lines "<Debian package> <font file> <destination under the root>"; the
+# licence notice of those fonts (assets/fonts/NOTICE) goes with them to <root>/fonts/NOTICE.txt.
 
 function(kavrolin_add_fonts list_file root out_var)
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${list_file})
@@ -27,5 +28,11 @@ function(kavrolin_add_fonts list_file root out_var)
       VERBATIM)
     list(APPEND _outputs ${_out})
   endforeach()
+  get_filename_component(_dir ${list_file} DIRECTORY)
+  add_custom_command(OUTPUT ${root}/fonts/NOTICE.txt
+    COMMAND ${CMAKE_COMMAND} -E copy ${_dir}/NOTICE ${root}/fonts/NOTICE.txt
+    DEPENDS ${_dir}/NOTICE
+    VERBATIM)
+  list(APPEND _outputs ${root}/fonts/NOTICE.txt)
   set(${out_var} ${_outputs} PARENT_SCOPE)
 endfunction()

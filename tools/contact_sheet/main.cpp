@@ -48,6 +48,19 @@ class TextDrawer {
 
   [[nodiscard]] bool isReady() const { return ready_; }
 
+  // The width of ASCII text at pixelHeight.
+  [[nodiscard]] int measureText(const std::string& text, float pixelHeight) const {
+    const float scale = stbtt_ScaleForPixelHeight(&font_, pixelHeight);
+    int width = 0;
+    for (const char c : text) {
+      int advance = 0;
+      int bearing = 0;
+      stbtt_GetCodepointHMetrics(&font_, c, &advance, &bearing);
+      width += advance;
+    }
+    return static_cast<int>(static_cast<float>(width) * scale);
+  }
+
   // Draws ASCII text with its baseline at y, clipped to maxWidth; returns the width drawn.
   int drawText(atlas::Image& image, const std::string& text, int x, int y, float pixelHeight, int maxWidth,
                const std::uint8_t rgb[3]) {
@@ -210,7 +223,10 @@ int main(int argc, char** argv) {
         continue;
       }
       drawThumbnail(sheet, *picture, cx + (kCellW - kThumbW) / 2, cy + 4, kThumbW, kThumbH);
-      text.drawText(sheet, entries[i].name, cx + 6, cy + kThumbH + 22, 14.0f, kCellW - 10, ink);
+      // Long names get a smaller type rather than losing their end.
+      float nameSize = 14.0f;
+      while (nameSize > 8.0f && text.measureText(entries[i].name, nameSize) > kCellW - 10) nameSize -= 0.5f;
+      text.drawText(sheet, entries[i].name, cx + 6, cy + kThumbH + 22, nameSize, kCellW - 10, ink);
       text.drawText(sheet, std::to_string(picture->width) + " x " + std::to_string(picture->height), cx + 6,
                     cy + kThumbH + 39, 12.0f, kCellW - 10, grey);
     }
