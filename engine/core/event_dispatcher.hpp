@@ -1,0 +1,70 @@
+#pragma once
+// Delivers touches and keys to listeners. Order: fixed priorities below 0
+// (ascending), then scene-graph listeners front-most first (the node drawn
+// last gets the event first), then fixed priorities above 0. Listeners of
+// nodes that are not running or are paused are skipped; visibility is not
+// checked. Adding or removing listeners (or nodes) from a callback is safe.
+
+#include <map>
+#include <vector>
+
+#include "engine/core/event_listener.hpp"
+#include "engine/core/key_code.hpp"
+#include "engine/core/ref.hpp"
+#include "engine/core/touch.hpp"
+#include "engine/core/types.hpp"
+
+namespace pw {
+
+class Node;
+
+enum class TouchPhase { Began, Moved, Ended, Cancelled };
+
+class EventDispatcher {
+ public:
+  EventDispatcher() = default;
+  EventDispatcher(const EventDispatcher&) = delete;
+  EventDispatcher& operator=(const EventDispatcher&) = delete;
+  ~EventDispatcher();
+
+  /// Registers a listener ranked by the node's place in the drawing order.
+  void addEventListenerWithSceneGraphPriority(RefPtr<EventListener> listener, Node* node);
+  /// Registers a listener with a fixed priority (must not be 0).
+  void addEventListenerWithFixedPriority(RefPtr<EventListener> listener, int priority);
+  void removeEventListener(EventListener* listener);
+  /// Removes the node's listeners (and its subtree's when recursive).
+  void removeEventListenersForTarget(Node* node, bool recursive = false);
+  void removeAllEventListeners();
+  void pauseEventListenersForTarget(Node* node, bool recursive = false);
+  void resumeEventListenersForTarget(Node* node, bool recursive = false);
+
+  /// While disabled (during scene transitions) no event is delivered.
+  void setEnabled(bool enabled) { _enabled = enabled; }
+  [[nodiscard]] bool isEnabled() const { return _enabled; }
+
+  /// Delivers one phase of a touch at a design-space location.
+  void dispatchTouch(TouchPhase phase, int touchId, const Vec2& location);
+  /// Delivers a key press or release.
+  void dispatchKey(KeyCode key, bool pressed);
+
+  /// The scene whose tree ranks scene-graph listeners (set by the director).
+  void setSceneRoot(Node* root) { _sceneRoot = root; }
+  [[nodiscard]] size_t getListenerCount() const;
+
+ private:
+  [[nodiscard]] std::vector<RefPtr<EventListener>> sortedListeners(EventListener::Type type) const;
+  [[nodiscard]] static bool isDeliverable(const EventListener& listener);
+  void beginDispatch() { ++_dispatching; }
+  void endDispatch();
+  void forEachInSubtree(Node* node, bool recursive, void (*fn)(EventListener&));
+
+  std::vector<RefPtr<EventListener>> _listeners;
+  std::vector<RefPtr<EventListener>> _pendingListeners;
+  std::map<int, Touch> _touches;
+  Node* _sceneRoot = nullptr;
+  int _dispatching = 0;
+  bool _enabled = true;
+  bool _needsCompact = false;
+};
+
+}  // namespace pw

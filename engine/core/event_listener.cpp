@@ -1,0 +1,13 @@
+#include "engine/core/event_listener.hpp"
+
+namespace pw {
+
+RefPtr<EventListenerTouchOneByOne> EventListenerTouchOneByOne::create() {
+  return RefPtr<EventListenerTouchOneByOne>(new (std::nothrow) EventListenerTouchOneByOne());
+}
+
+RefPtr<EventListenerKeyboard> EventListenerKeyboard::create() {
+  return RefPtr<EventListenerKeyboard>(new (std::nothrow) EventListenerKeyboard());
+}
+
+}  // namespace pw

@@ -1,0 +1,204 @@
+#include "engine/core/node.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/action_manager.hpp"
+#include "engine/core/actions.hpp"
+#include "engine/core/layer.hpp"
+#include "engine/core/scene.hpp"
+#include "support/engine_harness.hpp"
+
+namespace pw {
+namespace {
+
+class NodeTest : public ::testing::Test {
+ protected:
+  test::EngineHarness harness;
+};
+
+void expectNear(const Vec2& actual, const Vec2& expected) {
+  EXPECT_NEAR(actual.x, expected.x, 1e-3) << "x";
+  EXPECT_NEAR(actual.y, expected.y, 1e-3) << "y";
+}
+
+TEST_F(NodeTest, TransformHonoursAnchorScaleAndClockwiseRotation) {
+  RefPtr<Node> node = Node::create();
+  node->setContentSize({100.0f, 50.0f});
+  node->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
+  node->setPosition(200.0f, 300.0f);
+  expectNear(node->convertToWorldSpace({50.0f, 25.0f}), {200.0f, 300.0f});  // Anchor sits on the position.
+  expectNear(node->convertToWorldSpace({0.0f, 0.0f}), {150.0f, 275.0f});
+
+  node->setScale(2.0f);
+  expectNear(node->convertToWorldSpace({0.0f, 0.0f}), {100.0f, 250.0f});
+
+  node->setScale(1.0f);
+  node->setRotation(90.0f);  // Clockwise: local +x points down.
+  expectNear(node->convertToWorldSpace({100.0f, 25.0f}), {200.0f, 250.0f});
+  expectNear(node->convertToNodeSpace({200.0f, 250.0f}), {100.0f, 25.0f});
+
+  node->setRotation(0.0f);
+  node->setIgnoreAnchorPointForPosition(true);  // Position is now the bottom-left corner.
+  expectNear(node->convertToWorldSpace({0.0f, 0.0f}), {200.0f, 300.0f});
+}
+
+TEST_F(NodeTest, BoundingBoxIsTheAxisAlignedBoxOfTheTransformedRectangle) {
+  RefPtr<Node> node = Node::create();
+  node->setContentSize({100.0f, 50.0f});
+  node->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
+  node->setPosition(0.0f, 0.0f);
+  node->setScale(2.0f, 1.0f);
+  const Rect scaled = node->getBoundingBox();
+  EXPECT_NEAR(scaled.origin.x, -100.0f, 1e-3);
+  EXPECT_NEAR(scaled.size.width, 200.0f, 1e-3);
+  EXPECT_NEAR(scaled.size.height, 50.0f, 1e-3);
+  node->setScale(1.0f);
+  node->setRotation(45.0f);
+  const Rect turned = node->getBoundingBox();
+  EXPECT_NEAR(turned.size.width, 150.0f / std::sqrt(2.0f), 1e-3);
+  EXPECT_NEAR(turned.size.height, 150.0f / std::sqrt(2.0f), 1e-3);
+  EXPECT_NEAR(turned.getMidX(), 0.0f, 1e-3);
+}
+
+TEST_F(NodeTest, WorldConversionGoesThroughEveryAncestor) {
+  RefPtr<Node> root = Node::create();
+  root->setPosition(100.0f, 100.0f);
+  root->setScale(2.0f);
+  RefPtr<Node> child = Node::create();
+  child->setPosition(10.0f, 20.0f);
+  root->addChild(child);
+  expectNear(child->convertToWorldSpace({1.0f, 1.0f}), {122.0f, 142.0f});
+  expectNear(child->convertToNodeSpace({122.0f, 142.0f}), {1.0f, 1.0f});
+}
+
+TEST_F(NodeTest, ChildrenSortByZThenArrivalAndReorderCountsAsArrival) {
+  RefPtr<Node> parent = Node::create();
+  std::vector<RefPtr<Node>> nodes;
+  const int zs[] = {1, -1, 0, 1, 0};
+  for (int i = 0; i < 5; ++i) {
+    nodes.push_back(Node::create());
+    parent->addChild(nodes.back(), zs[i], i);
+  }
+  const auto tags = [&] {
+    std::string s;
+    for (const Node* c : parent->getChildren()) s += std::to_string(c->getTag());
+    return s;
+  };
+  EXPECT_EQ(tags(), "12403");
+  parent->reorderChild(nodes[2], 0);  // Same z, but now the latest arrival.
+  EXPECT_EQ(tags(), "14203");
+  nodes[1]->setLocalZOrder(5);
+  EXPECT_EQ(tags(), "42031");
+}
+
+TEST_F(NodeTest, LookupByTagAndName) {
+  RefPtr<Node> parent = Node::create();
+  RefPtr<Node> a = Node::create();
+  RefPtr<Node> b = Node::create();
+  parent->addChild(a, 0, 7);
+  parent->addChild(b, 0, std::string("panel"));
+  EXPECT_EQ(parent->getChildByTag(7), a.get());
+  EXPECT_EQ(parent->getChildByName("panel"), b.get());
+  EXPECT_EQ(parent->getChildByTag(8), nullptr);
+  EXPECT_EQ(parent->getChildByName<Layer>("panel"), nullptr);  // Wrong type.
+  parent->removeChildByTag(7);
+  EXPECT_EQ(a->getParent(), nullptr);
+  EXPECT_EQ(parent->getChildrenCount(), 1u);
+}
+
+TEST_F(NodeTest, OpacityAndColourCascadeOnlyWhenEnabled) {
+  RefPtr<Node> parent = Node::create();
+  RefPtr<Node> child = Node::create();
+  parent->addChild(child);
+  child->setOpacity(200);
+  parent->setOpacity(128);
+  EXPECT_EQ(child->getDisplayedOpacity(), 200);
+  parent->setCascadeOpacityEnabled(true);
+  EXPECT_EQ(child->getDisplayedOpacity(), 200 * 128 / 255);
+  parent->setOpacity(255);
+  EXPECT_EQ(child->getDisplayedOpacity(), 200);
+
+  parent->setCascadeColorEnabled(true);
+  parent->setColor(Color3B(255, 128, 0));
+  child->setColor(Color3B(128, 255, 255));
+  EXPECT_EQ(child->getDisplayedColor(), Color3B(128, 128, 0));
+  EXPECT_EQ(child->getColor(), Color3B(128, 255, 255));
+}
+
+TEST_F(NodeTest, RunningFlagFollowsTheSceneAndRemovalCleansUp) {
+  RefPtr<Scene> scene = Scene::create();
+  harness.runScene(scene);
+  RefPtr<Node> node = Node::create();
+  RefPtr<Node> grandChild = Node::create();
+  node->addChild(grandChild);
+  EXPECT_FALSE(node->isRunning());
+  scene->addChild(node);
+  EXPECT_TRUE(node->isRunning());
+  EXPECT_TRUE(grandChild->isRunning());
+
+  int calls = 0;
+  grandChild->runAction(Sequence::create(DelayTime::create(0.1f), CallFunc::create([&] { ++calls; })));
+  node->schedule([&](float) { ++calls; }, 0.0f, "tick");
+  node->removeFromParent();
+  EXPECT_FALSE(grandChild->isRunning());
+  EXPECT_EQ(grandChild->getNumberOfRunningActions(), 0u);
+  EXPECT_FALSE(node->isScheduled("tick"));
+  harness.tick(20);
+  EXPECT_EQ(calls, 0);
+}
+
+TEST_F(NodeTest, RemovalWithoutCleanupPausesAndReaddingResumes) {
+  RefPtr<Scene> scene = Scene::create();
+  harness.runScene(scene);
+  RefPtr<Node> node = Node::create();
+  scene->addChild(node);
+  node->runAction(MoveBy::create(1.0f, {60.0f, 0.0f}));
+  harness.tick(10);
+  node->removeFromParentAndCleanup(false);
+  harness.tick(10);
+  EXPECT_FLOAT_EQ(node->getPositionX(), 10.0f);
+  scene->addChild(node);
+  harness.tick(10);
+  EXPECT_FLOAT_EQ(node->getPositionX(), 20.0f);
+}
+
+TEST_F(NodeTest, ActionsOnANodeNotYetRunningWaitForItsEntry) {
+  RefPtr<Scene> scene = Scene::create();
+  harness.runScene(scene);
+  RefPtr<Node> node = Node::create();
+  node->runAction(MoveBy::create(1.0f, {60.0f, 0.0f}));
+  harness.tick(5);
+  EXPECT_FLOAT_EQ(node->getPositionX(), 0.0f);
+  scene->addChild(node);
+  harness.tick(5);
+  EXPECT_FLOAT_EQ(node->getPositionX(), 5.0f);
+}
+
+TEST_F(NodeTest, ChildrenCanBeRemovedAndAddedFromInsideCallbacks) {
+  RefPtr<Scene> scene = Scene::create();
+  harness.runScene(scene);
+  RefPtr<Node> parent = Node::create();
+  scene->addChild(parent);
+  Node* first = nullptr;
+  for (int i = 0; i < 3; ++i) {
+    RefPtr<Node> child = Node::create();
+    if (i == 0) first = child.get();
+    parent->addChild(child, 0, i);
+  }
+  // The first child removes itself and its siblings, then adds a new child.
+  first->runAction(CallFunc::create([&] {
+    parent->removeAllChildren();
+    parent->addChild(Node::create(), 0, 99);
+  }));
+  for (int i = 1; i < 3; ++i) parent->getChildByTag(i)->runAction(RepeatForever::create(RotateBy::create(1.0f, 90.0f)));
+  harness.tick(3);
+  ASSERT_EQ(parent->getChildrenCount(), 1u);
+  EXPECT_EQ(parent->getChildren()[0]->getTag(), 99);
+  EXPECT_EQ(harness.director().getActionManager()->getTargetCount(), 0u);
+}
+
+}  // namespace
+}  // namespace pw
