@@ -15,7 +15,8 @@ TEST(FontAssetsTest, BothFontsLoadAndDrawTheirTexts) {
     const char* text;
   };
   // The score labels show four digits; the splash status shows its one English line.
-  const Case cases[] = {{"fonts/Dimbo.ttf", 50, "0123456789"}, {"splash/fonts/glenbold.ttf", 20, "Initializing..."}};
+  const Case cases[] = {{"fonts/Dimbo.ttf", 50, "0123456789"},
+                        {"splash/fonts/glenbold.ttf", 20, "Initializing..."}};
   for (const Case& c : cases) {
     const std::string path = std::string(KAVROLIN_ASSET_ROOT_DIR) + "/" + c.file;
     TTF_Font* font = TTF_OpenFont(path.c_str(), c.size);
@@ -27,7 +28,8 @@ TEST(FontAssetsTest, BothFontsLoadAndDrawTheirTexts) {
     EXPECT_GT(drawn->w, c.size) << c.file;
     EXPECT_GE(drawn->h, c.size) << c.file;
     for (const char* ch = c.text; *ch != '\0'; ++ch) {
-      EXPECT_TRUE(TTF_GlyphIsProvided32(font, static_cast<Uint32>(*ch))) << c.file << " lacks '" << *ch << "'";
+      EXPECT_TRUE(TTF_GlyphIsProvided32(font, static_cast<Uint32>(*ch)))
+          << c.file << " lacks '" << *ch << "'";
     }
     SDL_FreeSurface(drawn);
     TTF_CloseFont(font);
