@@ -3,6 +3,8 @@
 
 #include "services/global_var.hpp"
 
+#include "engine/base/log.hpp"
+#include "engine/services/file_utils.hpp"
 #include "platform/bridge_functions.hpp"
 
 extern "C" const char* kavrolin_version();
@@ -20,3 +22,13 @@ std::string GlobalVar::jniGetCountry() { return getCountry(); }
 std::string GlobalVar::jniGetStringFromURL(const std::string& url) { return getStringFromURL(url); }
 std::string GlobalVar::jniGetName() { return {}; }
 std::string GlobalVar::jniGetVersion() { return kavrolin_version(); }
+
+void GlobalVar::jniCopyScreenshot(const std::string& name) {
+  // The name is joined to the writable folder; one that could leave it is refused.
+  if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos ||
+      name.find('\0') != std::string::npos) {
+    pw::logWarning("jniCopyScreenshot: refused file name \"%s\"", name.c_str());
+    return;
+  }
+  copyScreenshot(pw::FileUtils::getWritablePath() + name, name);
+}

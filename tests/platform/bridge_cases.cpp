@@ -1,5 +1,6 @@
 #include "bridge_cases.hpp"
 
+#include "engine/services/file_utils.hpp"
 #include "platform/bridge_functions.hpp"
 #include "services/global_var.hpp"
 
@@ -151,6 +152,9 @@ std::vector<BridgeCase> bridgeCases() {
        value([] { return GlobalVar::jniGetCountry(); })},
       {"GlobalVar::jniGetStringFromURL", kCreative, "getStringFromURL", sig(str(1), kS), {"https://example.com/ü"},
        text, value([] { return GlobalVar::jniGetStringFromURL("https://example.com/ü"); })},
+      {"GlobalVar::jniCopyScreenshot", kCreative, "copyFileToSD", sig(str(2), "V"),
+       {pw::FileUtils::getWritablePath() + "rapor 1.png", "rapor 1.png"}, {},
+       none([] { GlobalVar::jniCopyScreenshot("rapor 1.png"); })},
       {"GlobalVar::jniGetName", "", "", "", {}, std::string(), value([] { return GlobalVar::jniGetName(); })},
       {"GlobalVar::jniGetVersion", "", "", "", {}, std::string(kavrolin_version()),
        value([] { return GlobalVar::jniGetVersion(); })},

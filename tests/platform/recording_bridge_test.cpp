@@ -113,6 +113,16 @@ TEST_F(RecordingBridge, MissingMethodAndThrowingMethodGiveTheNeutralResult) {
   EXPECT_NE(errors[1].find("threw"), std::string::npos) << errors[1];
 }
 
+TEST_F(RecordingBridge, ScreenshotNamesThatCouldLeaveTheWritableFolderAreRefused) {
+  for (const char* name : {"", ".", "..", "../store.db", "a/b.png", "/etc/passwd"}) {
+    SCOPED_TRACE(name);
+    GlobalVar::jniCopyScreenshot(name);
+  }
+  EXPECT_EQ(host->getCallCount(), 0u);
+  GlobalVar::jniCopyScreenshot("..rapor.png");  // dots inside a plain name are fine
+  EXPECT_EQ(host->getCallCount(), 1u);
+}
+
 TEST(HostCall, WithoutTransportEveryCallIsMissing) {
   LogCapture log;
   setHostTransport(nullptr);
