@@ -5,7 +5,9 @@
 
 #include "engine/base/log.hpp"
 #include "engine/services/file_utils.hpp"
+#include "engine/services/open_url.hpp"
 #include "platform/bridge_functions.hpp"
+#include "platform/host_settings.hpp"
 
 extern "C" const char* kavrolin_version();
 
@@ -32,3 +34,26 @@ void GlobalVar::jniCopyScreenshot(const std::string& name) {
   }
   copyScreenshot(pw::FileUtils::getWritablePath() + name, name);
 }
+
+void GlobalVar::jniShowUrl(const std::string& url) {
+  if (!pw::openUrl(url)) pw::logWarning("jniShowUrl: the address was not opened");
+}
+
+namespace {
+
+// The maker's page on one social network, when this build has an address for it.
+void showSocialPage(std::string kavrolin::HostSettings::*page, const char* network) {
+  const std::string url = kavrolin::readHostSettings().*page;
+  if (url.empty()) {
+    pw::logInfo("no %s page configured", network);
+    return;
+  }
+  GlobalVar::jniShowUrl(url);
+}
+
+}  // namespace
+
+void GlobalVar::jniShowFB() { showSocialPage(&kavrolin::HostSettings::facebookUrl, "Facebook"); }
+void GlobalVar::jniShowInstagram() { showSocialPage(&kavrolin::HostSettings::instagramUrl, "Instagram"); }
+void GlobalVar::jniShowTwitter() { showSocialPage(&kavrolin::HostSettings::twitterUrl, "Twitter"); }
+void GlobalVar::jniShowGooglePlus() { showSocialPage(&kavrolin::HostSettings::googlePlusUrl, "Google+"); }

@@ -1,5 +1,12 @@
 #include "bridge_cases.hpp"
 
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <thread>
+
 #include "engine/services/file_utils.hpp"
 #include "platform/bridge_functions.hpp"
 #include "services/global_var.hpp"
@@ -155,11 +162,54 @@ std::vector<BridgeCase> bridgeCases() {
       {"GlobalVar::jniCopyScreenshot", kCreative, "copyFileToSD", sig(str(2), "V"),
        {pw::FileUtils::getWritablePath() + "rapor 1.png", "rapor 1.png"}, {},
        none([] { GlobalVar::jniCopyScreenshot("rapor 1.png"); })},
+      {"GlobalVar::jniShowUrl", "", "", "", {}, {}, none([] { GlobalVar::jniShowUrl("https://more.example/?a=1&b=ü"); }),
+       "https://more.example/?a=1&b=ü"},
+      {"GlobalVar::jniShowFB", "", "", "", {}, {}, none([] { GlobalVar::jniShowFB(); }), "https://facebook.example/t"},
+      {"GlobalVar::jniShowInstagram", "", "", "", {}, {}, none([] { GlobalVar::jniShowInstagram(); }),
+       "https://instagram.example/t"},
+      {"GlobalVar::jniShowTwitter", "", "", "", {}, {}, none([] { GlobalVar::jniShowTwitter(); }),
+       "https://twitter.example/t"},
+      {"GlobalVar::jniShowGooglePlus", "", "", "", {}, {}, none([] { GlobalVar::jniShowGooglePlus(); }),
+       "https://plus.example/t"},
       {"GlobalVar::jniGetName", "", "", "", {}, std::string(), value([] { return GlobalVar::jniGetName(); })},
       {"GlobalVar::jniGetVersion", "", "", "", {}, std::string(kavrolin_version()),
        value([] { return GlobalVar::jniGetVersion(); })},
   };
   return cases;
+}
+
+namespace {
+
+std::string openedLogPath() { return pw::FileUtils::getWritablePath() + "opened-urls.txt"; }
+
+}  // namespace
+
+void useRecordingUrlOpener() {
+  const std::string script = pw::FileUtils::getWritablePath() + "record-url.sh";
+  {
+    std::ofstream out(script, std::ios::trunc);
+    out << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << openedLogPath() << "'\n";
+  }
+  ::chmod(script.c_str(), 0755);
+  std::remove(openedLogPath().c_str());
+  setenv("PW_URL_OPENER", script.c_str(), 1);
+  setenv("KAVROLIN_FACEBOOK_URL", "https://facebook.example/t", 1);
+  setenv("KAVROLIN_INSTAGRAM_URL", "https://instagram.example/t", 1);
+  setenv("KAVROLIN_TWITTER_URL", "https://twitter.example/t", 1);
+  setenv("KAVROLIN_GOOGLE_PLUS_URL", "https://plus.example/t", 1);
+}
+
+std::vector<std::string> takeOpenedUrls(size_t expected) {
+  std::vector<std::string> urls;
+  for (int attempt = 0; attempt < 300; ++attempt) {
+    urls.clear();
+    std::ifstream in(openedLogPath());
+    for (std::string line; std::getline(in, line);) urls.push_back(line);
+    if (urls.size() >= expected) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  std::remove(openedLogPath().c_str());
+  return urls;
 }
 
 std::string describeArg(const HostArg& arg) {

@@ -167,11 +167,18 @@ class Jni : public testing::Test {
 };
 
 TEST_F(Jni, EveryOperationReachesItsJavaMethodWithThatSignature) {
+  useRecordingUrlOpener();
   for (const BridgeCase& c : bridgeCases()) {
     SCOPED_TRACE(c.name);
     if (!c.classPath.empty()) scriptAnswer(env, keyOf(c.classPath, c.method), c.answer);
     const HostValue result = c.call();
     EXPECT_EQ(result, c.answer) << describeValue(result);
+    const std::vector<std::string> opened = takeOpenedUrls(c.opens.empty() ? 0 : 1);
+    if (c.opens.empty()) {
+      EXPECT_TRUE(opened.empty());
+    } else {
+      EXPECT_EQ(opened, std::vector<std::string>{c.opens});
+    }
     const std::vector<std::string> calls = takeJavaCalls(env);
     if (c.classPath.empty()) {
       EXPECT_TRUE(calls.empty());

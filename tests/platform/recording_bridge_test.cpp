@@ -27,12 +27,19 @@ class RecordingBridge : public testing::Test {
 };
 
 TEST_F(RecordingBridge, EveryOperationMakesItsOneHostCall) {
+  useRecordingUrlOpener();
   for (const BridgeCase& c : bridgeCases()) {
     SCOPED_TRACE(c.name);
     host->clearCalls();
     if (!c.classPath.empty()) host->setAnswer(c.classPath, c.method, c.answer);
     const HostValue result = c.call();
     EXPECT_EQ(result, c.answer) << describeValue(result);
+    const std::vector<std::string> opened = takeOpenedUrls(c.opens.empty() ? 0 : 1);
+    if (c.opens.empty()) {
+      EXPECT_TRUE(opened.empty());
+    } else {
+      EXPECT_EQ(opened, std::vector<std::string>{c.opens});
+    }
     const std::vector<RecordingHost::Record> calls = host->getCalls();
     if (c.classPath.empty()) {
       EXPECT_TRUE(calls.empty());
