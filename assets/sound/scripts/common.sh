@@ -2,6 +2,12 @@
 set -euo pipefail
 export LC_ALL=C
 
+# sox in repeatable mode: its dither and noise use a fixed seed, so the same recipe gives the same bytes.
+sox() {
+    command sox -R "$@"
+}
+export -f sox
+
 die() {
     echo "error: $*" >&2
     exit 1

@@ -8,6 +8,9 @@ source "$(dirname "$0")/common.sh"
 recipe=$1 out=$2 work=$3
 export SOUNDFONT=$4
 name=$(basename "$recipe" .sh)
+# Each recipe gets its own folder: recipes name their scratch files freely and run side by side.
+work=$work/$name-$(printf '%s' "$recipe" | md5sum | cut -c1-8)
+rm -rf "$work"
 mkdir -p "$work"
 raw=$work/$name.raw.wav
 mono=$work/$name.mono.wav
