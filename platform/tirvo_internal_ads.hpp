@@ -1,0 +1,38 @@
+#pragma once
+// The maker's cross-promotion: which unit pictures are on disk, where they
+// live in the writable folder, the view ping sent when one is shown, and the
+// state of the menu's exit panel. A class of static members only.
+// NOTE: the feed itself (transfer, parsing, retry timer) and the panels are
+// not here yet; init only records the app's identity.
+
+#include <string>
+
+class TirvoInternalAds {
+ public:
+  TirvoInternalAds() = delete;
+
+  /// The next back press on the menu may offer the exit panel. Main thread only.
+  static inline bool shouldShowExitAds = true;
+  /// The exit panel is on screen. Main thread only.
+  static inline bool isShowingExitAds = false;
+
+  /// The app's package name, from the host layer at init.
+  static inline std::string _packageName;
+  /// The platform name used in the server's paths.
+  static inline std::string _platform;
+
+  /// Start-up of the promotion feed; called once by the start-up code.
+  static void init();
+
+  /// True when the picture of unit id is on disk with at least one byte; then also sends its view ping.
+  [[nodiscard]] static bool isAdLoaded(int id);
+  /// Sends the view ping of unit id (nothing, and a log line, when offline).
+  static void registerImpression(int id);
+  /// Writable folder + "internal/unit<id>_ads.png".
+  [[nodiscard]] static std::string getAdImagePath(int id);
+  /// The promotion server's base address (setting KAVROLIN_PROMO_SERVER) ending in '/'; empty means offline.
+  [[nodiscard]] static std::string getServerAddress();
+
+  static void setPackageName(const std::string& name) { _packageName = name; }
+  static void setPlatformName(const std::string& name) { _platform = name; }
+};

@@ -1,0 +1,114 @@
+#include "platform/tirvo_internal_ads.hpp"
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "platform/host_call.hpp"
+#include "platform/host_classes.hpp"
+#include "platform/recording_host.hpp"
+#include "services/services_fixture.hpp"
+
+namespace {
+
+// A loopback promotion server that records the paths it is asked for.
+class PromoServer {
+ public:
+  PromoServer() {
+    _server.set_keep_alive_max_count(1);
+    _server.Get(R"(/.*)", [this](const httplib::Request& request, httplib::Response& response) {
+      std::lock_guard lock(_mutex);
+      _paths.push_back(request.path);
+      _changed.notify_all();
+      response.set_content("ok", "text/plain");
+    });
+    _port = _server.bind_to_any_port("127.0.0.1");
+    _thread = std::thread([this] { _server.listen_after_bind(); });
+  }
+  ~PromoServer() {
+    _server.stop();
+    _thread.join();
+  }
+  PromoServer(const PromoServer&) = delete;
+  PromoServer& operator=(const PromoServer&) = delete;
+
+  [[nodiscard]] std::string base() const { return "http://127.0.0.1:" + std::to_string(_port); }
+  /// The paths asked for, once n arrived or after 5 s.
+  std::vector<std::string> waitForPaths(size_t n) {
+    std::unique_lock lock(_mutex);
+    _changed.wait_for(lock, std::chrono::seconds(5), [&] { return _paths.size() >= n; });
+    return _paths;
+  }
+
+ private:
+  httplib::Server _server;
+  int _port = 0;
+  std::thread _thread;
+  std::mutex _mutex;
+  std::condition_variable _changed;
+  std::vector<std::string> _paths;
+};
+
+class TirvoInternalAdsTest : public kavrolin::test::ServicesFixture {
+ protected:
+  void SetUp() override {
+    ServicesFixture::SetUp();
+    unsetenv("KAVROLIN_PROMO_SERVER");
+    host = std::make_shared<kavrolin::RecordingHost>();
+    host->setAnswer(kavrolin::host::kCreativeWrapper, "getPackageName", std::string("com.example.kavrolin"));
+    kavrolin::setHostTransport(host);
+    TirvoInternalAds::init();
+  }
+  void TearDown() override {
+    unsetenv("KAVROLIN_PROMO_SERVER");
+    kavrolin::setHostTransport(nullptr);
+    ServicesFixture::TearDown();
+  }
+  std::shared_ptr<kavrolin::RecordingHost> host;
+};
+
+TEST_F(TirvoInternalAdsTest, StartsWithThePanelOfferedAndItsPackageName) {
+  EXPECT_TRUE(TirvoInternalAds::shouldShowExitAds);
+  EXPECT_FALSE(TirvoInternalAds::isShowingExitAds);
+  EXPECT_EQ(TirvoInternalAds::_packageName, "com.example.kavrolin");
+  EXPECT_EQ(TirvoInternalAds::_platform, "android");
+  EXPECT_EQ(TirvoInternalAds::getAdImagePath(5), pw::FileUtils::getWritablePath() + "internal/unit5_ads.png");
+}
+
+TEST_F(TirvoInternalAdsTest, AUnitIsLoadedOnlyWithAPictureOfAtLeastOneByte) {
+  struct Case {
+    const char* name;
+    int fileBytes;  // -1: no file
+    bool loaded;
+  };
+  const Case cases[] = {{"no file", -1, false}, {"empty file", 0, false}, {"one byte", 1, true},
+                        {"a picture", 2048, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(pw::FileUtils::getWritablePath() + "internal");
+    if (c.fileBytes >= 0) addWritable("internal/unit5_ads.png", static_cast<size_t>(c.fileBytes));
+    clearLog();
+    EXPECT_EQ(TirvoInternalAds::isAdLoaded(5), c.loaded);
+    // Offline: a loaded unit's view ping is only logged.
+    EXPECT_EQ(countLog("offline, no view ping for unit 5"), c.loaded ? 1u : 0u);
+    EXPECT_FALSE(TirvoInternalAds::isAdLoaded(6));
+  }
+}
+
+TEST_F(TirvoInternalAdsTest, LoadedUnitsSendTheirViewPingToTheConfiguredServer) {
+  PromoServer server;
+  setenv("KAVROLIN_PROMO_SERVER", server.base().c_str(), 1);  // no trailing '/': one is added
+  addWritable("internal/unit6_ads.png", 10);
+  EXPECT_FALSE(TirvoInternalAds::isAdLoaded(5));
+  EXPECT_TRUE(TirvoInternalAds::isAdLoaded(6));
+  EXPECT_EQ(server.waitForPaths(1), std::vector<std::string>{"/cross/v1/ads_view/6/com.example.kavrolin/android"});
+  EXPECT_EQ(countLog("offline"), 0u);
+}
+
+}  // namespace
