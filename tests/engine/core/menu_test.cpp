@@ -1,0 +1,122 @@
+#include "engine/core/menu.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/core/layer.hpp"
+#include "engine/core/scene.hpp"
+#include "support/engine_harness.hpp"
+
+namespace pw {
+namespace {
+
+RefPtr<Node> image(const char* name) {
+  RefPtr<Node> node = Node::create();
+  node->setName(name);
+  node->setContentSize({100.0f, 50.0f});
+  return node;
+}
+
+// A layer like a game screen: a menu with two buttons at z 1 and the
+// layer's own claiming touch listener.
+class MenuTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    RefPtr<Scene> scene = Scene::create();
+    layer = Layer::create();
+    scene->addChild(layer);
+    harness.runScene(scene);
+    play = MenuItemSprite::create(image("play1"), image("play2"), [this](Ref*) { log += "play "; });
+    play->setPosition(200.0f, 200.0f);  // Covers x 150..250, y 175..225.
+    back = MenuItemSprite::create(image("back1"), image("back2"), image("back3"), [this](Ref*) { log += "back "; });
+    back->setPosition(400.0f, 200.0f);
+    menu = Menu::create({play, back});
+    menu->setPosition(0.0f, 0.0f);
+    layer->addChild(menu, 1);
+    RefPtr<EventListenerTouchOneByOne> listener = EventListenerTouchOneByOne::create();
+    listener->setSwallowTouches(true);
+    listener->onTouchBegan = [this](Touch*, Event*) {
+      log += "layer ";
+      return true;
+    };
+    harness.director().getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, layer);
+  }
+
+  test::EngineHarness harness;
+  RefPtr<Layer> layer;
+  RefPtr<Menu> menu;
+  RefPtr<MenuItemSprite> play;
+  RefPtr<MenuItemSprite> back;
+  std::string log;
+};
+
+TEST_F(MenuTest, TheMenuTakesTouchesOnItsButtonsBeforeTheLayer) {
+  harness.tap({200.0f, 200.0f});
+  EXPECT_EQ(log, "play ");
+  log.clear();
+  harness.tap({600.0f, 600.0f});
+  EXPECT_EQ(log, "layer ");
+}
+
+TEST_F(MenuTest, AButtonActivatesOnlyOnReleaseInsideIt) {
+  harness.touchBegan({200.0f, 200.0f});
+  EXPECT_TRUE(play->isSelected());
+  EXPECT_TRUE(play->getSelectedImage()->isVisible());
+  EXPECT_FALSE(play->getNormalImage()->isVisible());
+  EXPECT_EQ(log, "");
+  harness.touchMoved({200.0f, 300.0f});
+  EXPECT_FALSE(play->isSelected());
+  EXPECT_TRUE(play->getNormalImage()->isVisible());
+  harness.touchEnded({200.0f, 300.0f});
+  EXPECT_EQ(log, "");
+
+  harness.touchBegan({200.0f, 200.0f});
+  harness.touchMoved({200.0f, 300.0f});
+  harness.touchMoved({210.0f, 210.0f});  // Back inside before release.
+  harness.touchEnded({210.0f, 210.0f});
+  EXPECT_EQ(log, "play ");
+}
+
+TEST_F(MenuTest, ReleaseActivatesTheItemUnderTheFinger) {
+  harness.drag({200.0f, 200.0f}, {400.0f, 200.0f});
+  EXPECT_EQ(log, "back ");
+  EXPECT_FALSE(play->isSelected());
+  EXPECT_FALSE(back->isSelected());
+}
+
+TEST_F(MenuTest, DisabledItemsAndMenusLetTouchesFallThrough) {
+  back->setEnabled(false);
+  EXPECT_TRUE(back->getDisabledImage()->isVisible());
+  harness.tap({400.0f, 200.0f});
+  EXPECT_EQ(log, "layer ");
+  log.clear();
+  menu->setEnabled(false);
+  harness.tap({200.0f, 200.0f});
+  EXPECT_EQ(log, "layer ");
+  log.clear();
+  menu->setEnabled(true);
+  layer->setVisible(false);  // An invisible ancestor: the menu claims nothing.
+  harness.tap({200.0f, 200.0f});
+  EXPECT_EQ(log, "layer ");
+}
+
+TEST_F(MenuTest, ACallbackMayTearDownTheMenu) {
+  play->setCallback([this](Ref* sender) {
+    log += sender == play.get() ? "self " : "other ";
+    menu->removeFromParent();
+  });
+  harness.tap({200.0f, 200.0f});
+  EXPECT_EQ(log, "self ");
+  EXPECT_EQ(menu->getParent(), nullptr);
+}
+
+TEST_F(MenuTest, ItemsAreSizedToTheirNormalImageAndCascade) {
+  EXPECT_EQ(play->getContentSize(), Size(100.0f, 50.0f));
+  EXPECT_EQ(play->getNormalImage()->getAnchorPoint(), Vec2::ANCHOR_BOTTOM_LEFT);
+  menu->setOpacity(100);
+  EXPECT_EQ(play->getNormalImage()->getDisplayedOpacity(), 100);
+}
+
+}  // namespace
+}  // namespace pw
