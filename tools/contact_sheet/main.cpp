@@ -1,9 +1,10 @@
 // contact_sheet: one review picture showing every built picture with its name and size, grouped by the
 // pack or folder it goes to.
 //
-//   contact_sheet PICTURES.tsv OUT.png [FONT.ttf]
+//   contact_sheet PICTURES.tsv OUT.png [ASSET_ROOT [FONT.ttf]]
 //
-// PICTURES.tsv is the asset build's list "<frame name>\t<destination>\t<rasterised png>".
+// PICTURES.tsv is the asset build's list "<frame name>\t<destination>\t<rasterised png>". With the asset
+// root, each texture pack's header also tells its texture size and how much of it the frames fill.
 
 #include <stb_truetype.h>
 
@@ -159,6 +160,26 @@ void drawThumbnail(atlas::Image& sheet, const atlas::Image& picture, int x0, int
   }
 }
 
+// "  2048 x 1024, 78 % filled" for a texture pack whose texture is in the asset root, else nothing.
+std::string describePack(const std::string& root, const std::string& destination,
+                         const std::vector<Entry>& entries) {
+  if (root.empty() || destination.find('/') != std::string::npos || destination == "internal") return "";
+  const auto texture = atlas::loadPng(root + "/tpack/" + destination + ".png");
+  if (!texture) return "";
+  long filled = 0;
+  for (const Entry& e : entries) {
+    if (const auto picture = atlas::loadPng(e.path)) {
+      const atlas::Rect r = atlas::findOpaqueBounds(*picture);
+      filled += static_cast<long>(r.w + 2) * (r.h + 2);
+    }
+  }
+  const double share =
+      100.0 * static_cast<double>(filled) / (static_cast<double>(texture->width) * texture->height);
+  char text[96];
+  std::snprintf(text, sizeof text, "  -  %d x %d, %.0f %% filled", texture->width, texture->height, share);
+  return text;
+}
+
 std::vector<Entry> readEntries(const std::string& path) {
   std::vector<Entry> entries;
   std::ifstream in(path);
@@ -178,10 +199,11 @@ std::vector<Entry> readEntries(const std::string& path) {
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: contact_sheet PICTURES.tsv OUT.png [FONT.ttf]\n");
+    std::fprintf(stderr, "usage: contact_sheet PICTURES.tsv OUT.png [ASSET_ROOT [FONT.ttf]]\n");
     return 2;
   }
-  const std::string fontPath = argc > 3 ? argv[3] : "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+  const std::string root = argc > 3 ? argv[3] : "";
+  const std::string fontPath = argc > 4 ? argv[4] : "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
   TextDrawer text(fontPath);
   if (!text.isReady()) {
     std::fprintf(stderr, "contact_sheet: cannot read the font %s\n", fontPath.c_str());
@@ -210,8 +232,10 @@ int main(int argc, char** argv) {
   for (const auto& [destination, entries] : groups) {
     fillRect(sheet, 8, y + 6, sheet.width - 16, kHeaderH - 12, 0x1D, 0x35, 0x57);
     const std::uint8_t white[3] = {255, 255, 255};
-    text.drawText(sheet, destination + "  (" + std::to_string(entries.size()) + ")", 16, y + 30, 22.0f,
-                  sheet.width - 32, white);
+    text.drawText(
+        sheet,
+        destination + "  (" + std::to_string(entries.size()) + ")" + describePack(root, destination, entries),
+        16, y + 30, 22.0f, sheet.width - 32, white);
     y += kHeaderH;
     for (std::size_t i = 0; i < entries.size(); ++i) {
       const int cx = 8 + static_cast<int>(i % kColumns) * kCellW;
