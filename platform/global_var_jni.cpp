@@ -4,6 +4,8 @@
 #include "services/global_var.hpp"
 
 #include "engine/base/log.hpp"
+#include "engine/core/director.hpp"
+#include "engine/services/audio_player.hpp"
 #include "engine/services/file_utils.hpp"
 #include "engine/services/open_url.hpp"
 #include "platform/bridge_functions.hpp"
@@ -14,6 +16,11 @@ extern "C" const char* kavrolin_version();
 void GlobalVar::jniShowMail() { showMail(); }
 void GlobalVar::jniShowRate() { showRate(); }
 void GlobalVar::jniShowMore() { showMore(); }
+void GlobalVar::jniExitApp() {
+  pw::audioPlayer().end();
+  pw::Director::getInstance()->end();
+}
+
 bool GlobalVar::jniIsTablet() { return isTablet(); }
 bool GlobalVar::jniHasInternet() { return isInternetAvailable(); }
 std::string GlobalVar::jniGetPackageName() { return getPackageName(); }

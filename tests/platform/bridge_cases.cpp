@@ -171,6 +171,7 @@ std::vector<BridgeCase> bridgeCases() {
        "https://twitter.example/t"},
       {"GlobalVar::jniShowGooglePlus", "", "", "", {}, {}, none([] { GlobalVar::jniShowGooglePlus(); }),
        "https://plus.example/t"},
+      {"GlobalVar::jniExitApp", "", "", "", {}, {}, none([] { GlobalVar::jniExitApp(); })},
       {"GlobalVar::jniGetName", "", "", "", {}, std::string(), value([] { return GlobalVar::jniGetName(); })},
       {"GlobalVar::jniGetVersion", "", "", "", {}, std::string(kavrolin_version()),
        value([] { return GlobalVar::jniGetVersion(); })},

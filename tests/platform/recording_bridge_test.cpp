@@ -7,7 +7,11 @@
 
 #include "bridge_cases.hpp"
 #include "log_capture.hpp"
+#include "engine/core/director.hpp"
+#include "engine/services/audio_player.hpp"
+#include "engine/services/recording_audio_player.hpp"
 #include "platform/host_call.hpp"
+#include "platform/host_setup.hpp"
 #include "platform/recording_host.hpp"
 #include "services/global_var.hpp"
 
@@ -20,7 +24,10 @@ class RecordingBridge : public testing::Test {
     host = std::make_shared<RecordingHost>();
     setHostTransport(host);
   }
-  void TearDown() override { setHostTransport(nullptr); }
+  void TearDown() override {
+    setHostTransport(nullptr);
+    pw::Director::resetInstance();
+  }
 
   std::shared_ptr<RecordingHost> host;
   LogCapture log;
@@ -128,6 +135,43 @@ TEST_F(RecordingBridge, ScreenshotNamesThatCouldLeaveTheWritableFolderAreRefused
   EXPECT_EQ(host->getCallCount(), 0u);
   GlobalVar::jniCopyScreenshot("..rapor.png");  // dots inside a plain name are fine
   EXPECT_EQ(host->getCallCount(), 1u);
+}
+
+TEST_F(RecordingBridge, ExitEndsTheSoundPlayerAndTheMainLoopWithoutAHostCall) {
+  auto player = std::make_unique<pw::RecordingAudioPlayer>();
+  const pw::RecordingAudioPlayer* recorded = player.get();
+  pw::setAudioPlayer(std::move(player));
+  ASSERT_FALSE(pw::Director::getInstance()->isEnding());
+  GlobalVar::jniExitApp();
+  ASSERT_FALSE(recorded->getCalls().empty());
+  EXPECT_EQ(recorded->getCalls().back().method, "end");
+  EXPECT_TRUE(pw::Director::getInstance()->isEnding());
+  EXPECT_EQ(host->getCallCount(), 0u);
+  pw::setAudioPlayer(nullptr);
+  pw::Director::resetInstance();
+}
+
+TEST(HostSetup, DesktopHostJudgesTabletsByTheDirectorsFrame) {
+  unsetenv("KAVROLIN_TABLET");
+  setHostTransport(nullptr);
+  useDesktopHostUnlessSet();
+  struct Case {
+    float width, height;
+    bool tablet;
+  };
+  const Case cases[] = {{1920, 1080, false}, {1024, 768, true}, {2048, 1536, true}, {1366, 768, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.width);
+    pw::Director::getInstance()->setFrameSize(c.width, c.height);
+    EXPECT_EQ(GlobalVar::jniIsTablet(), c.tablet);
+  }
+  // An existing transport (the phone's, set by JNI_OnLoad) is kept.
+  auto recording = std::make_shared<RecordingHost>();
+  setHostTransport(recording);
+  useDesktopHostUnlessSet();
+  EXPECT_EQ(getHostTransport(), recording);
+  setHostTransport(nullptr);
+  pw::Director::resetInstance();
 }
 
 TEST(HostCall, WithoutTransportEveryCallIsMissing) {

@@ -1,0 +1,26 @@
+#include "platform/host_setup.hpp"
+
+#include "engine/core/director.hpp"
+#include "engine/services/open_url.hpp"
+#include "platform/desktop_host.hpp"
+#include "platform/host_settings.hpp"
+
+namespace kavrolin {
+
+std::shared_ptr<HostTransport> makeDesktopHost() {
+  DesktopHost::Services services;
+  services.openUrl = [](const std::string& url) { return pw::openUrl(url); };
+  services.windowAspect = [] {
+    const pw::Director* director = pw::Director::peekInstance();
+    if (director == nullptr) return 0.0f;
+    const pw::Size& frame = director->getFrameSize();
+    return frame.height > 0.0f ? frame.width / frame.height : 0.0f;
+  };
+  return std::make_shared<DesktopHost>(readHostSettings(), std::move(services));
+}
+
+void useDesktopHostUnlessSet() {
+  if (!getHostTransport()) setHostTransport(makeDesktopHost());
+}
+
+}  // namespace kavrolin
