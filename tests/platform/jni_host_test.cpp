@@ -36,13 +36,58 @@ constexpr char kDriver[] = "com/tirvostudio/test/CallbackDriver";
 constexpr char kCreative[] = "com/tirvostudio/wrapper/CreativeWrapper";
 
 JavaVM* g_vm = nullptr;
+jobject g_appLoader = nullptr;  // the class loader of the test host classes
+
+// Fails the test and clears a pending Java exception; true when there was one.
+bool javaThrew(JNIEnv* env, const char* where) {
+  if (!env->ExceptionCheck()) return false;
+  env->ExceptionDescribe();
+  env->ExceptionClear();
+  ADD_FAILURE() << "Java threw in " << where;
+  return true;
+}
+
+// The host classes are not on the VM's class path: as in the app, only an
+// application class loader of their own sees them, and a thread attached
+// from native code (whose FindClass uses the system loader) does not.
+jobject makeAppLoader(JNIEnv* env) {
+  jclass urlClass = env->FindClass("java/net/URL");
+  jmethodID urlInit = env->GetMethodID(urlClass, "<init>", "(Ljava/lang/String;)V");
+  jstring spec = toHostString(env, std::string("file:") + KAVROLIN_TEST_JAVA_CLASSES + "/");
+  jobject url = env->NewObject(urlClass, urlInit, spec);
+  jobjectArray urls = env->NewObjectArray(1, urlClass, url);
+  jclass loaderClass = env->FindClass("java/net/URLClassLoader");
+  jmethodID loaderInit = env->GetMethodID(loaderClass, "<init>", "([Ljava/net/URL;)V");
+  jobject loader = env->NewObject(loaderClass, loaderInit, urls);
+  if (javaThrew(env, "URLClassLoader")) return nullptr;
+  jobject global = env->NewGlobalRef(loader);
+  for (jobject local : {static_cast<jobject>(urlClass), static_cast<jobject>(spec), url, static_cast<jobject>(urls),
+                        static_cast<jobject>(loaderClass), loader}) {
+    env->DeleteLocalRef(local);
+  }
+  return global;
+}
+
+jclass findTestClass(JNIEnv* env, const char* path) {
+  std::string dotted = path;
+  for (char& c : dotted) {
+    if (c == '/') c = '.';
+  }
+  jclass loaderClass = env->GetObjectClass(g_appLoader);
+  jmethodID loadClass = env->GetMethodID(loaderClass, "loadClass", "(Ljava/lang/String;)Ljava/lang/Class;");
+  env->DeleteLocalRef(loaderClass);
+  jstring name = toHostString(env, dotted);
+  auto cls = static_cast<jclass>(env->CallObjectMethod(g_appLoader, loadClass, name));
+  env->DeleteLocalRef(name);
+  if (javaThrew(env, path)) return nullptr;
+  return cls;
+}
 
 // Creates the one VM of this process and loads the game library from Java,
 // which runs its JNI_OnLoad; null (with a test failure) when that fails.
 JNIEnv* createVm() {
-  std::string classPath = std::string("-Djava.class.path=") + KAVROLIN_TEST_JAVA_CLASSES;
   std::string library = std::string("-Dkavrolin.game.library=") + KAVROLIN_TEST_GAME_LIBRARY;
-  std::string options[] = {classPath, library, "-Xint", "-Xrs", "-Xmx64m", "-XX:+UseSerialGC", "-XX:-UsePerfData"};
+  std::string options[] = {library, "-Xint", "-Xrs", "-Xmx64m", "-XX:+UseSerialGC", "-XX:-UsePerfData"};
   JavaVMOption vmOptions[std::size(options)];
   for (size_t i = 0; i < std::size(options); ++i) vmOptions[i] = JavaVMOption{options[i].data(), nullptr};
   JavaVMInitArgs args{};
@@ -51,28 +96,25 @@ JNIEnv* createVm() {
   args.options = vmOptions;
   args.ignoreUnrecognized = JNI_FALSE;
   void* raw = nullptr;
-  if (JNI_CreateJavaVM(&g_vm, &raw, &args) != JNI_OK) return nullptr;
-  JNIEnv* env = static_cast<JNIEnv*>(raw);
-  jclass loader = env->FindClass("com/tirvostudio/test/GameLibrary");
-  jmethodID load = loader ? env->GetStaticMethodID(loader, "load", "()V") : nullptr;
-  if (load != nullptr) env->CallStaticVoidMethod(loader, load);
-  if (env->ExceptionCheck()) {
-    env->ExceptionDescribe();
-    env->ExceptionClear();
+  if (JNI_CreateJavaVM(&g_vm, &raw, &args) != JNI_OK) {
+    ADD_FAILURE() << "JNI_CreateJavaVM failed";
     return nullptr;
   }
+  JNIEnv* env = static_cast<JNIEnv*>(raw);
+  g_appLoader = makeAppLoader(env);
+  if (g_appLoader == nullptr) return nullptr;
+  jclass gameLibrary = findTestClass(env, "com/tirvostudio/test/GameLibrary");
+  if (gameLibrary == nullptr) return nullptr;
+  jmethodID load = env->GetStaticMethodID(gameLibrary, "load", "()V");
+  env->CallStaticVoidMethod(gameLibrary, load);
+  env->DeleteLocalRef(gameLibrary);
+  if (javaThrew(env, "GameLibrary.load")) return nullptr;
   return env;
 }
 
 JNIEnv* mainEnv() {
   static JNIEnv* env = createVm();
   return env;
-}
-
-jclass findTestClass(JNIEnv* env, const char* path) {
-  jclass cls = env->FindClass(path);
-  EXPECT_NE(cls, nullptr) << path;
-  return cls;
 }
 
 void callStatic(JNIEnv* env, const char* cls, const char* method, const char* signature, ...) {
@@ -273,6 +315,15 @@ TEST_F(Jni, JavaExceptionIsClearedAndCountsAsMissing) {
   EXPECT_EQ(takeJavaCalls(env).size(), std::size(cases));
   scriptAnswer(env, keyOf(kCreative, "getPackageName"), std::string("com.example.after"));
   EXPECT_EQ(GlobalVar::jniGetPackageName(), "com.example.after");
+}
+
+TEST_F(Jni, HostClassesAreFoundThroughTheAppLoaderNotTheSystemOne) {
+  jclass direct = env->FindClass(kCreative);
+  EXPECT_EQ(direct, nullptr) << "the host classes must not be on the system class path";
+  EXPECT_TRUE(env->ExceptionCheck());
+  env->ExceptionClear();
+  scriptAnswer(env, keyOf(kCreative, "getPackageName"), std::string("com.example.loader"));
+  EXPECT_EQ(GlobalVar::jniGetPackageName(), "com.example.loader");
 }
 
 TEST_F(Jni, NativeThreadsAreAttachedForTheirCalls) {
