@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "engine/core/action_manager.hpp"
 #include "engine/core/actions.hpp"
 #include "engine/core/layer.hpp"
+#include "engine/core/renderer.hpp"
 #include "engine/core/scene.hpp"
 #include "engine/core/scheduler.hpp"
 #include "engine/core/transition_fade.hpp"
@@ -199,6 +202,37 @@ TEST(DirectorScenes, FadeTransitionTimingAndOrder) {
   EXPECT_EQ(newTicks, 61);  // The new one ran from the tick after it entered.
   fade.reset();
   EXPECT_EQ(destroyed, 1);
+}
+
+// Keeps the quads it is asked to draw.
+class RecordingRenderer : public Renderer {
+ public:
+  void drawQuad(const Texture* texture, const Vertex (&quad)[4], BlendMode /*blend*/) override {
+    textures.push_back(texture);
+    quads.push_back({quad[0], quad[1], quad[2], quad[3]});
+  }
+  void drawTriangles(const Texture*, std::span<const Vertex>, std::span<const uint16_t>, BlendMode) override {}
+  void pushClip(const Rect&) override {}
+  void popClip() override {}
+  std::vector<const Texture*> textures;
+  std::vector<std::array<Vertex, 4>> quads;
+};
+
+TEST(DirectorScenes, TheFadeDrawsOneFullScreenQuadOfItsColour) {
+  test::EngineHarness harness({1920.0f, 1080.0f});
+  harness.runScene(Scene::create());
+  harness.director().replaceScene(TransitionFade::create(1.0f, Scene::create(), Color3B(10, 20, 30)));
+  harness.tick(16);  // Half-way through the fade in: 15 of 30 steps.
+  RecordingRenderer renderer;
+  harness.director().drawScene(renderer);
+  ASSERT_EQ(renderer.quads.size(), 1u);
+  EXPECT_EQ(renderer.textures[0], nullptr);
+  const std::array<Vertex, 4>& q = renderer.quads[0];
+  EXPECT_EQ(q[0].position, Vec2(0.0f, 0.0f));
+  EXPECT_EQ(q[1].position, Vec2(1366.0f, 0.0f));
+  EXPECT_EQ(q[2].position, Vec2(0.0f, 768.0f));
+  EXPECT_EQ(q[3].position, Vec2(1366.0f, 768.0f));
+  for (const Vertex& v : q) EXPECT_EQ(v.color, Color4B(10, 20, 30, 127));
 }
 
 TEST(DirectorClock, StoppedLoopRunsNothingAndRestartsWithoutCatchUp) {
