@@ -3,6 +3,7 @@
 // clock. Each tick runs, in this order: queued input, actions, per-tick
 // updates, interval timers, the main-thread queue, then a pending scene
 // replacement. Drawing is separate (drawScene), once per display frame.
+// Main thread only; other threads reach it through MainThreadQueue.
 
 #include <cstdint>
 #include <memory>

@@ -282,6 +282,7 @@ void Node::reorderChild(Node* child, int localZOrder) {
 }
 
 void Node::setLocalZOrder(int z) {
+  if (z == _localZOrder) return;  // Same z keeps the node's place among equals.
   if (_parent != nullptr) {
     _parent->reorderChild(this, z);
   } else {
