@@ -1,6 +1,8 @@
 #include "engine/services/downloader.hpp"
 
 #include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
 
 #include <filesystem>
 #include <fstream>
@@ -11,6 +13,8 @@
 #include "engine/services/loopback_server.hpp"
 #include "engine/services/main_queue_helpers.hpp"
 #include "engine/services/temp_folder.hpp"
+
+extern char** environ;
 
 namespace pw {
 namespace {
@@ -213,12 +217,69 @@ TEST_F(DownloaderTest, DownloadersMadeOnAnotherThreadWhileTheMainThreadDrains) {
   EXPECT_GE(successes.load(), 1);
   EXPECT_LE(successes.load(), kRounds);
   // Whatever landed is complete, and no temp file is left once the worker is idle.
-  test::drainUntil([&] { return namesIn(_temp.path()).size() <= static_cast<size_t>(kSlots); });
+  // Abandoned transfers lose their temp files as soon as the worker sees the cancellation.
+  EXPECT_TRUE(test::drainUntil([&] {
+    const auto names = namesIn(_temp.path());
+    return std::none_of(names.begin(), names.end(), [](const std::string& n) { return n.find(".part") != n.npos; });
+  }));
   for (const auto& name : namesIn(_temp.path())) {
     EXPECT_EQ(name.rfind("slot", 0), 0u) << name;
     EXPECT_EQ(name.find(".part"), std::string::npos) << name;
     EXPECT_TRUE(readRaw(_temp.file(name)) == test::kDataBody) << name;
   }
+}
+
+// Like the promotion feed's slots: a downloader in a static that is only
+// destroyed after the network thread has been shut down at exit.
+std::unique_ptr<Downloader> g_exitSlot;
+
+// Runs only as the child of the next test: starts a download that will not
+// finish and leaves the program while it is in flight.
+TEST(DownloaderExit, ChildLeavesWithATransferInFlight) {
+  const char* url = std::getenv("PW_TEST_EXIT_URL");
+  const char* path = std::getenv("PW_TEST_EXIT_PATH");
+  if (!url || !path) GTEST_SKIP() << "runs only as the child of ExitWithATransferInFlightIsClean";
+  g_exitSlot = std::make_unique<Downloader>();
+  g_exitSlot->onTaskError = [](const DownloadTask&, DownloadError, const std::string&) { std::_Exit(3); };
+  (void)g_exitSlot->createDownloadFileTask(url, path, "exit");
+  const auto end = std::chrono::steady_clock::now() + 5s;
+  while (!std::filesystem::exists(std::filesystem::path(path).parent_path()) && std::chrono::steady_clock::now() < end) {
+    std::this_thread::sleep_for(2ms);
+  }
+  std::this_thread::sleep_for(50ms);  // the request reaches the server
+  std::exit(0);
+}
+
+TEST_F(DownloaderTest, ExitWithATransferInFlightIsClean) {
+  const std::string folder = _temp.file("internal");
+  const std::string url = _server.url("/slow");
+  const std::string path = folder + "/TRVAds.json";
+  setenv("PW_TEST_EXIT_URL", url.c_str(), 1);
+  setenv("PW_TEST_EXIT_PATH", path.c_str(), 1);
+  std::string program = fs::read_symlink("/proc/self/exe").string();
+  std::string filter = "--gtest_filter=DownloaderExit.ChildLeavesWithATransferInFlight";
+  char* argv[] = {program.data(), filter.data(), nullptr};
+  pid_t child = 0;
+  const int spawned = posix_spawn(&child, program.c_str(), nullptr, nullptr, argv, environ);
+  unsetenv("PW_TEST_EXIT_URL");
+  unsetenv("PW_TEST_EXIT_PATH");
+  ASSERT_EQ(spawned, 0);
+  ASSERT_TRUE(_server.waitForSlow(1));
+  // The child must leave on its own, without waiting for the held answer.
+  int status = 0;
+  const auto end = std::chrono::steady_clock::now() + 4s;
+  pid_t done = 0;
+  while ((done = waitpid(child, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < end) {
+    std::this_thread::sleep_for(5ms);
+  }
+  if (done == 0) {
+    kill(child, SIGKILL);
+    waitpid(child, &status, 0);
+    FAIL() << "the child hung at exit";
+  }
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_TRUE(namesIn(folder).empty()) << "the temp file of the abandoned transfer is removed";
 }
 
 }  // namespace

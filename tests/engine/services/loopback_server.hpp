@@ -63,9 +63,13 @@ class LoopbackServer {
       res.set_content("ok", "text/plain");
     });
     _port = _server.bind_to_any_port("127.0.0.1");
-    // The socket already listens; connections wait in its backlog until the
-    // thread accepts them, so no start-up wait is needed.
     _thread = std::thread([this] { _server.listen_after_bind(); });
+    // stop() is ignored until the server runs, so a quick test could
+    // otherwise leave the accept loop waiting forever.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (_port > 0 && !_server.is_running() && std::chrono::steady_clock::now() < end) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
   }
 
   ~LoopbackServer() {
