@@ -4,12 +4,13 @@ namespace pw {
 
 std::string urlForLog(const std::string& url) {
   std::string shown = url.substr(0, url.find_first_of("?#"));
-  const auto scheme = shown.find("://");
-  const auto hostStart = scheme == std::string::npos ? 0 : scheme + 3;
-  const auto hostEnd = shown.find('/', hostStart);
-  const auto at = shown.rfind('@', hostEnd == std::string::npos ? std::string::npos : hostEnd);
-  if (at != std::string::npos && at >= hostStart) shown.erase(hostStart, at + 1 - hostStart);
-  if (shown.size() < url.size() && url.find_first_of("?#") != std::string::npos) shown += "?...";
+  if (const auto scheme = shown.find("://"); scheme != std::string::npos) {
+    const auto hostStart = scheme + 3;
+    const auto hostEnd = shown.find('/', hostStart);
+    const auto at = shown.rfind('@', hostEnd == std::string::npos ? std::string::npos : hostEnd);
+    if (at != std::string::npos && at >= hostStart) shown.erase(hostStart, at + 1 - hostStart);
+  }
+  if (url.find_first_of("?#") != std::string::npos) shown += "?...";
   return shown;
 }
 
