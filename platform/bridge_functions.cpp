@@ -49,7 +49,9 @@ void displayToast(const std::string& message, int duration) {
 void showMore() { hostCallVoid(kCreativeWrapper, "showMore"); }
 void showRate() { hostCallVoid(kCreativeWrapper, "showRate"); }
 void showMail() { hostCallVoid(kCreativeWrapper, "showMail"); }
-bool isAppInstalled(const std::string& package) { return hostCallBool(kCreativeWrapper, "isAppInstalled", {package}); }
+bool isAppInstalled(const std::string& package) {
+  return hostCallBool(kCreativeWrapper, "isAppInstalled", {package});
+}
 void openOtherApps(const std::string& package) { hostCallVoid(kCreativeWrapper, "openOtherApp", {package}); }
 std::string getStringFromURL(const std::string& url) {
   return hostCallString(kCreativeWrapper, "getStringFromURL", {url});
@@ -83,6 +85,8 @@ std::string GPGGetPlayerName() { return hostCallString(kCreativePlayGames, "getP
 bool GPGIsScoreLoaded(const std::string& leaderboard) {
   return hostCallBool(kCreativePlayGames, "isScoreLoaded", {leaderboard});
 }
-int GPGGetScore(const std::string& leaderboard) { return hostCallInt(kCreativePlayGames, "getScore", {leaderboard}); }
+int GPGGetScore(const std::string& leaderboard) {
+  return hostCallInt(kCreativePlayGames, "getScore", {leaderboard});
+}
 
 }  // extern "C"

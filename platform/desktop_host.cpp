@@ -82,19 +82,32 @@ HostStatus DesktopHost::call(const HostCall& call, HostValue& result) {
   if (entry == nullptr) return HostStatus::Missing;
 
   switch (call.result) {
-    case HostResultType::Void: result = std::monostate{}; break;
-    case HostResultType::Bool: result = false; break;
-    case HostResultType::Int: result = 0; break;
-    case HostResultType::Float: result = 0.0f; break;
-    case HostResultType::String: result = std::string(); break;
+    case HostResultType::Void:
+      result = std::monostate{};
+      break;
+    case HostResultType::Bool:
+      result = false;
+      break;
+    case HostResultType::Int:
+      result = 0;
+      break;
+    case HostResultType::Float:
+      result = 0.0f;
+      break;
+    case HostResultType::String:
+      result = std::string();
+      break;
   }
   switch (entry->answer) {
-    case Answer::Quiet: break;
+    case Answer::Quiet:
+      break;
     case Answer::Internet:
       // Unset server: offline, and no connection is attempted.
       result = !settings_.contentServer.empty() && canReachServer(settings_.contentServer, kProbeTimeout);
       break;
-    case Answer::PackageName: result = settings_.packageName; break;
+    case Answer::PackageName:
+      result = settings_.packageName;
+      break;
     case Answer::Tablet:
       if (settings_.tablet) {
         result = *settings_.tablet;
@@ -103,11 +116,21 @@ HostStatus DesktopHost::call(const HostCall& call, HostValue& result) {
         result = aspect > 0.0f && aspect < kTabletAspectLimit;
       }
       break;
-    case Answer::Rate: openPage(settings_.storeUrl, "store page"); break;
-    case Answer::More: openPage(settings_.moreAppsUrl, "more-apps page"); break;
-    case Answer::Mail: openPage(settings_.mailUrl, "mail address"); break;
-    case Answer::Toast: pw::logInfo("toast: %s", textArg(call, 0).c_str()); break;
-    case Answer::Screen: pw::logDebug("analytics screen: %s", textArg(call, 0).c_str()); break;
+    case Answer::Rate:
+      openPage(settings_.storeUrl, "store page");
+      break;
+    case Answer::More:
+      openPage(settings_.moreAppsUrl, "more-apps page");
+      break;
+    case Answer::Mail:
+      openPage(settings_.mailUrl, "mail address");
+      break;
+    case Answer::Toast:
+      pw::logInfo("toast: %s", textArg(call, 0).c_str());
+      break;
+    case Answer::Screen:
+      pw::logDebug("analytics screen: %s", textArg(call, 0).c_str());
+      break;
     case Answer::Event:
       pw::logDebug("analytics event: %s / %s", textArg(call, 0).c_str(), textArg(call, 1).c_str());
       break;
@@ -120,7 +143,8 @@ void DesktopHost::openPage(const std::string& url, const char* what) const {
     pw::logInfo("desktop host: no %s configured", what);
     return;
   }
-  if (!services_.openUrl || !services_.openUrl(url)) pw::logWarning("desktop host: could not open the %s", what);
+  if (!services_.openUrl || !services_.openUrl(url))
+    pw::logWarning("desktop host: could not open the %s", what);
 }
 
 }  // namespace kavrolin

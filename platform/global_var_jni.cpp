@@ -1,8 +1,6 @@
 // The platform operations of GlobalVar: each reaches the host layer through
 // one bridge function, or stays inside the engine where the host has no part.
 
-#include "services/global_var.hpp"
-
 #include "engine/base/log.hpp"
 #include "engine/core/director.hpp"
 #include "engine/services/audio_player.hpp"
@@ -10,6 +8,7 @@
 #include "engine/services/open_url.hpp"
 #include "platform/bridge_functions.hpp"
 #include "platform/host_settings.hpp"
+#include "services/global_var.hpp"
 
 extern "C" const char* kavrolin_version();
 

@@ -13,11 +13,16 @@ std::shared_ptr<HostTransport> g_transport;
 
 const char* closingPiece(HostResultType result) {
   switch (result) {
-    case HostResultType::Void: return ")V";
-    case HostResultType::Bool: return ")Z";
-    case HostResultType::Int: return ")I";
-    case HostResultType::Float: return ")F";
-    case HostResultType::String: return ")Ljava/lang/String;";
+    case HostResultType::Void:
+      return ")V";
+    case HostResultType::Bool:
+      return ")Z";
+    case HostResultType::Int:
+      return ")I";
+    case HostResultType::Float:
+      return ")F";
+    case HostResultType::String:
+      return ")Ljava/lang/String;";
   }
   return ")V";
 }
@@ -32,7 +37,8 @@ struct ArgCode {
 // expected type; everything else is logged once and becomes the neutral value.
 template <typename T>
 T perform(std::string_view classPath, std::string_view method, HostArgs&& args, HostResultType type) {
-  HostCall call{std::string(classPath), std::string(method), buildHostSignature(args, type), std::move(args), type};
+  HostCall call{std::string(classPath), std::string(method), buildHostSignature(args, type), std::move(args),
+                type};
   const std::shared_ptr<HostTransport> transport = getHostTransport();
   HostValue value;
   const HostStatus status = transport ? transport->call(call, value) : HostStatus::Missing;
@@ -42,8 +48,8 @@ T perform(std::string_view classPath, std::string_view method, HostArgs&& args, 
         return T{};
       } else {
         if (T* typed = std::get_if<T>(&value)) return std::move(*typed);
-        pw::logError("host call %s.%s %s: answer of the wrong type", call.classPath.c_str(), call.method.c_str(),
-                     call.signature.c_str());
+        pw::logError("host call %s.%s %s: answer of the wrong type", call.classPath.c_str(),
+                     call.method.c_str(), call.signature.c_str());
         return T{};
       }
     case HostStatus::Missing:

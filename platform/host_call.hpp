@@ -56,6 +56,7 @@ void hostCallVoid(std::string_view classPath, std::string_view method, HostArgs 
 [[nodiscard]] bool hostCallBool(std::string_view classPath, std::string_view method, HostArgs args = {});
 [[nodiscard]] int hostCallInt(std::string_view classPath, std::string_view method, HostArgs args = {});
 [[nodiscard]] float hostCallFloat(std::string_view classPath, std::string_view method, HostArgs args = {});
-[[nodiscard]] std::string hostCallString(std::string_view classPath, std::string_view method, HostArgs args = {});
+[[nodiscard]] std::string hostCallString(std::string_view classPath, std::string_view method,
+                                         HostArgs args = {});
 
 }  // namespace kavrolin

@@ -14,7 +14,8 @@ inline constexpr char kAdMobRewardedVideoWrapper[] = "com/tirvostudio/library/Ad
 inline constexpr char kAdMobTriggeredAdsWrapper[] = "com/tirvostudio/library/AdMobTriggeredAdsWrapper";
 inline constexpr char kVmaxBannerWrapperNoAPI[] = "com/tirvostudio/library/VmaxBannerWrapperNoAPI";
 inline constexpr char kVmaxInterstitialWrapper[] = "com/tirvostudio/library/VmaxInterstitialWrapper";
-inline constexpr char kVmaxInterstitialVideoWrapper[] = "com/tirvostudio/library/VmaxInterstitialVideoWrapper";
+inline constexpr char kVmaxInterstitialVideoWrapper[] =
+    "com/tirvostudio/library/VmaxInterstitialVideoWrapper";
 inline constexpr char kKidozBannerWrapper[] = "com/tirvostudio/library/KidozBannerWrapper";
 inline constexpr char kKidozInterstitialAdsWrapper[] = "com/tirvostudio/library/KidozInterstitialAdsWrapper";
 inline constexpr char kChartboostWrapper[] = "com/tirvostudio/library/ChartboostWrapper";

@@ -14,7 +14,8 @@ KAVROLIN_AD_CALLBACK(Java_com_tirvostudio_library_AmazonInterstitialAdsWrapper_o
                      onInterstitialShown)
 KAVROLIN_AD_CALLBACK(Java_com_tirvostudio_library_AdMobInterstitialAdsWrapper_onInterstitialShown,
                      onInterstitialShown)
-KAVROLIN_AD_CALLBACK(Java_com_tirvostudio_library_VmaxInterstitialWrapper_onInterstitialShown, onInterstitialShown)
+KAVROLIN_AD_CALLBACK(Java_com_tirvostudio_library_VmaxInterstitialWrapper_onInterstitialShown,
+                     onInterstitialShown)
 KAVROLIN_AD_CALLBACK(Java_com_tirvostudio_library_ChartboostWrapper_onInterstitialShown, onInterstitialShown)
 KAVROLIN_AD_CALLBACK(Java_com_tirvostudio_library_InmobiInterstitialAdsWrapper_onInterstitialShown,
                      onInterstitialShown)
@@ -27,7 +28,8 @@ KAVROLIN_AD_CALLBACK(Java_com_tirvostudio_library_AdMobInterstitialAdsWrapper_on
                      onInterstitialDismissed)
 KAVROLIN_AD_CALLBACK(Java_com_tirvostudio_library_VmaxInterstitialWrapper_onInterstitialDismissed,
                      onInterstitialDismissed)
-KAVROLIN_AD_CALLBACK(Java_com_tirvostudio_library_ChartboostWrapper_onInterstitialDismissed, onInterstitialDismissed)
+KAVROLIN_AD_CALLBACK(Java_com_tirvostudio_library_ChartboostWrapper_onInterstitialDismissed,
+                     onInterstitialDismissed)
 KAVROLIN_AD_CALLBACK(Java_com_tirvostudio_library_InmobiInterstitialAdsWrapper_onInterstitialDismissed,
                      onInterstitialDismissed)
 KAVROLIN_AD_CALLBACK(Java_com_tirvostudio_library_KidozInterstitialAdsWrapper_onInterstitialDismissed,
@@ -38,13 +40,13 @@ KAVROLIN_AD_CALLBACK(Java_com_tirvostudio_library_InmobiBannerAdsWrapper_onBanne
 KAVROLIN_AD_CALLBACK(Java_com_tirvostudio_library_KidozBannerWrapper_onBannerLoaded, onBannerLoaded)
 
 KAVROLIN_AD_CALLBACK(Java_com_tirvostudio_library_AdMobBannerWrapper_onBannerNotLoaded, onBannerFailedToLoad)
-KAVROLIN_AD_CALLBACK(Java_com_tirvostudio_library_InmobiBannerAdsWrapper_onBannerNotLoaded, onBannerFailedToLoad)
+KAVROLIN_AD_CALLBACK(Java_com_tirvostudio_library_InmobiBannerAdsWrapper_onBannerNotLoaded,
+                     onBannerFailedToLoad)
 KAVROLIN_AD_CALLBACK(Java_com_tirvostudio_library_KidozBannerWrapper_onBannerNotLoaded, onBannerFailedToLoad)
 
 #undef KAVROLIN_AD_CALLBACK
 
-extern "C" JNIEXPORT void JNICALL Java_com_tirvostudio_wrapper_CreativeWrapper_onCopyFileToSDSuccess(JNIEnv* env,
-                                                                                                    jclass,
-                                                                                                    jstring path) {
+extern "C" JNIEXPORT void JNICALL
+Java_com_tirvostudio_wrapper_CreativeWrapper_onCopyFileToSDSuccess(JNIEnv* env, jclass, jstring path) {
   CreativeWrapperListener::onCopyFileToSDSuccess(kavrolin::toGameString(env, path));
 }

@@ -5,11 +5,16 @@ namespace {
 
 HostValue neutralValue(HostResultType type) {
   switch (type) {
-    case HostResultType::Void: return std::monostate{};
-    case HostResultType::Bool: return false;
-    case HostResultType::Int: return 0;
-    case HostResultType::Float: return 0.0f;
-    case HostResultType::String: return std::string();
+    case HostResultType::Void:
+      return std::monostate{};
+    case HostResultType::Bool:
+      return false;
+    case HostResultType::Int:
+      return 0;
+    case HostResultType::Float:
+      return 0.0f;
+    case HostResultType::String:
+      return std::string();
   }
   return std::monostate{};
 }

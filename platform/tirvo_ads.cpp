@@ -11,11 +11,16 @@ namespace {
 // The banner class of the service id, or null for an unknown id.
 const char* bannerClass(int serviceId) {
   switch (serviceId) {
-    case 0: return kAdMobBannerWrapper;
-    case 1: return kVmaxBannerWrapperNoAPI;
-    case 2: return kKidozBannerWrapper;
-    case 3: return kAdMobBannerWrapper;
-    default: return nullptr;
+    case 0:
+      return kAdMobBannerWrapper;
+    case 1:
+      return kVmaxBannerWrapperNoAPI;
+    case 2:
+      return kKidozBannerWrapper;
+    case 3:
+      return kAdMobBannerWrapper;
+    default:
+      return nullptr;
   }
 }
 
@@ -38,9 +43,15 @@ void TirvoAds::showInterstitial(bool flag) {
     return;
   }
   switch (_AdServiceID) {
-    case 0: hostCallVoid(kAdMobInterstitialAdsWrapper, "showInterstitialAds", {flag}); break;
-    case 1: hostCallVoid(kVmaxInterstitialWrapper, "showInterstitial"); break;
-    case 2: hostCallVoid(kKidozInterstitialAdsWrapper, "showInterstitialAds", {flag}); break;
+    case 0:
+      hostCallVoid(kAdMobInterstitialAdsWrapper, "showInterstitialAds", {flag});
+      break;
+    case 1:
+      hostCallVoid(kVmaxInterstitialWrapper, "showInterstitial");
+      break;
+    case 2:
+      hostCallVoid(kKidozInterstitialAdsWrapper, "showInterstitialAds", {flag});
+      break;
     case 3:
       // A readiness query the host cannot answer counts as not ready.
       if (hostCallBool(kAdMobInterstitialAdsWrapper, "isInterstitialReady")) {
@@ -49,7 +60,8 @@ void TirvoAds::showInterstitial(bool flag) {
         hostCallVoid(kKidozInterstitialAdsWrapper, "showInterstitialAds", {flag});
       }
       break;
-    default: break;
+    default:
+      break;
   }
 }
 

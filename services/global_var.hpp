@@ -33,7 +33,8 @@ class GlobalVar {
   static int resultsScore;
   static int resultsStar;
 
-  /// Writes value with leading zeros up to digits (1 to 4) characters; other digits leave the label unchanged.
+  /// Writes value with leading zeros up to digits (1 to 4) characters; other digits leave the label
+  /// unchanged.
   static void setLabelWithValue(pw::Label* label, int value, int digits);
   /// Writes seconds as minutes and seconds, each with at least two digits ("01:15").
   static void setLabelTimer(pw::Label* label, int seconds);
@@ -46,8 +47,8 @@ class GlobalVar {
   static void addChildNodeToButton(pw::Node* normalNode, pw::Node* pressedNode, pw::MenuItemSprite* button,
                                    bool keepPlace, float dx = 0.0f, float dy = 0.0f);
   /// Decorates the button with the label and a copy of it for the pressed picture.
-  static void addChildNodeToButton(pw::Label* label, pw::MenuItemSprite* button, bool keepPlace, float dx = 0.0f,
-                                   float dy = 0.0f);
+  static void addChildNodeToButton(pw::Label* label, pw::MenuItemSprite* button, bool keepPlace,
+                                   float dx = 0.0f, float dy = 0.0f);
   /// Decorates the button with the sprite and a copy of it for the pressed picture.
   static void addChildNodeToButton(pw::Sprite* sprite, pw::MenuItemSprite* button, bool keepPlace,
                                    float dx = 0.0f, float dy = 0.0f);

@@ -48,6 +48,7 @@ std::function<HostValue()> value(F f) {
 std::vector<BridgeCase> bridgeCases() {
   const std::string text = "Jalan aman ü😀";
   const std::string uuid = "6f1c-uuid-Ünï";
+  // clang-format off
   std::vector<BridgeCase> cases = {
       {"showBanner", lib("VmaxBannerWrapperNoAPI"), "showBanner", "()V", {}, {}, none([] { showBanner(); })},
       {"hideBanner", lib("VmaxBannerWrapperNoAPI"), "hideBanner", "()V", {}, {}, none([] { hideBanner(); })},
@@ -176,6 +177,7 @@ std::vector<BridgeCase> bridgeCases() {
       {"GlobalVar::jniGetVersion", "", "", "", {}, std::string(kavrolin_version()),
        value([] { return GlobalVar::jniGetVersion(); })},
   };
+  // clang-format on
   return cases;
 }
 
@@ -221,11 +223,16 @@ std::string describeArg(const HostArg& arg) {
 
 std::string describeValue(const HostValue& value) {
   switch (value.index()) {
-    case 0: return "(none)";
-    case 1: return std::get<bool>(value) ? "true" : "false";
-    case 2: return std::to_string(std::get<int>(value));
-    case 3: return std::to_string(std::get<float>(value));
-    default: return "\"" + std::get<std::string>(value) + "\"";
+    case 0:
+      return "(none)";
+    case 1:
+      return std::get<bool>(value) ? "true" : "false";
+    case 2:
+      return std::to_string(std::get<int>(value));
+    case 3:
+      return std::to_string(std::get<float>(value));
+    default:
+      return "\"" + std::get<std::string>(value) + "\"";
   }
 }
 

@@ -3,11 +3,10 @@
 #include "platform/desktop_host.hpp"
 
 #include <arpa/inet.h>
+#include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <memory>
@@ -84,7 +83,7 @@ TEST_F(Desktop, TabletFromTheWindowShapeUnlessSet) {
     std::optional<bool> setting;
     bool tablet;
   };
-  const Case cases[] = {{16.0f / 9.0f, {}, false}, {4.0f / 3.0f, {}, true}, {1.5f, {}, false},
+  const Case cases[] = {{16.0f / 9.0f, {}, false}, {4.0f / 3.0f, {}, true},    {1.5f, {}, false},
                         {0.0f, {}, false},         {16.0f / 9.0f, true, true}, {4.0f / 3.0f, false, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.aspect);

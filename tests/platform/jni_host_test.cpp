@@ -25,7 +25,8 @@ extern "C" const char* __asan_default_options() {
   return "handle_segv=0:handle_sigbus=0:handle_sigfpe=0:allow_user_segv_handler=1:detect_leaks=0";
 }
 extern "C" const char* __tsan_default_options() {
-  return "handle_segv=0:handle_sigbus=0:handle_sigfpe=0:allow_user_segv_handler=1:ignore_noninstrumented_modules=1";
+  return "handle_segv=0:handle_sigbus=0:handle_sigfpe=0:allow_user_segv_handler=1:ignore_noninstrumented_"
+         "modules=1";
 }
 
 namespace kavrolin::test {
@@ -61,8 +62,8 @@ jobject makeAppLoader(JNIEnv* env) {
   jobject loader = env->NewObject(loaderClass, loaderInit, urls);
   if (javaThrew(env, "URLClassLoader")) return nullptr;
   jobject global = env->NewGlobalRef(loader);
-  for (jobject local : {static_cast<jobject>(urlClass), static_cast<jobject>(spec), url, static_cast<jobject>(urls),
-                        static_cast<jobject>(loaderClass), loader}) {
+  for (jobject local : {static_cast<jobject>(urlClass), static_cast<jobject>(spec), url,
+                        static_cast<jobject>(urls), static_cast<jobject>(loaderClass), loader}) {
     env->DeleteLocalRef(local);
   }
   return global;
@@ -133,21 +134,33 @@ void callStatic(JNIEnv* env, const char* cls, const char* method, const char* si
   }
 }
 
-std::string keyOf(const std::string& classPath, const std::string& method) { return classPath + "." + method; }
+std::string keyOf(const std::string& classPath, const std::string& method) {
+  return classPath + "." + method;
+}
 
 void scriptAnswer(JNIEnv* env, const std::string& key, const HostValue& value) {
   jstring k = toHostString(env, key);
   switch (value.index()) {
-    case 1: callStatic(env, kHostLog, "setBool", "(Ljava/lang/String;Z)V", k, std::get<bool>(value) ? JNI_TRUE : JNI_FALSE); break;
-    case 2: callStatic(env, kHostLog, "setInt", "(Ljava/lang/String;I)V", k, static_cast<jint>(std::get<int>(value))); break;
-    case 3: callStatic(env, kHostLog, "setFloat", "(Ljava/lang/String;F)V", k, static_cast<jdouble>(std::get<float>(value))); break;
+    case 1:
+      callStatic(env, kHostLog, "setBool", "(Ljava/lang/String;Z)V", k,
+                 std::get<bool>(value) ? JNI_TRUE : JNI_FALSE);
+      break;
+    case 2:
+      callStatic(env, kHostLog, "setInt", "(Ljava/lang/String;I)V", k,
+                 static_cast<jint>(std::get<int>(value)));
+      break;
+    case 3:
+      callStatic(env, kHostLog, "setFloat", "(Ljava/lang/String;F)V", k,
+                 static_cast<jdouble>(std::get<float>(value)));
+      break;
     case 4: {
       jstring v = toHostString(env, std::get<std::string>(value));
       callStatic(env, kHostLog, "setString", "(Ljava/lang/String;Ljava/lang/String;)V", k, v);
       env->DeleteLocalRef(v);
       break;
     }
-    default: break;
+    default:
+      break;
   }
   env->DeleteLocalRef(k);
 }
@@ -171,11 +184,12 @@ std::vector<std::string> stringArray(JNIEnv* env, jobjectArray array) {
   return out;
 }
 
-std::vector<std::string> callStringArray(JNIEnv* env, const char* cls, const char* method, const char* signature,
-                                         jstring arg = nullptr) {
+std::vector<std::string> callStringArray(JNIEnv* env, const char* cls, const char* method,
+                                         const char* signature, jstring arg = nullptr) {
   jclass c = findTestClass(env, cls);
   jmethodID m = env->GetStaticMethodID(c, method, signature);
-  auto array = static_cast<jobjectArray>(arg ? env->CallStaticObjectMethod(c, m, arg) : env->CallStaticObjectMethod(c, m));
+  auto array = static_cast<jobjectArray>(arg ? env->CallStaticObjectMethod(c, m, arg)
+                                             : env->CallStaticObjectMethod(c, m));
   env->DeleteLocalRef(c);
   if (env->ExceptionCheck()) {
     env->ExceptionDescribe();
@@ -262,8 +276,12 @@ TEST_F(Jni, MissingClassOrMethodGivesOneErrorLineAndTheNeutralResult) {
   };
   const std::string noClass = "com/tirvostudio/wrapper/NoSuchWrapper";
   const Case cases[] = {
-      {"void, no class", [&] { hostCallVoid(noClass, "showRate"); return HostValue{}; }, HostValue{},
-       noClass + ".showRate ()V"},
+      {"void, no class",
+       [&] {
+         hostCallVoid(noClass, "showRate");
+         return HostValue{};
+       },
+       HostValue{}, noClass + ".showRate ()V"},
       {"bool, no class", [&] { return HostValue{hostCallBool(noClass, "isTablet")}; }, false,
        noClass + ".isTablet ()Z"},
       {"int, no method", [] { return HostValue{hostCallInt(kCreative, "getBatteryLevel")}; }, 0,
@@ -274,8 +292,8 @@ TEST_F(Jni, MissingClassOrMethodGivesOneErrorLineAndTheNeutralResult) {
        std::string(kCreative) + ".getImei ()Ljava/lang/String;"},
       {"bool, wrong signature", [] { return HostValue{hostCallBool(kCreative, "isTablet", {7})}; }, false,
        std::string(kCreative) + ".isTablet (I)Z"},
-      {"text, wrong result type", [] { return HostValue{hostCallString(kCreative, "isTablet")}; }, std::string(),
-       std::string(kCreative) + ".isTablet ()Ljava/lang/String;"},
+      {"text, wrong result type", [] { return HostValue{hostCallString(kCreative, "isTablet")}; },
+       std::string(), std::string(kCreative) + ".isTablet ()Ljava/lang/String;"},
   };
   scriptAnswer(env, keyOf(kCreative, "isTablet"), true);
   for (const Case& c : cases) {
@@ -297,7 +315,12 @@ TEST_F(Jni, JavaExceptionIsClearedAndCountsAsMissing) {
     HostValue neutral;
   };
   const Case cases[] = {
-      {"showRate", [] { GlobalVar::jniShowRate(); return HostValue{}; }, HostValue{}},
+      {"showRate",
+       [] {
+         GlobalVar::jniShowRate();
+         return HostValue{};
+       },
+       HostValue{}},
       {"isTablet", [] { return HostValue{GlobalVar::jniIsTablet()}; }, false},
       {"getVersionSDK", [] { return HostValue{hostCallInt(kCreative, "getVersionSDK")}; }, 0},
       {"getAvailableMemory", [] { return HostValue{hostCallFloat(kCreative, "getAvailableMemory")}; }, 0.0f},
@@ -349,7 +372,8 @@ TEST_F(Jni, EveryExportedCallbackBindsWhenCalledFromAJavaThread) {
   env->DeleteLocalRef(path);
   EXPECT_EQ(unbound, std::vector<std::string>{});
   const std::vector<std::string> lines = log.getLines();
-  EXPECT_NE(std::find(lines.begin(), lines.end(), "host copied " + copied + " to shared storage"), lines.end());
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "host copied " + copied + " to shared storage"),
+            lines.end());
 }
 
 std::vector<std::string> bannerCalls(const std::vector<std::string>& calls) {
@@ -393,6 +417,8 @@ TEST_F(Jni, BannerReportsRaceCleanlyWithTheMainThread) {
 
 #else
 
-TEST(Jni, NeedsAJdk) { GTEST_SKIP() << "built without a JDK (jni.h, libjvm and javac): the JNI transport is untested"; }
+TEST(Jni, NeedsAJdk) {
+  GTEST_SKIP() << "built without a JDK (jni.h, libjvm and javac): the JNI transport is untested";
+}
 
 #endif

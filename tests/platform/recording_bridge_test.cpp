@@ -6,10 +6,10 @@
 #include <memory>
 
 #include "bridge_cases.hpp"
-#include "log_capture.hpp"
 #include "engine/core/director.hpp"
 #include "engine/services/audio_player.hpp"
 #include "engine/services/recording_audio_player.hpp"
+#include "log_capture.hpp"
 #include "platform/host_call.hpp"
 #include "platform/host_setup.hpp"
 #include "platform/recording_host.hpp"
@@ -76,7 +76,9 @@ TEST(HostSignature, BuiltFromArgumentAndResultTypes) {
       {{}, HostResultType::Float, "()F"},
       {{}, HostResultType::String, "()Ljava/lang/String;"},
       {{std::string("a"), 1}, HostResultType::Void, "(Ljava/lang/String;I)V"},
-      {{3, std::string("t"), std::string("m")}, HostResultType::Void, "(ILjava/lang/String;Ljava/lang/String;)V"},
+      {{3, std::string("t"), std::string("m")},
+       HostResultType::Void,
+       "(ILjava/lang/String;Ljava/lang/String;)V"},
       {{true}, HostResultType::Void, "(Z)V"},
       {{std::string("u")}, HostResultType::String, "(Ljava/lang/String;)Ljava/lang/String;"},
   };
@@ -93,14 +95,18 @@ TEST_F(RecordingBridge, MissingClassGivesOneErrorLineAndTheNeutralResult) {
     const char* line;
   };
   const Case cases[] = {
-      {"jniHasInternet", [] { return HostValue{GlobalVar::jniHasInternet()}; }, false, "hasInternetAccess ()Z"},
+      {"jniHasInternet", [] { return HostValue{GlobalVar::jniHasInternet()}; }, false,
+       "hasInternetAccess ()Z"},
       {"jniIsTablet", [] { return HostValue{GlobalVar::jniIsTablet()}; }, false, "isTablet ()Z"},
       {"jniGetPackageName", [] { return HostValue{GlobalVar::jniGetPackageName()}; }, std::string(),
        "getPackageName ()Ljava/lang/String;"},
-      {"int", [] { return HostValue{hostCallInt("com/tirvostudio/wrapper/CreativeWrapper", "getVersionSDK")}; }, 0,
+      {"int",
+       [] { return HostValue{hostCallInt("com/tirvostudio/wrapper/CreativeWrapper", "getVersionSDK")}; }, 0,
        "getVersionSDK ()I"},
       {"float",
-       [] { return HostValue{hostCallFloat("com/tirvostudio/wrapper/CreativeWrapper", "getAvailableMemory")}; },
+       [] {
+         return HostValue{hostCallFloat("com/tirvostudio/wrapper/CreativeWrapper", "getAvailableMemory")};
+       },
        0.0f, "getAvailableMemory ()F"},
   };
   for (const Case& c : cases) {
@@ -108,7 +114,8 @@ TEST_F(RecordingBridge, MissingClassGivesOneErrorLineAndTheNeutralResult) {
     EXPECT_EQ(c.call(), c.neutral);
     const std::vector<std::string> errors = log.takeErrors();
     ASSERT_EQ(errors.size(), 1u);
-    EXPECT_NE(errors[0].find(std::string("com/tirvostudio/wrapper/CreativeWrapper.") + c.line), std::string::npos)
+    EXPECT_NE(errors[0].find(std::string("com/tirvostudio/wrapper/CreativeWrapper.") + c.line),
+              std::string::npos)
         << errors[0];
   }
   EXPECT_EQ(host->getCallCount(), 0u);
@@ -123,7 +130,8 @@ TEST_F(RecordingBridge, MissingMethodAndThrowingMethodGiveTheNeutralResult) {
   const std::vector<std::string> errors = log.takeErrors();
   ASSERT_EQ(errors.size(), 2u);
   EXPECT_NE(errors[0].find("CreativeWrapper.getUUID ()Ljava/lang/String;"), std::string::npos) << errors[0];
-  EXPECT_NE(errors[1].find("CreativeWrapper.getCountry ()Ljava/lang/String;"), std::string::npos) << errors[1];
+  EXPECT_NE(errors[1].find("CreativeWrapper.getCountry ()Ljava/lang/String;"), std::string::npos)
+      << errors[1];
   EXPECT_NE(errors[1].find("threw"), std::string::npos) << errors[1];
 }
 

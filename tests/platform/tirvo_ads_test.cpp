@@ -1,5 +1,7 @@
 // The ad mediator's rules and its listener, through the recording host.
 
+#include "platform/tirvo_ads.hpp"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -8,7 +10,6 @@
 
 #include "log_capture.hpp"
 #include "platform/recording_host.hpp"
-#include "platform/tirvo_ads.hpp"
 #include "platform/tirvo_ads_listener.hpp"
 
 namespace kavrolin::test {
@@ -59,8 +60,9 @@ TEST_F(Ads, FirstInterstitialOfTheRunIsSwallowed) {
   EXPECT_TRUE(describeCalls(*host).empty());
   EXPECT_FALSE(TirvoAds::_isFirstAd);
   TirvoAds::showInterstitial(false);
-  EXPECT_EQ(describeCalls(*host), (std::vector<std::string>{"AdMobInterstitialAdsWrapper.isInterstitialReady ()Z",
-                                                            "AdMobInterstitialAdsWrapper.showInterstitialAds (Z)V false"}));
+  EXPECT_EQ(describeCalls(*host),
+            (std::vector<std::string>{"AdMobInterstitialAdsWrapper.isInterstitialReady ()Z",
+                                      "AdMobInterstitialAdsWrapper.showInterstitialAds (Z)V false"}));
 }
 
 TEST_F(Ads, InterstitialPerServiceId) {
@@ -73,10 +75,14 @@ TEST_F(Ads, InterstitialPerServiceId) {
       {0, false, {"AdMobInterstitialAdsWrapper.showInterstitialAds (Z)V true"}},
       {1, false, {"VmaxInterstitialWrapper.showInterstitial ()V"}},
       {2, false, {"KidozInterstitialAdsWrapper.showInterstitialAds (Z)V true"}},
-      {3, true,
-       {"AdMobInterstitialAdsWrapper.isInterstitialReady ()Z", "AdMobInterstitialAdsWrapper.showInterstitialAds (Z)V true"}},
-      {3, false,
-       {"AdMobInterstitialAdsWrapper.isInterstitialReady ()Z", "KidozInterstitialAdsWrapper.showInterstitialAds (Z)V true"}},
+      {3,
+       true,
+       {"AdMobInterstitialAdsWrapper.isInterstitialReady ()Z",
+        "AdMobInterstitialAdsWrapper.showInterstitialAds (Z)V true"}},
+      {3,
+       false,
+       {"AdMobInterstitialAdsWrapper.isInterstitialReady ()Z",
+        "KidozInterstitialAdsWrapper.showInterstitialAds (Z)V true"}},
       {7, true, {}},
   };
   for (const Case& c : cases) {
@@ -96,7 +102,8 @@ TEST_F(Ads, UnansweredReadinessQuerySendsTheInterstitialToKidoz) {
   host->setMissing(kAdMobInter, "isInterstitialReady");
   TirvoAds::_isFirstAd = false;
   TirvoAds::showInterstitial(true);
-  EXPECT_EQ(describeCalls(*host), (std::vector<std::string>{"KidozInterstitialAdsWrapper.showInterstitialAds (Z)V true"}));
+  EXPECT_EQ(describeCalls(*host),
+            (std::vector<std::string>{"KidozInterstitialAdsWrapper.showInterstitialAds (Z)V true"}));
   EXPECT_EQ(log.takeErrors().size(), 1u);
 }
 
@@ -120,7 +127,8 @@ TEST_F(Ads, BannerCallsPerServiceId) {
     int id;
     const char* bannerClass;
   };
-  const Case cases[] = {{0, kAdMobBanner}, {1, kVmaxBanner}, {2, kKidozBanner}, {3, kAdMobBanner}, {-1, nullptr}};
+  const Case cases[] = {
+      {0, kAdMobBanner}, {1, kVmaxBanner}, {2, kKidozBanner}, {3, kAdMobBanner}, {-1, nullptr}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id);
     host = std::make_shared<RecordingHost>();

@@ -12,10 +12,12 @@ TEST(Utf16, RoundTripsEveryPlane) {
 }
 
 TEST(Utf16, MalformedInputBecomesReplacementCharacters) {
-  EXPECT_EQ(utf8ToUtf16("a\xFF" "b"), u"a\uFFFDb");
-  EXPECT_EQ(utf8ToUtf16("\xE2\x82"), u"\uFFFD");            // cut short
-  EXPECT_EQ(utf8ToUtf16("\xC0\xAF"), u"\uFFFD");            // overlong
-  EXPECT_EQ(utf8ToUtf16("\xED\xA0\x80"), u"\uFFFD");        // encoded surrogate
+  EXPECT_EQ(utf8ToUtf16("a\xFF"
+                        "b"),
+            u"a\uFFFDb");
+  EXPECT_EQ(utf8ToUtf16("\xE2\x82"), u"\uFFFD");                   // cut short
+  EXPECT_EQ(utf8ToUtf16("\xC0\xAF"), u"\uFFFD");                   // overlong
+  EXPECT_EQ(utf8ToUtf16("\xED\xA0\x80"), u"\uFFFD");               // encoded surrogate
   EXPECT_EQ(utf16ToUtf8(std::u16string{0xD83D}), "\xEF\xBF\xBD");  // unpaired surrogate
 }
 
