@@ -1,0 +1,281 @@
+#include "engine/render/sdl_renderer.hpp"
+
+#include "engine/render/texture.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace pw {
+namespace {
+
+SDL_BlendMode toSdl(BlendMode blend) {
+  return blend == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
+}
+
+bool sameColor(const SDL_Color& a, const SDL_Color& b) {
+  return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+}
+
+bool nearly(float a, float b, float tolerance) { return std::fabs(a - b) <= tolerance; }
+
+}  // namespace
+
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : _renderer(renderer) {
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(renderer, &info) == 0) _software = std::strcmp(info.name, "software") == 0;
+  int width = 1;
+  int height = 1;
+  SDL_GetRendererOutputSize(renderer, &width, &height);
+  setView(Rect{Vec2{0, 0}, Size{static_cast<float>(width), static_cast<float>(height)}}, width, height);
+}
+
+SdlRenderer::~SdlRenderer() { Texture::releaseDeviceTextures(_renderer); }
+
+void SdlRenderer::setView(const Rect& view, int outputWidth, int outputHeight) {
+  _view = view;
+  _outputHeight = std::max(outputHeight, 1);
+  const float viewWidth = std::max(view.size.width, 1.0f);
+  const float viewHeight = std::max(view.size.height, 1.0f);
+  _scale = std::min(static_cast<float>(outputWidth) / viewWidth, static_cast<float>(outputHeight) / viewHeight);
+  const int width = static_cast<int>(std::lround(viewWidth * _scale));
+  const int height = static_cast<int>(std::lround(viewHeight * _scale));
+  _viewport = SDL_Rect{(outputWidth - width) / 2, (outputHeight - height) / 2, width, height};
+}
+
+Vec2 SdlRenderer::convertToDesign(float pixelX, float pixelY) const {
+  return Vec2{_view.origin.x + (pixelX - static_cast<float>(_viewport.x)) / _scale,
+              _view.origin.y + (static_cast<float>(_viewport.y + _viewport.h) - pixelY) / _scale};
+}
+
+void SdlRenderer::beginFrame(const Color4B& clearColor) {
+  _stats = {};
+  _clips.clear();
+  SDL_RenderSetClipRect(_renderer, nullptr);
+  SDL_SetRenderDrawColor(_renderer, 0, 0, 0, 255);
+  SDL_RenderClear(_renderer);
+  _clips.push_back(_viewport);
+  applyClip();
+  SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(_renderer, clearColor.r, clearColor.g, clearColor.b, clearColor.a);
+  SDL_RenderFillRect(_renderer, &_viewport);
+}
+
+void SdlRenderer::endFrame() {
+  flush();
+  SDL_RenderSetClipRect(_renderer, nullptr);
+}
+
+bool SdlRenderer::useCopies() const {
+  if (_path == QuadPath::Auto) return _software;
+  return _path == QuadPath::Copy;
+}
+
+void SdlRenderer::drawQuad(const Texture* texture, const Vertex (&quad)[4], BlendMode blend) {
+  if (clipIsEmpty()) return;
+  ++_stats.quads;
+  const float left = static_cast<float>(_viewport.x);
+  const float bottom = static_cast<float>(_viewport.y + _viewport.h);
+  PixelVertex p[4];
+  for (int i = 0; i < 4; ++i) {
+    p[i].x = left + (quad[i].position.x - _view.origin.x) * _scale;
+    p[i].y = bottom - (quad[i].position.y - _view.origin.y) * _scale;
+    p[i].u = quad[i].uv.x;
+    p[i].v = quad[i].uv.y;
+    p[i].color = SDL_Color{quad[i].color.r, quad[i].color.g, quad[i].color.b, quad[i].color.a};
+  }
+  if (p[0].color.a == 0 && p[1].color.a == 0 && p[2].color.a == 0 && p[3].color.a == 0) return;
+
+  SDL_Texture* device = nullptr;
+  if (texture) {
+    device = const_cast<Texture*>(texture)->getDeviceTexture(_renderer);
+    if (!device) return;
+  }
+  if (useCopies()) {
+    if (device ? drawAsCopy(device, texture, p, blend) : drawAsFill(p, blend)) return;
+  }
+  addToBatch(device, p, blend);
+}
+
+// A quad drawn as one blit when it is a rectangle of the texture mapped by a
+// rotation, a scale and maybe a mirror, with one colour.
+bool SdlRenderer::drawAsCopy(SDL_Texture* device, const Texture* texture, const PixelVertex (&p)[4],
+                             BlendMode blend) {
+  if (!sameColor(p[0].color, p[1].color) || !sameColor(p[0].color, p[2].color) ||
+      !sameColor(p[0].color, p[3].color))
+    return false;
+  constexpr float kPixelTolerance = 0.01f;
+  if (!nearly(p[3].x, p[1].x + p[2].x - p[0].x, kPixelTolerance) ||
+      !nearly(p[3].y, p[1].y + p[2].y - p[0].y, kPixelTolerance))
+    return false;
+
+  const float texW = static_cast<float>(texture->getPixelsWide());
+  const float texH = static_cast<float>(texture->getPixelsHigh());
+  float tx[4];
+  float ty[4];
+  for (int i = 0; i < 4; ++i) {
+    tx[i] = p[i].u * texW;
+    ty[i] = p[i].v * texH;
+  }
+  if (!nearly(tx[3], tx[1] + tx[2] - tx[0], kPixelTolerance) || !nearly(ty[3], ty[1] + ty[2] - ty[0], kPixelTolerance))
+    return false;
+  // The texture edges must run along its own axes: one of the two edges is
+  // horizontal in the texture and the other vertical.
+  const float t1x = tx[1] - tx[0], t1y = ty[1] - ty[0];
+  const float t2x = tx[2] - tx[0], t2y = ty[2] - ty[0];
+  const bool straight = nearly(t1y, 0, kPixelTolerance) && nearly(t2x, 0, kPixelTolerance);
+  const bool turned = nearly(t1x, 0, kPixelTolerance) && nearly(t2y, 0, kPixelTolerance);
+  if (!straight && !turned) return false;
+  const float det = t1x * t2y - t2x * t1y;
+  if (std::fabs(det) < 1e-6f) return false;
+
+  // L maps texture pixels to output pixels: L = [e1 e2] * inverse([t1 t2]).
+  const float e1x = p[1].x - p[0].x, e1y = p[1].y - p[0].y;
+  const float e2x = p[2].x - p[0].x, e2y = p[2].y - p[0].y;
+  const float l00 = (e1x * t2y - e2x * t1y) / det;
+  const float l01 = (e2x * t1x - e1x * t2x) / det;
+  const float l10 = (e1y * t2y - e2y * t1y) / det;
+  const float l11 = (e2y * t1x - e1y * t2x) / det;
+  const float sx = std::hypot(l00, l10);
+  const float sy = std::hypot(l01, l11);
+  if (sx < 1e-6f || sy < 1e-6f) return true;  // collapsed to nothing: nothing to draw
+  if (std::fabs(l00 * l01 + l10 * l11) > 1e-3f * sx * sy) return false;  // skewed
+
+  double angle = std::atan2(l10, l00) * 180.0 / M_PI;
+  const double snapped = std::round(angle / 90.0) * 90.0;
+  if (std::fabs(angle - snapped) < 1e-3) angle = snapped;
+  // The texture's y axis after undoing the rotation points down (kept) or up (mirrored).
+  const float cosA = l00 / sx, sinA = l10 / sx;
+  const bool mirrored = (-sinA * l01 + cosA * l11) < 0;
+
+  const float srcMinX = std::min({tx[0], tx[1], tx[2]}), srcMaxX = std::max({tx[0], tx[1], tx[2]});
+  const float srcMinY = std::min({ty[0], ty[1], ty[2]}), srcMaxY = std::max({ty[0], ty[1], ty[2]});
+  const SDL_Rect src{static_cast<int>(std::lround(srcMinX)), static_cast<int>(std::lround(srcMinY)),
+                     static_cast<int>(std::lround(srcMaxX - srcMinX)), static_cast<int>(std::lround(srcMaxY - srcMinY))};
+  if (src.w <= 0 || src.h <= 0) return true;
+  const float width = sx * (srcMaxX - srcMinX);
+  const float height = sy * (srcMaxY - srcMinY);
+  const float centreX = (p[0].x + p[3].x) * 0.5f;
+  const float centreY = (p[0].y + p[3].y) * 0.5f;
+  const SDL_FRect dst{centreX - width * 0.5f, centreY - height * 0.5f, width, height};
+
+  flush();
+  SDL_SetTextureColorMod(device, p[0].color.r, p[0].color.g, p[0].color.b);
+  SDL_SetTextureAlphaMod(device, p[0].color.a);
+  SDL_SetTextureBlendMode(device, toSdl(blend));
+  ++_stats.copies;
+  if (angle == 0.0 && !mirrored) {
+    SDL_RenderCopyF(_renderer, device, &src, &dst);
+  } else {
+    SDL_RenderCopyExF(_renderer, device, &src, &dst, angle, nullptr, mirrored ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
+  }
+  return true;
+}
+
+// An untextured quad drawn as one filled rectangle when it is axis-aligned and of one colour.
+bool SdlRenderer::drawAsFill(const PixelVertex (&p)[4], BlendMode blend) {
+  if (!sameColor(p[0].color, p[1].color) || !sameColor(p[0].color, p[2].color) ||
+      !sameColor(p[0].color, p[3].color))
+    return false;
+  constexpr float kPixelTolerance = 0.01f;
+  const bool straight = nearly(p[0].y, p[1].y, kPixelTolerance) && nearly(p[2].y, p[3].y, kPixelTolerance) &&
+                        nearly(p[0].x, p[2].x, kPixelTolerance) && nearly(p[1].x, p[3].x, kPixelTolerance);
+  const bool turned = nearly(p[0].x, p[1].x, kPixelTolerance) && nearly(p[2].x, p[3].x, kPixelTolerance) &&
+                      nearly(p[0].y, p[2].y, kPixelTolerance) && nearly(p[1].y, p[3].y, kPixelTolerance);
+  if (!straight && !turned) return false;
+  const float minX = std::min({p[0].x, p[1].x, p[2].x, p[3].x});
+  const float maxX = std::max({p[0].x, p[1].x, p[2].x, p[3].x});
+  const float minY = std::min({p[0].y, p[1].y, p[2].y, p[3].y});
+  const float maxY = std::max({p[0].y, p[1].y, p[2].y, p[3].y});
+  flush();
+  SDL_SetRenderDrawBlendMode(_renderer, toSdl(blend));
+  SDL_SetRenderDrawColor(_renderer, p[0].color.r, p[0].color.g, p[0].color.b, p[0].color.a);
+  const SDL_FRect rect{minX, minY, maxX - minX, maxY - minY};
+  SDL_RenderFillRectF(_renderer, &rect);
+  ++_stats.fills;
+  return true;
+}
+
+SDL_Vertex SdlRenderer::toPixels(const Vertex& vertex) const {
+  const float left = static_cast<float>(_viewport.x);
+  const float bottom = static_cast<float>(_viewport.y + _viewport.h);
+  return SDL_Vertex{SDL_FPoint{left + (vertex.position.x - _view.origin.x) * _scale,
+                               bottom - (vertex.position.y - _view.origin.y) * _scale},
+                    SDL_Color{vertex.color.r, vertex.color.g, vertex.color.b, vertex.color.a},
+                    SDL_FPoint{vertex.uv.x, vertex.uv.y}};
+}
+
+void SdlRenderer::drawTriangles(const Texture* texture, std::span<const Vertex> vertices,
+                                std::span<const uint16_t> indices, BlendMode blend) {
+  if (clipIsEmpty() || vertices.empty() || indices.empty()) return;
+  SDL_Texture* device = nullptr;
+  if (texture) {
+    device = const_cast<Texture*>(texture)->getDeviceTexture(_renderer);
+    if (!device) return;
+  }
+  for (const uint16_t index : indices)
+    if (index >= vertices.size()) return;  // a broken mesh draws nothing rather than garbage
+  startBatch(device, blend);
+  const int base = static_cast<int>(_batchVertices.size());
+  for (const Vertex& vertex : vertices) _batchVertices.push_back(toPixels(vertex));
+  for (const uint16_t index : indices) _batchIndices.push_back(base + index);
+}
+
+void SdlRenderer::startBatch(SDL_Texture* device, BlendMode blend) {
+  const SDL_BlendMode sdlBlend = toSdl(blend);
+  if (!_batchVertices.empty() && (device != _batchTexture || sdlBlend != _batchBlend)) flush();
+  _batchTexture = device;
+  _batchBlend = sdlBlend;
+}
+
+void SdlRenderer::addToBatch(SDL_Texture* device, const PixelVertex (&p)[4], BlendMode blend) {
+  startBatch(device, blend);
+  const int base = static_cast<int>(_batchVertices.size());
+  for (const PixelVertex& v : p) _batchVertices.push_back(SDL_Vertex{SDL_FPoint{v.x, v.y}, v.color, SDL_FPoint{v.u, v.v}});
+  // BL, BR, TL, TR: two triangles sharing the BR-TL diagonal.
+  for (int index : {0, 1, 2, 2, 1, 3}) _batchIndices.push_back(base + index);
+}
+
+void SdlRenderer::flush() {
+  if (_batchVertices.empty()) return;
+  if (_batchTexture) SDL_SetTextureBlendMode(_batchTexture, _batchBlend);
+  else SDL_SetRenderDrawBlendMode(_renderer, _batchBlend);
+  SDL_RenderGeometry(_renderer, _batchTexture, _batchVertices.data(), static_cast<int>(_batchVertices.size()),
+                     _batchIndices.data(), static_cast<int>(_batchIndices.size()));
+  ++_stats.geometryCalls;
+  _batchVertices.clear();
+  _batchIndices.clear();
+}
+
+void SdlRenderer::pushClip(const Rect& rect) {
+  flush();
+  const float left = static_cast<float>(_viewport.x);
+  const float bottom = static_cast<float>(_viewport.y + _viewport.h);
+  const int x0 = static_cast<int>(std::lround(left + (rect.origin.x - _view.origin.x) * _scale));
+  const int x1 = static_cast<int>(std::lround(left + (rect.origin.x + rect.size.width - _view.origin.x) * _scale));
+  const int y0 = static_cast<int>(std::lround(bottom - (rect.origin.y + rect.size.height - _view.origin.y) * _scale));
+  const int y1 = static_cast<int>(std::lround(bottom - (rect.origin.y - _view.origin.y) * _scale));
+  SDL_Rect wanted{std::min(x0, x1), std::min(y0, y1), std::abs(x1 - x0), std::abs(y1 - y0)};
+  SDL_Rect clipped{0, 0, 0, 0};
+  const SDL_Rect outer = _clips.empty() ? _viewport : _clips.back();
+  if (!SDL_IntersectRect(&outer, &wanted, &clipped)) clipped = SDL_Rect{0, 0, 0, 0};
+  _clips.push_back(clipped);
+  applyClip();
+}
+
+void SdlRenderer::popClip() {
+  flush();
+  if (_clips.size() > 1) _clips.pop_back();
+  applyClip();
+}
+
+void SdlRenderer::applyClip() {
+  if (_clips.empty()) {
+    SDL_RenderSetClipRect(_renderer, nullptr);
+    return;
+  }
+  const SDL_Rect& clip = _clips.back();
+  if (clip.w > 0 && clip.h > 0) SDL_RenderSetClipRect(_renderer, &clip);
+}
+
+}  // namespace pw

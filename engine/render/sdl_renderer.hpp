@@ -1,0 +1,96 @@
+#pragma once
+// Draws the engine's quads with an SDL_Renderer, choosing per renderer the
+// cheapest SDL call: with the software renderer a quad that is a rotated or
+// scaled rectangle of one colour goes through SDL_RenderCopyEx (blits, about
+// ten times cheaper than triangles there); with hardware renderers every quad
+// joins a batch of SDL_RenderGeometry triangles, one call per texture change.
+
+#include "engine/core/renderer.hpp"
+#include "engine/core/types.hpp"
+
+#include <SDL.h>
+
+#include <span>
+#include <vector>
+
+namespace pw {
+
+class SdlRenderer final : public Renderer {
+ public:
+  enum class QuadPath { Auto, Copy, Geometry };
+
+  /// Counts of SDL calls made since beginFrame, for tests and benchmarks.
+  struct Stats {
+    int quads = 0;
+    int copies = 0;
+    int fills = 0;
+    int geometryCalls = 0;
+  };
+
+  /// Draws through renderer, which stays owned by the caller and must outlive this object.
+  explicit SdlRenderer(SDL_Renderer* renderer);
+  ~SdlRenderer() override;
+  SdlRenderer(const SdlRenderer&) = delete;
+  SdlRenderer& operator=(const SdlRenderer&) = delete;
+
+  /// Shows the design-space rectangle view in an output of the given pixel
+  /// size, scaled uniformly to fit and centred (bands stay black).
+  void setView(const Rect& view, int outputWidth, int outputHeight);
+  /// The pixel rectangle the view occupies in the output.
+  [[nodiscard]] SDL_Rect getViewport() const { return _viewport; }
+  /// Design units to pixels.
+  [[nodiscard]] float getViewScale() const { return _scale; }
+  /// A point of the output (pixels, y down) in design coordinates (y up).
+  [[nodiscard]] Vec2 convertToDesign(float pixelX, float pixelY) const;
+
+  /// Clears the output to black and the view to clearColor.
+  void beginFrame(const Color4B& clearColor = Color4B{0, 0, 0, 255});
+  /// Sends every waiting batch to SDL (it does not present).
+  void endFrame();
+
+  void drawQuad(const Texture* texture, const Vertex (&quad)[4], BlendMode blend) override;
+  void drawTriangles(const Texture* texture, std::span<const Vertex> vertices, std::span<const uint16_t> indices,
+                     BlendMode blend) override;
+  void pushClip(const Rect& rect) override;
+  void popClip() override;
+
+  /// Forces one drawing path (benchmarks compare them); Auto picks per renderer.
+  void setQuadPath(QuadPath path) { _path = path; }
+  [[nodiscard]] bool isSoftware() const { return _software; }
+  [[nodiscard]] const Stats& getStats() const { return _stats; }
+  [[nodiscard]] SDL_Renderer* getSdlRenderer() const { return _renderer; }
+
+ private:
+  struct PixelVertex {
+    float x, y, u, v;
+    SDL_Color color;
+  };
+
+  [[nodiscard]] bool useCopies() const;
+  [[nodiscard]] bool drawAsCopy(SDL_Texture* device, const Texture* texture, const PixelVertex (&p)[4],
+                                BlendMode blend);
+  [[nodiscard]] bool drawAsFill(const PixelVertex (&p)[4], BlendMode blend);
+  void addToBatch(SDL_Texture* device, const PixelVertex (&p)[4], BlendMode blend);
+  void startBatch(SDL_Texture* device, BlendMode blend);
+  [[nodiscard]] SDL_Vertex toPixels(const Vertex& vertex) const;
+  [[nodiscard]] bool clipIsEmpty() const { return !_clips.empty() && (_clips.back().w <= 0 || _clips.back().h <= 0); }
+  void flush();
+  void applyClip();
+
+  SDL_Renderer* _renderer;
+  bool _software = false;
+  QuadPath _path = QuadPath::Auto;
+  Rect _view{Vec2{0, 0}, Size{1, 1}};
+  SDL_Rect _viewport{0, 0, 1, 1};
+  float _scale = 1.0f;
+  int _outputHeight = 1;
+  std::vector<SDL_Rect> _clips;
+
+  std::vector<SDL_Vertex> _batchVertices;
+  std::vector<int> _batchIndices;
+  SDL_Texture* _batchTexture = nullptr;
+  SDL_BlendMode _batchBlend = SDL_BLENDMODE_BLEND;
+  Stats _stats;
+};
+
+}  // namespace pw

@@ -1,0 +1,104 @@
+#include "engine/render/texture.hpp"
+
+#include "engine/base/log.hpp"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace pw {
+namespace {
+
+// Every live texture, so that a renderer can drop its copies before it ends.
+// Textures are made and drawn on the main thread only.
+std::vector<Texture*>& liveTextures() {
+  static std::vector<Texture*> textures;
+  return textures;
+}
+
+SDL_Surface* toEngineFormat(SDL_Surface* surface) {
+  if (!surface) return nullptr;
+  if (surface->format->format == SDL_PIXELFORMAT_ARGB8888) return surface;
+  SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+  SDL_FreeSurface(surface);
+  return converted;
+}
+
+}  // namespace
+
+RefPtr<Texture> Texture::createWithFile(const std::string& path) {
+  SDL_Surface* surface = toEngineFormat(IMG_Load(path.c_str()));
+  if (!surface) {
+    logError("Texture: cannot load image '%s': %s", path.c_str(), IMG_GetError());
+    return nullptr;
+  }
+  RefPtr<Texture> texture = createWithSurface(surface);
+  texture->_path = path;
+  return texture;
+}
+
+RefPtr<Texture> Texture::createWithSurface(SDL_Surface* surface) {
+  surface = toEngineFormat(surface);
+  if (!surface) return nullptr;
+  return RefPtr<Texture>(new Texture(surface));
+}
+
+Texture::Texture(SDL_Surface* surface) : _surface(surface), _width(surface->w), _height(surface->h) {
+  SDL_SetSurfaceBlendMode(_surface, SDL_BLENDMODE_NONE);
+  liveTextures().push_back(this);
+}
+
+Texture::~Texture() {
+  dropDeviceTexture();
+  SDL_FreeSurface(_surface);
+  auto& live = liveTextures();
+  live.erase(std::remove(live.begin(), live.end(), this), live.end());
+}
+
+Size Texture::getContentSize() const { return Size{static_cast<float>(_width), static_cast<float>(_height)}; }
+
+void Texture::setSurface(SDL_Surface* surface) {
+  surface = toEngineFormat(surface);
+  if (!surface) return;
+  dropDeviceTexture();
+  _uploadFailedFor = nullptr;
+  SDL_FreeSurface(_surface);
+  _surface = surface;
+  SDL_SetSurfaceBlendMode(_surface, SDL_BLENDMODE_NONE);
+  _width = surface->w;
+  _height = surface->h;
+}
+
+SDL_Texture* Texture::getDeviceTexture(SDL_Renderer* renderer) {
+  if (_device && _deviceOwner == renderer) return _device;
+  if (_uploadFailedFor == renderer) return nullptr;
+  dropDeviceTexture();
+  _device = SDL_CreateTextureFromSurface(renderer, _surface);
+  if (!_device) {
+    _uploadFailedFor = renderer;  // logged once, not on every frame
+    logError("Texture: cannot upload %dx%d texture '%s': %s", _width, _height, _path.c_str(), SDL_GetError());
+    return nullptr;
+  }
+  _deviceOwner = renderer;
+  SDL_SetTextureBlendMode(_device, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(_device, SDL_ScaleModeLinear);
+  return _device;
+}
+
+void Texture::releaseDeviceTextures(SDL_Renderer* renderer) {
+  for (Texture* texture : liveTextures())
+    if (texture->_deviceOwner == renderer || texture->_uploadFailedFor == renderer) {
+      texture->dropDeviceTexture();
+      texture->_uploadFailedFor = nullptr;
+    }
+}
+
+void Texture::dropDeviceTexture() {
+  if (_device) SDL_DestroyTexture(_device);
+  _device = nullptr;
+  _deviceOwner = nullptr;
+}
+
+}  // namespace pw

@@ -1,0 +1,58 @@
+#pragma once
+// A picture in memory: the pixels stay in an RGBA surface, and each SDL
+// renderer gets its own device copy on first use. Keeping the pixels lets
+// textures exist before any window does and survive a renderer's end.
+
+#include "engine/core/ref.hpp"
+#include "engine/core/types.hpp"
+
+#include <string>
+
+struct SDL_Surface;
+struct SDL_Texture;
+struct SDL_Renderer;
+
+namespace pw {
+
+class Texture : public Ref {
+ public:
+  /// Loads an image file through SDL_image; nullptr and one log line when it fails.
+  [[nodiscard]] static RefPtr<Texture> createWithFile(const std::string& path);
+  /// Adopts a surface (converted to the engine's pixel format); nullptr for a null surface.
+  [[nodiscard]] static RefPtr<Texture> createWithSurface(SDL_Surface* surface);
+
+  ~Texture() override;
+  Texture(const Texture&) = delete;
+  Texture& operator=(const Texture&) = delete;
+
+  [[nodiscard]] int getPixelsWide() const { return _width; }
+  [[nodiscard]] int getPixelsHigh() const { return _height; }
+  [[nodiscard]] Size getContentSize() const;
+  /// The file the pixels came from, empty for generated textures.
+  [[nodiscard]] const std::string& getPath() const { return _path; }
+  void setPath(std::string path) { _path = std::move(path); }
+
+  /// The pixels (ARGB8888); valid as long as the texture lives.
+  [[nodiscard]] SDL_Surface* getSurface() const { return _surface; }
+  /// Replaces the pixels (a label's new text); device copies are remade on next use.
+  void setSurface(SDL_Surface* surface);
+
+  /// The device copy for renderer, made on first use; nullptr if SDL refuses.
+  [[nodiscard]] SDL_Texture* getDeviceTexture(SDL_Renderer* renderer);
+  /// Drops every texture's copy for renderer; called just before that renderer ends.
+  static void releaseDeviceTextures(SDL_Renderer* renderer);
+
+ private:
+  explicit Texture(SDL_Surface* surface);
+  void dropDeviceTexture();
+
+  SDL_Surface* _surface = nullptr;
+  SDL_Texture* _device = nullptr;
+  SDL_Renderer* _deviceOwner = nullptr;
+  SDL_Renderer* _uploadFailedFor = nullptr;
+  int _width = 0;
+  int _height = 0;
+  std::string _path;
+};
+
+}  // namespace pw

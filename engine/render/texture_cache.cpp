@@ -1,0 +1,43 @@
+#include "engine/render/texture_cache.hpp"
+
+#include "engine/base/log.hpp"
+#include "engine/render/asset_path.hpp"
+
+#include <SDL_image.h>
+
+namespace pw {
+
+TextureCache& TextureCache::getInstance() {
+  static TextureCache cache;
+  return cache;
+}
+
+Texture* TextureCache::addImage(const std::string& path) {
+  const std::string full = resolveRenderAsset(path);
+  if (auto it = _textures.find(full); it != _textures.end()) return it->second.get();
+  SDL_Surface* surface = IMG_Load(full.c_str());
+  if (!surface) {
+    // A missing picture may appear later (a download), so it is tried again
+    // on every request; only the first failure is logged.
+    if (_reportedMissing.insert(full).second)
+      logError("TextureCache: cannot load image '%s': %s", full.c_str(), IMG_GetError());
+    return nullptr;
+  }
+  RefPtr<Texture> texture = Texture::createWithSurface(surface);
+  if (!texture) return nullptr;
+  texture->setPath(full);
+  Texture* raw = texture.get();
+  _textures.emplace(full, std::move(texture));
+  return raw;
+}
+
+Texture* TextureCache::getTextureForKey(const std::string& path) const {
+  const auto it = _textures.find(resolveRenderAsset(path));
+  return it == _textures.end() ? nullptr : it->second.get();
+}
+
+void TextureCache::removeTextureForKey(const std::string& path) { _textures.erase(resolveRenderAsset(path)); }
+
+void TextureCache::removeAllTextures() { _textures.clear(); }
+
+}  // namespace pw
