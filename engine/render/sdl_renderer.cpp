@@ -153,10 +153,24 @@ bool SdlRenderer::drawAsCopy(SDL_Texture* device, const Texture* texture, const 
   const SDL_Rect src{static_cast<int>(std::lround(srcMinX)), static_cast<int>(std::lround(srcMinY)),
                      static_cast<int>(std::lround(srcMaxX - srcMinX)), static_cast<int>(std::lround(srcMaxY - srcMinY))};
   if (src.w <= 0 || src.h <= 0) return true;
-  const float width = sx * (srcMaxX - srcMinX);
-  const float height = sy * (srcMaxY - srcMinY);
-  const float centreX = (p[0].x + p[3].x) * 0.5f;
-  const float centreY = (p[0].y + p[3].y) * 0.5f;
+  float width = sx * (srcMaxX - srcMinX);
+  float height = sy * (srcMaxY - srcMinY);
+  float centreX = (p[0].x + p[3].x) * 0.5f;
+  float centreY = (p[0].y + p[3].y) * 0.5f;
+  const bool quarterTurn = std::fmod(std::fabs(angle), 180.0) == 90.0;
+  if (angle == snapped) {
+    // Upright or a quarter turn: put the edges on whole pixels, so that a
+    // quad computed as 6.9999 pixels tall still covers 7 rows.
+    const float left = std::round(std::min({p[0].x, p[1].x, p[2].x, p[3].x}));
+    const float right = std::round(std::max({p[0].x, p[1].x, p[2].x, p[3].x}));
+    const float top = std::round(std::min({p[0].y, p[1].y, p[2].y, p[3].y}));
+    const float bottom = std::round(std::max({p[0].y, p[1].y, p[2].y, p[3].y}));
+    if (right <= left || bottom <= top) return true;
+    width = quarterTurn ? bottom - top : right - left;
+    height = quarterTurn ? right - left : bottom - top;
+    centreX = (left + right) * 0.5f;
+    centreY = (top + bottom) * 0.5f;
+  }
   const SDL_FRect dst{centreX - width * 0.5f, centreY - height * 0.5f, width, height};
 
   flush();

@@ -40,8 +40,12 @@ Color4B expectedTexel(SDL_Surface* picture, const pw::Vec2 (&uv)[4], float s, fl
   return Color4B{static_cast<Uint8>(p >> 16), static_cast<Uint8>(p >> 8), static_cast<Uint8>(p), 255};
 }
 
-TEST(SdlRenderer, UprightMirroredAndTurnedQuadsShowTheRightTexels) {
-  SDL_Surface* picture = pw::test::makePatternPicture(40, 30, 0, 5);
+class QuadTexels : public testing::TestWithParam<std::pair<int, int>> {};
+
+TEST_P(QuadTexels, UprightMirroredAndTurnedQuadsShowTheRightTexels) {
+  const auto [pictureW, pictureH] = GetParam();
+  const float fw = static_cast<float>(pictureW), fh = static_cast<float>(pictureH);
+  SDL_Surface* picture = pw::test::makePatternPicture(pictureW, pictureH, 0, 5);
   pw::RefPtr<pw::Texture> texture = pw::Texture::createWithSurface(picture);
   ASSERT_TRUE(texture);
   picture = texture->getSurface();
@@ -54,12 +58,12 @@ TEST(SdlRenderer, UprightMirroredAndTurnedQuadsShowTheRightTexels) {
   // The software renderer's own triangle code misplaces a turned rectangle, so
   // turned quads are checked on the copy path, the one used there.
   const Case cases[] = {
-      {"upright copy", {{0, 1}, {1, 1}, {0, 0}, {1, 0}}, 40, 30, SdlRenderer::QuadPath::Copy},
-      {"mirrored copy", {{1, 1}, {0, 1}, {1, 0}, {0, 0}}, 40, 30, SdlRenderer::QuadPath::Copy},
-      {"turned copy", {{0, 0}, {0, 1}, {1, 0}, {1, 1}}, 30, 40, SdlRenderer::QuadPath::Copy},
-      {"turned back copy", {{1, 1}, {1, 0}, {0, 1}, {0, 0}}, 30, 40, SdlRenderer::QuadPath::Copy},
-      {"upright triangles", {{0, 1}, {1, 1}, {0, 0}, {1, 0}}, 40, 30, SdlRenderer::QuadPath::Geometry},
-      {"mirrored triangles", {{1, 1}, {0, 1}, {1, 0}, {0, 0}}, 40, 30, SdlRenderer::QuadPath::Geometry},
+      {"upright copy", {{0, 1}, {1, 1}, {0, 0}, {1, 0}}, fw, fh, SdlRenderer::QuadPath::Copy},
+      {"mirrored copy", {{1, 1}, {0, 1}, {1, 0}, {0, 0}}, fw, fh, SdlRenderer::QuadPath::Copy},
+      {"turned copy", {{0, 0}, {0, 1}, {1, 0}, {1, 1}}, fh, fw, SdlRenderer::QuadPath::Copy},
+      {"turned back copy", {{1, 1}, {1, 0}, {0, 1}, {0, 0}}, fh, fw, SdlRenderer::QuadPath::Copy},
+      {"upright triangles", {{0, 1}, {1, 1}, {0, 0}, {1, 0}}, fw, fh, SdlRenderer::QuadPath::Geometry},
+      {"mirrored triangles", {{1, 1}, {0, 1}, {1, 0}, {0, 0}}, fw, fh, SdlRenderer::QuadPath::Geometry},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -88,6 +92,9 @@ TEST(SdlRenderer, UprightMirroredAndTurnedQuadsShowTheRightTexels) {
     if (differing) (void)target.savePng(std::string("/tmp/quad-") + c.name + ".png");
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(EvenAndOddSizes, QuadTexels,
+                         testing::Values(std::pair{40, 30}, std::pair{27, 17}, std::pair{16, 33}));
 
 TEST(SdlRenderer, UprightCopiesAreExactAndBlendAsAsked) {
   SDL_Surface* picture = pw::test::makePatternPicture(16, 16, 0, 9);

@@ -1,0 +1,370 @@
+#include "engine/render/application.hpp"
+
+#include "engine/base/log.hpp"
+#include "engine/core/director.hpp"
+#include "engine/core/key_code.hpp"
+#include "engine/render/offscreen_target.hpp"
+#include "engine/render/sdl_renderer.hpp"
+#include "engine/render/text_raster.hpp"
+#include "engine/render/texture_cache.hpp"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace pw {
+namespace {
+
+Application* g_application = nullptr;
+
+// SDL marks mouse events it made up from touches with this id.
+constexpr Uint32 kTouchMouseId = static_cast<Uint32>(-1);
+
+KeyCode toKeyCode(SDL_Keycode key) {
+  if (key >= SDLK_a && key <= SDLK_z)
+    return static_cast<KeyCode>(static_cast<int>(KeyCode::A) + static_cast<int>(key - SDLK_a));
+  if (key >= SDLK_0 && key <= SDLK_9)
+    return static_cast<KeyCode>(static_cast<int>(KeyCode::Num0) + static_cast<int>(key - SDLK_0));
+  if (key >= SDLK_F1 && key <= SDLK_F12)
+    return static_cast<KeyCode>(static_cast<int>(KeyCode::F1) + static_cast<int>(key - SDLK_F1));
+  switch (key) {
+    case SDLK_ESCAPE:
+    case SDLK_AC_BACK: return KeyCode::Back;
+    case SDLK_BACKSPACE: return KeyCode::Backspace;
+    case SDLK_TAB: return KeyCode::Tab;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return KeyCode::Enter;
+    case SDLK_SPACE: return KeyCode::Space;
+    case SDLK_LEFT: return KeyCode::Left;
+    case SDLK_RIGHT: return KeyCode::Right;
+    case SDLK_UP: return KeyCode::Up;
+    case SDLK_DOWN: return KeyCode::Down;
+    case SDLK_MENU: return KeyCode::Menu;
+    case SDLK_PAUSE: return KeyCode::Pause;
+    default: return KeyCode::None;
+  }
+}
+
+bool parseSize(const char* text, int& width, int& height) {
+  int w = 0;
+  int h = 0;
+  if (std::sscanf(text, "%dx%d", &w, &h) != 2 || w <= 0 || h <= 0 || w > 16384 || h > 16384) return false;
+  width = w;
+  height = h;
+  return true;
+}
+
+bool parseCount(const char* text, int& out) {
+  char* end = nullptr;
+  const long value = std::strtol(text, &end, 10);
+  if (end == text || *end != '\0' || value < 0 || value > 100000000) return false;
+  out = static_cast<int>(value);
+  return true;
+}
+
+}  // namespace
+
+Application::Options Application::parseOptions(int argc, char** argv) {
+  Options options;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    const bool hasValue = i + 1 < argc;
+    if (arg == "--headless") {
+      options.headless = true;
+    } else if (arg == "--size" && hasValue) {
+      if (!parseSize(argv[++i], options.width, options.height)) logError("Application: bad --size '%s'", argv[i]);
+    } else if (arg == "--renderer" && hasValue) {
+      options.renderDriver = argv[++i];
+    } else if (arg == "--screenshot" && hasValue) {
+      options.screenshotPath = argv[++i];
+    } else if (arg == "--ticks" && hasValue) {
+      if (!parseCount(argv[++i], options.screenshotTicks)) logError("Application: bad --ticks '%s'", argv[i]);
+    } else if (arg == "--max-ticks" && hasValue) {
+      if (!parseCount(argv[++i], options.maxTicks)) logError("Application: bad --max-ticks '%s'", argv[i]);
+    } else {
+      logWarning("Application: ignoring argument '%s'", arg.c_str());
+    }
+  }
+  return options;
+}
+
+Application::Application() { g_application = this; }
+
+Application::~Application() {
+  shutdown();
+  if (g_application == this) g_application = nullptr;
+}
+
+Application* Application::getInstance() { return g_application; }
+
+SdlRenderer* Application::getRenderer() const { return _offscreen ? &_offscreen->getRenderer() : _renderer.get(); }
+
+Size Application::getFrameSize() const {
+  int width = _options.width;
+  int height = _options.height;
+  if (_sdlRenderer) SDL_GetRendererOutputSize(_sdlRenderer, &width, &height);
+  return Size{static_cast<float>(width), static_cast<float>(height)};
+}
+
+bool Application::start() {
+  if (_options.headless) {
+    // The same drawing code, into memory: no window, no display needed.
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+  }
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    logError("Application: SDL does not start: %s", SDL_GetError());
+    return false;
+  }
+  if ((IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) == 0) logError("Application: no PNG support: %s", IMG_GetError());
+  if (!TTF_WasInit() && TTF_Init() != 0) logError("Application: SDL_ttf does not start: %s", TTF_GetError());
+
+  if (_options.headless) {
+    _offscreen = std::make_unique<OffscreenTarget>(_options.width, _options.height);
+    if (!_offscreen->isValid()) return false;
+  } else {
+    if (!_options.renderDriver.empty()) SDL_SetHint(SDL_HINT_RENDER_DRIVER, _options.renderDriver.c_str());
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (_options.renderDriver == "opengl") flags |= SDL_WINDOW_OPENGL;
+    _window = SDL_CreateWindow(_options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, _options.width,
+                               _options.height, flags);
+    if (!_window) {
+      logError("Application: no window: %s", SDL_GetError());
+      return false;
+    }
+    const Uint32 rendererFlags =
+        _options.renderDriver == "software" ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC;
+    _sdlRenderer = SDL_CreateRenderer(_window, -1, rendererFlags);
+    if (!_sdlRenderer) _sdlRenderer = SDL_CreateRenderer(_window, -1, 0);
+    if (!_sdlRenderer) {
+      logError("Application: no renderer: %s", SDL_GetError());
+      return false;
+    }
+    _renderer = std::make_unique<SdlRenderer>(_sdlRenderer);
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(_sdlRenderer, &info);
+    logInfo("Application: %s renderer, %dx%d", info.name, _options.width, _options.height);
+  }
+  const Size frame = getFrameSize();
+  Director::getInstance()->setFrameSize(frame.width, frame.height);
+  return true;
+}
+
+void Application::shutdown() {
+  if (!_renderer && !_offscreen && !_window) return;
+  Director::resetInstance();
+  _renderer.reset();
+  if (_sdlRenderer) SDL_DestroyRenderer(_sdlRenderer);
+  _sdlRenderer = nullptr;
+  _offscreen.reset();
+  if (_window) SDL_DestroyWindow(_window);
+  _window = nullptr;
+  TextureCache::getInstance().removeAllTextures();
+  closeAllFonts();
+}
+
+void Application::updateView() {
+  SdlRenderer* renderer = getRenderer();
+  if (!renderer) return;
+  // The visible design area keeps the scaling chosen at start; a resized
+  // window shows it fitted and centred, with bands where the shapes differ.
+  const Director* director = Director::getInstance();
+  const Size frame = _offscreen ? Size{static_cast<float>(_offscreen->getWidth()), static_cast<float>(_offscreen->getHeight())}
+                                : getFrameSize();
+  renderer->setView(Rect{director->getVisibleOrigin(), director->getVisibleSize()}, static_cast<int>(frame.width),
+                    static_cast<int>(frame.height));
+}
+
+Vec2 Application::toDesign(float pixelX, float pixelY) const {
+  const SdlRenderer* renderer = getRenderer();
+  return renderer ? renderer->convertToDesign(pixelX, pixelY) : Vec2{pixelX, pixelY};
+}
+
+int Application::touchIdFor(long long finger) {
+  auto it = _fingers.find(finger);
+  if (it != _fingers.end()) return it->second;
+  return _fingers.emplace(finger, _nextTouchId++).first->second;
+}
+
+void Application::enterBackground() {
+  if (_inBackground) return;
+  _inBackground = true;
+  applicationDidEnterBackground();
+}
+
+void Application::enterForeground() {
+  if (!_inBackground) return;
+  _inBackground = false;
+  applicationWillEnterForeground();
+}
+
+void Application::handleEvent(const SDL_Event& event) {
+  Director* director = Director::getInstance();
+  // Window coordinates are in points; the renderer works in pixels.
+  float pixelsPerPoint = 1.0f;
+  if (_window) {
+    int pointsW = 0, pointsH = 0;
+    SDL_GetWindowSize(_window, &pointsW, &pointsH);
+    if (pointsW > 0) pixelsPerPoint = getFrameSize().width / static_cast<float>(pointsW);
+  }
+  switch (event.type) {
+    case SDL_QUIT:
+      director->end();
+      _quitRequested = true;
+      break;
+    case SDL_APP_WILLENTERBACKGROUND:
+      enterBackground();
+      break;
+    case SDL_APP_DIDENTERFOREGROUND:
+      enterForeground();
+      break;
+    case SDL_WINDOWEVENT:
+      switch (event.window.event) {
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_FOCUS_LOST: enterBackground(); break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_FOCUS_GAINED: enterForeground(); break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED: updateView(); break;
+        default: break;
+      }
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+      if (event.button.which == kTouchMouseId || event.button.button != SDL_BUTTON_LEFT) break;
+      _mouseDown = true;
+      director->handleTouch(TouchPhase::Began, 0,
+                            toDesign(static_cast<float>(event.button.x) * pixelsPerPoint,
+                                     static_cast<float>(event.button.y) * pixelsPerPoint));
+      break;
+    case SDL_MOUSEMOTION:
+      if (event.motion.which == kTouchMouseId || !_mouseDown) break;
+      director->handleTouch(TouchPhase::Moved, 0,
+                            toDesign(static_cast<float>(event.motion.x) * pixelsPerPoint,
+                                     static_cast<float>(event.motion.y) * pixelsPerPoint));
+      break;
+    case SDL_MOUSEBUTTONUP:
+      if (event.button.which == kTouchMouseId || event.button.button != SDL_BUTTON_LEFT || !_mouseDown) break;
+      _mouseDown = false;
+      director->handleTouch(TouchPhase::Ended, 0,
+                            toDesign(static_cast<float>(event.button.x) * pixelsPerPoint,
+                                     static_cast<float>(event.button.y) * pixelsPerPoint));
+      break;
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: {
+      // Finger positions are 0..1 of the window.
+      const Size frame = getFrameSize();
+      const Vec2 at = toDesign(event.tfinger.x * frame.width, event.tfinger.y * frame.height);
+      const long long finger = static_cast<long long>(event.tfinger.fingerId);
+      if (event.type == SDL_FINGERDOWN) {
+        director->handleTouch(TouchPhase::Began, touchIdFor(finger), at);
+      } else if (_fingers.contains(finger)) {
+        const bool up = event.type == SDL_FINGERUP;
+        director->handleTouch(up ? TouchPhase::Ended : TouchPhase::Moved, touchIdFor(finger), at);
+        if (up) _fingers.erase(finger);
+      }
+      break;
+    }
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+      if (event.key.repeat) break;
+      const KeyCode key = toKeyCode(event.key.keysym.sym);
+      if (key != KeyCode::None) director->handleKey(key, event.type == SDL_KEYDOWN);
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void Application::drawFrame(const std::string* savePath) {
+  SdlRenderer* renderer = getRenderer();
+  if (!renderer) return;
+  renderer->beginFrame(Color4B{0, 0, 0, 255});
+  Director::getInstance()->drawScene(*renderer);
+  renderer->endFrame();
+  if (_offscreen) {
+    _offscreen->flush();
+    if (savePath) (void)_offscreen->savePng(*savePath);
+    return;
+  }
+  if (savePath) {
+    // Read back before presenting: after a present the back buffer is undefined.
+    const Size frame = getFrameSize();
+    SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(frame.width), static_cast<int>(frame.height),
+                                                       32, SDL_PIXELFORMAT_ARGB8888);
+    if (shot && SDL_RenderReadPixels(_sdlRenderer, nullptr, SDL_PIXELFORMAT_ARGB8888, shot->pixels, shot->pitch) == 0) {
+      (void)saveSurfacePng(shot, *savePath);
+    } else {
+      logError("Application: cannot read the frame back: %s", SDL_GetError());
+    }
+    SDL_FreeSurface(shot);
+  }
+  SDL_RenderPresent(_sdlRenderer);
+}
+
+bool Application::saveFrame(const std::string& path) {
+  if (!getRenderer()) return false;
+  drawFrame(&path);
+  return true;
+}
+
+int Application::run(const Options& options) {
+  _options = options;
+  if (!start()) {
+    shutdown();
+    return 1;
+  }
+  if (!applicationDidFinishLaunching()) {
+    shutdown();
+    return 1;
+  }
+  updateView();
+  Director* director = Director::getInstance();
+  int ticks = 0;
+  Uint64 last = SDL_GetPerformanceCounter();
+  const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+  while (!_quitRequested && !director->hasEnded()) {
+    SDL_Event event;
+    if (!_options.headless && (!director->isAnimating() || _inBackground)) {
+      // Stopped (in the background): wait for events instead of spinning.
+      if (SDL_WaitEventTimeout(&event, 100)) handleEvent(event);
+    }
+    while (SDL_PollEvent(&event)) handleEvent(event);
+
+    int ran = 0;
+    if (_options.headless) {
+      // Game time as fast as the machine allows: one tick per loop.
+      director->tick();
+      ran = 1;
+    } else {
+      const Uint64 now = SDL_GetPerformanceCounter();
+      ran = director->mainLoop(static_cast<double>(now - last) / frequency);
+      last = now;
+    }
+    ticks += ran;
+    if (director->hasEnded()) break;
+
+    const bool screenshotDue = !_options.screenshotPath.empty() && ticks >= _options.screenshotTicks;
+    if (screenshotDue) {
+      drawFrame(&_options.screenshotPath);
+      logInfo("Application: saved frame of tick %d to %s", ticks, _options.screenshotPath.c_str());
+      break;
+    }
+    if (!_options.headless) {
+      drawFrame(nullptr);
+      // Without vsync, wait out the rest of the display interval.
+      const double spent = static_cast<double>(SDL_GetPerformanceCounter() - last) / frequency;
+      const double wait = director->getAnimationInterval() - spent;
+      if (wait > 0.001) SDL_Delay(static_cast<Uint32>(wait * 1000.0));
+    } else {
+      drawFrame(nullptr);
+    }
+    if (_options.maxTicks > 0 && ticks >= _options.maxTicks) break;
+  }
+  shutdown();
+  return 0;
+}
+
+}  // namespace pw
