@@ -109,7 +109,7 @@ class ParticleSystem : public Node {
   void setTextureWithRect(Texture* texture, const Rect& rect, bool rotated = false);
   [[nodiscard]] Texture* getTexture() const { return _texture.get(); }
 
- protected:
+  /// One live particle; pos is relative to the emitter.
   struct Particle {
     Vec2 pos;
     Vec2 birthOrigin;  // the emitter's world origin at birth
@@ -125,6 +125,10 @@ class ParticleSystem : public Node {
     float tangentialAccel = 0;
   };
 
+  /// The live particles (for tests and custom drawing).
+  [[nodiscard]] const std::vector<Particle>& getParticles() const { return _particles; }
+
+ protected:
   void addParticle();
 
   std::vector<Particle> _particles;

@@ -1,7 +1,7 @@
 #include "engine/render/sprite_frame_cache.hpp"
 
 #include "engine/base/log.hpp"
-#include "engine/render/asset_path.hpp"
+#include "engine/services/file_utils.hpp"
 #include "engine/render/plist.hpp"
 #include "engine/render/texture_cache.hpp"
 
@@ -97,7 +97,7 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) { retur
 
 bool SpriteFrameCache::loadAtlas(const std::string& plist, const std::string* texturePath) {
   if (_namesByAtlas.contains(plist)) return true;
-  const std::string plistPath = resolveRenderAsset(plist);
+  const std::string plistPath = FileUtils::fullPathForFilename(plist);
   const std::optional<std::string> text = readWholeFile(plistPath);
   if (!text) {
     logError("SpriteFrameCache: cannot read atlas '%s'", plist.c_str());

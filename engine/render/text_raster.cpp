@@ -1,7 +1,7 @@
 #include "engine/render/text_raster.hpp"
 
 #include "engine/base/log.hpp"
-#include "engine/render/asset_path.hpp"
+#include "engine/services/file_utils.hpp"
 
 #include <SDL.h>
 #include <SDL_ttf.h>
@@ -28,7 +28,7 @@ TTF_Font* getFont(const std::string& file, float size, int outline) {
     logError("Label: SDL_ttf does not start: %s", TTF_GetError());
     return nullptr;
   }
-  const std::string path = resolveRenderAsset(file);
+  const std::string path = FileUtils::fullPathForFilename(file);
   const int points = std::max(1, static_cast<int>(std::lround(size)));
   const FontKey key{path, points, outline};
   auto& fonts = openFonts();

@@ -1,7 +1,7 @@
 #include "engine/render/texture_cache.hpp"
 
 #include "engine/base/log.hpp"
-#include "engine/render/asset_path.hpp"
+#include "engine/services/file_utils.hpp"
 
 #include <SDL_image.h>
 
@@ -13,7 +13,7 @@ TextureCache& TextureCache::getInstance() {
 }
 
 Texture* TextureCache::addImage(const std::string& path) {
-  const std::string full = resolveRenderAsset(path);
+  const std::string full = FileUtils::fullPathForFilename(path);
   if (auto it = _textures.find(full); it != _textures.end()) return it->second.get();
   SDL_Surface* surface = IMG_Load(full.c_str());
   if (!surface) {
@@ -32,11 +32,11 @@ Texture* TextureCache::addImage(const std::string& path) {
 }
 
 Texture* TextureCache::getTextureForKey(const std::string& path) const {
-  const auto it = _textures.find(resolveRenderAsset(path));
+  const auto it = _textures.find(FileUtils::fullPathForFilename(path));
   return it == _textures.end() ? nullptr : it->second.get();
 }
 
-void TextureCache::removeTextureForKey(const std::string& path) { _textures.erase(resolveRenderAsset(path)); }
+void TextureCache::removeTextureForKey(const std::string& path) { _textures.erase(FileUtils::fullPathForFilename(path)); }
 
 void TextureCache::removeAllTextures() { _textures.clear(); }
 
