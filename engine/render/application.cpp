@@ -358,7 +358,9 @@ int Application::run(const Options& options) {
       const double spent = static_cast<double>(SDL_GetPerformanceCounter() - last) / frequency;
       const double wait = director->getAnimationInterval() - spent;
       if (wait > 0.001) SDL_Delay(static_cast<Uint32>(wait * 1000.0));
-    } else {
+    } else if (ticks % 60 == 0) {
+      // Headless frames are for looking at: drawing one per second of game
+      // time keeps the drawing code running without slowing the clock down.
       drawFrame(nullptr);
     }
     if (_options.maxTicks > 0 && ticks >= _options.maxTicks) break;

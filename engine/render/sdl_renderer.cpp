@@ -30,7 +30,10 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : _renderer(renderer) {
   setView(Rect{Vec2{0, 0}, Size{static_cast<float>(width), static_cast<float>(height)}}, width, height);
 }
 
-SdlRenderer::~SdlRenderer() { Texture::releaseDeviceTextures(_renderer); }
+SdlRenderer::~SdlRenderer() {
+  for (const GradientEntry& entry : _gradients) SDL_DestroyTexture(entry.texture);
+  Texture::releaseDeviceTextures(_renderer);
+}
 
 void SdlRenderer::setView(const Rect& view, int outputWidth, int outputHeight) {
   _view = view;
@@ -52,13 +55,23 @@ void SdlRenderer::beginFrame(const Color4B& clearColor) {
   _stats = {};
   _clips.clear();
   SDL_RenderSetClipRect(_renderer, nullptr);
-  SDL_SetRenderDrawColor(_renderer, 0, 0, 0, 255);
-  SDL_RenderClear(_renderer);
+  int outputWidth = 0;
+  int outputHeight = 0;
+  SDL_GetRendererOutputSize(_renderer, &outputWidth, &outputHeight);
+  const bool banded = _viewport.x > 0 || _viewport.y > 0 || _viewport.w < outputWidth || _viewport.h < outputHeight;
+  if (banded) {
+    SDL_SetRenderDrawColor(_renderer, 0, 0, 0, 255);
+    SDL_RenderClear(_renderer);
+  }
   _clips.push_back(_viewport);
   applyClip();
-  SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
   SDL_SetRenderDrawColor(_renderer, clearColor.r, clearColor.g, clearColor.b, clearColor.a);
-  SDL_RenderFillRect(_renderer, &_viewport);
+  if (banded) {
+    SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
+    SDL_RenderFillRect(_renderer, &_viewport);
+  } else {
+    SDL_RenderClear(_renderer);
+  }
 }
 
 void SdlRenderer::endFrame() {
@@ -92,7 +105,8 @@ void SdlRenderer::drawQuad(const Texture* texture, const Vertex (&quad)[4], Blen
     if (!device) return;
   }
   if (useCopies()) {
-    if (device ? drawAsCopy(device, texture, p, blend) : drawAsFill(p, blend)) return;
+    if (device ? drawAsCopy(device, texture, p, blend) : (drawAsFill(p, blend) || drawGradientAsCopy(p, blend)))
+      return;
   }
   addToBatch(device, p, blend);
 }
@@ -147,6 +161,12 @@ bool SdlRenderer::drawAsCopy(SDL_Texture* device, const Texture* texture, const 
   // The texture's y axis after undoing the rotation points down (kept) or up (mirrored).
   const float cosA = l00 / sx, sinA = l10 / sx;
   const bool mirrored = (-sinA * l01 + cosA * l11) < 0;
+  // Measured with SDL 2.26: a scaled blit that also blends is slower in the
+  // software renderer than its own triangles (a temporary scaled copy is
+  // made per call), except for quarter turns, which its triangles misplace.
+  const bool scaled = std::fabs(sx - 1.0f) > 0.01f || std::fabs(sy - 1.0f) > 0.01f;
+  const bool turnedQuarter = angle == snapped && std::fmod(std::fabs(angle), 180.0) == 90.0;
+  if (scaled && !turnedQuarter && _path == QuadPath::Auto) return false;
 
   const float srcMinX = std::min({tx[0], tx[1], tx[2]}), srcMaxX = std::max({tx[0], tx[1], tx[2]});
   const float srcMinY = std::min({ty[0], ty[1], ty[2]}), srcMaxY = std::max({ty[0], ty[1], ty[2]});
@@ -176,7 +196,10 @@ bool SdlRenderer::drawAsCopy(SDL_Texture* device, const Texture* texture, const 
   flush();
   SDL_SetTextureColorMod(device, p[0].color.r, p[0].color.g, p[0].color.b);
   SDL_SetTextureAlphaMod(device, p[0].color.a);
-  SDL_SetTextureBlendMode(device, toSdl(blend));
+  // An opaque picture drawn upright (or a quarter turn) at full opacity
+  // covers its pixels: copying without blending gives the same pixels, faster.
+  const bool covers = blend == BlendMode::Alpha && texture->isOpaque() && p[0].color.a == 255 && angle == snapped;
+  SDL_SetTextureBlendMode(device, covers ? SDL_BLENDMODE_NONE : toSdl(blend));
   ++_stats.copies;
   if (angle == 0.0 && !mirrored) {
     SDL_RenderCopyF(_renderer, device, &src, &dst);
@@ -202,7 +225,8 @@ bool SdlRenderer::drawAsFill(const PixelVertex (&p)[4], BlendMode blend) {
   const float minY = std::min({p[0].y, p[1].y, p[2].y, p[3].y});
   const float maxY = std::max({p[0].y, p[1].y, p[2].y, p[3].y});
   flush();
-  SDL_SetRenderDrawBlendMode(_renderer, toSdl(blend));
+  const bool covers = blend == BlendMode::Alpha && p[0].color.a == 255;
+  SDL_SetRenderDrawBlendMode(_renderer, covers ? SDL_BLENDMODE_NONE : toSdl(blend));
   SDL_SetRenderDrawColor(_renderer, p[0].color.r, p[0].color.g, p[0].color.b, p[0].color.a);
   const SDL_FRect rect{minX, minY, maxX - minX, maxY - minY};
   SDL_RenderFillRectF(_renderer, &rect);
@@ -240,6 +264,65 @@ void SdlRenderer::startBatch(SDL_Texture* device, BlendMode blend) {
   if (!_batchVertices.empty() && (device != _batchTexture || sdlBlend != _batchBlend)) flush();
   _batchTexture = device;
   _batchBlend = sdlBlend;
+}
+
+bool SdlRenderer::drawGradientAsCopy(const PixelVertex (&p)[4], BlendMode blend) {
+  constexpr float kPixelTolerance = 0.01f;
+  const bool straight = nearly(p[0].y, p[1].y, kPixelTolerance) && nearly(p[2].y, p[3].y, kPixelTolerance) &&
+                        nearly(p[0].x, p[2].x, kPixelTolerance) && nearly(p[1].x, p[3].x, kPixelTolerance);
+  if (!straight || nearly(p[0].x, p[1].x, kPixelTolerance) || nearly(p[0].y, p[2].y, kPixelTolerance)) return false;
+  const float left = std::round(std::min(p[0].x, p[1].x));
+  const float right = std::round(std::max(p[0].x, p[1].x));
+  const float top = std::round(std::min(p[0].y, p[2].y));
+  const float bottom = std::round(std::max(p[0].y, p[2].y));
+  const int width = static_cast<int>(right - left);
+  const int height = static_cast<int>(bottom - top);
+  if (width <= 0 || height <= 0) return true;
+  if (width > 4096 || height > 4096) return false;
+
+  GradientEntry* entry = nullptr;
+  for (GradientEntry& candidate : _gradients) {
+    if (candidate.width == width && candidate.height == height && sameColor(candidate.colors[0], p[0].color) &&
+        sameColor(candidate.colors[1], p[1].color) && sameColor(candidate.colors[2], p[2].color) &&
+        sameColor(candidate.colors[3], p[3].color))
+      entry = &candidate;
+  }
+  if (!entry) {
+    SDL_Texture* texture = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, width, height);
+    if (!texture) return false;
+    std::vector<Uint32> pixels(static_cast<size_t>(width) * static_cast<size_t>(height));
+    // s runs from corner 0 towards corner 1, t from corner 0 towards corner 2.
+    const float spanX = p[1].x - p[0].x;
+    const float spanY = p[2].y - p[0].y;
+    for (int y = 0; y < height; ++y) {
+      const float t = std::clamp((top + static_cast<float>(y) + 0.5f - p[0].y) / spanY, 0.0f, 1.0f);
+      for (int x = 0; x < width; ++x) {
+        const float s = std::clamp((left + static_cast<float>(x) + 0.5f - p[0].x) / spanX, 0.0f, 1.0f);
+        auto channel = [&](auto member) {
+          const float bottomValue = static_cast<float>(p[0].color.*member) * (1 - s) + static_cast<float>(p[1].color.*member) * s;
+          const float topValue = static_cast<float>(p[2].color.*member) * (1 - s) + static_cast<float>(p[3].color.*member) * s;
+          return static_cast<Uint32>(std::lround(bottomValue * (1 - t) + topValue * t));
+        };
+        pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)] =
+            channel(&SDL_Color::a) << 24 | channel(&SDL_Color::r) << 16 | channel(&SDL_Color::g) << 8 | channel(&SDL_Color::b);
+      }
+    }
+    SDL_UpdateTexture(texture, nullptr, pixels.data(), width * 4);
+    constexpr size_t kMaxGradients = 4;
+    if (_gradients.size() >= kMaxGradients) {
+      SDL_DestroyTexture(_gradients.front().texture);
+      _gradients.erase(_gradients.begin());
+    }
+    _gradients.push_back(GradientEntry{width, height, {p[0].color, p[1].color, p[2].color, p[3].color}, texture});
+    entry = &_gradients.back();
+  }
+  const bool opaque = p[0].color.a == 255 && p[1].color.a == 255 && p[2].color.a == 255 && p[3].color.a == 255;
+  flush();
+  SDL_SetTextureBlendMode(entry->texture, opaque && blend == BlendMode::Alpha ? SDL_BLENDMODE_NONE : toSdl(blend));
+  const SDL_Rect dst{static_cast<int>(left), static_cast<int>(top), width, height};
+  SDL_RenderCopy(_renderer, entry->texture, nullptr, &dst);
+  ++_stats.copies;
+  return true;
 }
 
 void SdlRenderer::addToBatch(SDL_Texture* device, const PixelVertex (&p)[4], BlendMode blend) {

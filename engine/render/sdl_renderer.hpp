@@ -70,6 +70,7 @@ class SdlRenderer final : public Renderer {
   [[nodiscard]] bool drawAsCopy(SDL_Texture* device, const Texture* texture, const PixelVertex (&p)[4],
                                 BlendMode blend);
   [[nodiscard]] bool drawAsFill(const PixelVertex (&p)[4], BlendMode blend);
+  [[nodiscard]] bool drawGradientAsCopy(const PixelVertex (&p)[4], BlendMode blend);
   void addToBatch(SDL_Texture* device, const PixelVertex (&p)[4], BlendMode blend);
   void startBatch(SDL_Texture* device, BlendMode blend);
   [[nodiscard]] SDL_Vertex toPixels(const Vertex& vertex) const;
@@ -85,6 +86,15 @@ class SdlRenderer final : public Renderer {
   float _scale = 1.0f;
   int _outputHeight = 1;
   std::vector<SDL_Rect> _clips;
+
+  // Gradients drawn by the software renderer are painted once into a texture
+  // of their pixel size (triangles with colours are very slow there).
+  struct GradientEntry {
+    int width, height;
+    SDL_Color colors[4];
+    SDL_Texture* texture;
+  };
+  std::vector<GradientEntry> _gradients;
 
   std::vector<SDL_Vertex> _batchVertices;
   std::vector<int> _batchIndices;

@@ -45,9 +45,26 @@ RefPtr<Texture> Texture::createWithSurface(SDL_Surface* surface) {
   return RefPtr<Texture>(new Texture(surface));
 }
 
-Texture::Texture(SDL_Surface* surface) : _surface(surface), _width(surface->w), _height(surface->h) {
-  SDL_SetSurfaceBlendMode(_surface, SDL_BLENDMODE_NONE);
+Texture::Texture(SDL_Surface* surface) {
+  takeSurface(surface);
   liveTextures().push_back(this);
+}
+
+void Texture::takeSurface(SDL_Surface* surface) {
+  _surface = surface;
+  SDL_SetSurfaceBlendMode(_surface, SDL_BLENDMODE_NONE);
+  _width = surface->w;
+  _height = surface->h;
+  _opaque = true;
+  for (int y = 0; y < _height && _opaque; ++y) {
+    const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(_surface->pixels) + y * _surface->pitch);
+    for (int x = 0; x < _width; ++x) {
+      if ((row[x] >> 24) != 0xFF) {
+        _opaque = false;
+        break;
+      }
+    }
+  }
 }
 
 Texture::~Texture() {
@@ -65,10 +82,7 @@ void Texture::setSurface(SDL_Surface* surface) {
   dropDeviceTexture();
   _uploadFailedFor = nullptr;
   SDL_FreeSurface(_surface);
-  _surface = surface;
-  SDL_SetSurfaceBlendMode(_surface, SDL_BLENDMODE_NONE);
-  _width = surface->w;
-  _height = surface->h;
+  takeSurface(surface);
 }
 
 SDL_Texture* Texture::getDeviceTexture(SDL_Renderer* renderer) {

@@ -32,6 +32,8 @@ class Texture : public Ref {
   [[nodiscard]] const std::string& getPath() const { return _path; }
   void setPath(std::string path) { _path = std::move(path); }
 
+  /// True when every pixel is fully opaque (such pictures need no blending).
+  [[nodiscard]] bool isOpaque() const { return _opaque; }
   /// The pixels (ARGB8888); valid as long as the texture lives.
   [[nodiscard]] SDL_Surface* getSurface() const { return _surface; }
   /// Replaces the pixels (a label's new text); device copies are remade on next use.
@@ -45,11 +47,13 @@ class Texture : public Ref {
  private:
   explicit Texture(SDL_Surface* surface);
   void dropDeviceTexture();
+  void takeSurface(SDL_Surface* surface);
 
   SDL_Surface* _surface = nullptr;
   SDL_Texture* _device = nullptr;
   SDL_Renderer* _deviceOwner = nullptr;
   SDL_Renderer* _uploadFailedFor = nullptr;
+  bool _opaque = false;
   int _width = 0;
   int _height = 0;
   std::string _path;
