@@ -5,6 +5,7 @@
 #include "engine/core/key_code.hpp"
 #include "engine/render/offscreen_target.hpp"
 #include "engine/render/sdl_renderer.hpp"
+#include "engine/render/sprite_frame_cache.hpp"
 #include "engine/render/text_raster.hpp"
 #include "engine/render/texture_cache.hpp"
 
@@ -161,8 +162,12 @@ void Application::shutdown() {
   _offscreen.reset();
   if (_window) SDL_DestroyWindow(_window);
   _window = nullptr;
+  SpriteFrameCache::getInstance().removeSpriteFrames();
   TextureCache::getInstance().removeAllTextures();
   closeAllFonts();
+  if (TTF_WasInit()) TTF_Quit();
+  IMG_Quit();
+  SDL_Quit();
 }
 
 void Application::updateView() {

@@ -13,9 +13,11 @@ namespace {
 
 // Every live texture, so that a renderer can drop its copies before it ends.
 // Textures are made and drawn on the main thread only.
+// NOTE: never destroyed, so textures still held by other statics (the caches)
+// can unregister themselves during exit.
 std::vector<Texture*>& liveTextures() {
-  static std::vector<Texture*> textures;
-  return textures;
+  static auto* textures = new std::vector<Texture*>();
+  return *textures;
 }
 
 SDL_Surface* toEngineFormat(SDL_Surface* surface) {

@@ -69,6 +69,8 @@ TEST_F(SpriteFrameCacheTest, AddingAndRemovingAPackTouchesOnlyItsOwnFrames) {
   const std::string second = pw::test::writeAtlas(folder, "second", {{"b.png", pictureB}, {"shared.png", pictureB}});
   ASSERT_TRUE(cache.addSpriteFramesWithFile(first));
   const pw::SpriteFrame* sharedFromFirst = cache.getSpriteFrameByName("shared.png");
+  ASSERT_NE(sharedFromFirst, nullptr);
+  const pw::Size firstSize = sharedFromFirst->getRect().size;
   ASSERT_TRUE(cache.addSpriteFramesWithFile(second, folder + "/second.png"));
   EXPECT_EQ(cache.getSpriteFrameCount(), 3u);
   EXPECT_EQ(cache.getSpriteFrameByName("shared.png"), sharedFromFirst) << "a loaded name keeps its first frame";
@@ -81,7 +83,7 @@ TEST_F(SpriteFrameCacheTest, AddingAndRemovingAPackTouchesOnlyItsOwnFrames) {
   cache.removeSpriteFramesFromFile(first);
   EXPECT_EQ(cache.getSpriteFrameCount(), 0u);
   ASSERT_TRUE(cache.addSpriteFramesWithFile(second));
-  EXPECT_NE(cache.getSpriteFrameByName("shared.png")->getRect().size, sharedFromFirst->getRect().size);
+  EXPECT_NE(cache.getSpriteFrameByName("shared.png")->getRect().size, firstSize) << "now the second pack's frame";
 }
 
 TEST_F(SpriteFrameCacheTest, AMissingOrBrokenPackLogsOneLineAndAddsNothing) {
