@@ -1,6 +1,12 @@
 #include "engine/render/atlas_fixture.hpp"
 
+#include "engine/render/sprite_frame_cache.hpp"
+#include "engine/render/text_raster.hpp"
+#include "engine/render/texture_cache.hpp"
+
 #include <SDL_image.h>
+#include <SDL_ttf.h>
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -148,3 +154,24 @@ std::string writePicture(const std::string& folder, const std::string& name, SDL
 }
 
 }  // namespace pw::test
+
+namespace {
+
+// Closes what the drawing code keeps open for the life of the process (fonts,
+// cached textures, SDL itself), so the leak checker sees only real leaks.
+class RenderTestEnvironment : public testing::Environment {
+ public:
+  void TearDown() override {
+    pw::SpriteFrameCache::getInstance().removeSpriteFrames();
+    pw::TextureCache::getInstance().removeAllTextures();
+    pw::closeAllFonts();
+    if (TTF_WasInit()) TTF_Quit();
+    IMG_Quit();
+    SDL_Quit();
+  }
+};
+
+[[maybe_unused]] testing::Environment* const g_environment =
+    testing::AddGlobalTestEnvironment(new RenderTestEnvironment());
+
+}  // namespace
