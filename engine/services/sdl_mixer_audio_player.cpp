@@ -127,9 +127,11 @@ int SdlMixerAudioPlayer::playEffect(const std::string& path, bool loop, float pi
   state.id = _nextId++;
   state.gain = std::clamp(gain, 0.0f, 1.0f);
   applyChannelVolume(channel);
-  const float right = std::clamp((pan + 1.0f) * 0.5f, 0.0f, 1.0f);
-  Mix_SetPanning(channel, static_cast<Uint8>(std::lround((1.0f - right) * 254.0f)),
-                 static_cast<Uint8>(std::lround(right * 254.0f)));
+  // Balance, not a cross-fade: the centre keeps both sides at full loudness
+  // (255/255 also removes the channel's panning left by an earlier sound).
+  const float balance = std::clamp(pan, -1.0f, 1.0f);
+  Mix_SetPanning(channel, static_cast<Uint8>(std::lround(255.0f * std::min(1.0f, 1.0f - balance))),
+                 static_cast<Uint8>(std::lround(255.0f * std::min(1.0f, 1.0f + balance))));
   return state.id;
 }
 

@@ -1,6 +1,9 @@
 #include "engine/services/sdl_mixer_audio_player.hpp"
 
+#include <SDL_mixer.h>
 #include <gtest/gtest.h>
+
+#include <atomic>
 
 #include <chrono>
 #include <cstdlib>
@@ -86,6 +89,87 @@ TEST_F(SdlMixerAudioPlayerTest, MusicPlaysPausesResumesAndStops) {
   EXPECT_TRUE(player.isBackgroundMusicPlaying());
   player.setEffectsVolume(1.7f);
   EXPECT_EQ(player.getEffectsVolume(), 1.0f);
+}
+
+// Listens to what the mixer sends to the (dummy) device: the loudest sample
+// per side since the last reset.
+class OutputMeter {
+ public:
+  OutputMeter() { Mix_SetPostMix(&OutputMeter::listen, this); }
+  ~OutputMeter() { Mix_SetPostMix(nullptr, nullptr); }
+  OutputMeter(const OutputMeter&) = delete;
+  OutputMeter& operator=(const OutputMeter&) = delete;
+
+  // Lets the mixer fill a few buffers, then returns the peaks they held.
+  // Counting buffers, not time, keeps this right on a slow, busy machine.
+  std::pair<int, int> measure() {
+    waitForBuffers(2);  // buffers mixed before the last change are past
+    _left = 0;
+    _right = 0;
+    waitForBuffers(6);
+    return {_left.load(), _right.load()};
+  }
+
+ private:
+  void waitForBuffers(int count) {
+    const int target = _buffers.load() + count;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (_buffers.load() < target && std::chrono::steady_clock::now() < end) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+  }
+
+  static void listen(void* self, Uint8* stream, int length) {
+    auto* meter = static_cast<OutputMeter*>(self);
+    const auto* samples = reinterpret_cast<const Sint16*>(stream);
+    for (int i = 0; i + 1 < length / 2; i += 2) {
+      meter->_left = std::max(meter->_left.load(), std::abs(static_cast<int>(samples[i])));
+      meter->_right = std::max(meter->_right.load(), std::abs(static_cast<int>(samples[i + 1])));
+    }
+    ++meter->_buffers;
+  }
+  std::atomic<int> _left{0};
+  std::atomic<int> _right{0};
+  std::atomic<int> _buffers{0};
+};
+
+TEST_F(SdlMixerAudioPlayerTest, VolumesAndPanApplyToWhatIsAlreadyPlaying) {
+  SdlMixerAudioPlayer player;
+  player.preloadEffect("sfx/blip.ogg");
+  ASSERT_TRUE(player.isDeviceOpen());
+  OutputMeter meter;
+  const int id = player.playEffect("sfx/blip.ogg", true);
+  ASSERT_GE(id, 0);
+  const auto [loudLeft, loudRight] = meter.measure();
+  EXPECT_GT(loudLeft, 5000);
+  EXPECT_GT(loudRight, 5000);
+
+  player.setEffectsVolume(0.0f);
+  EXPECT_EQ(meter.measure(), std::make_pair(0, 0)) << "the playing effect is silenced at once";
+  player.setEffectsVolume(0.5f);
+  const auto [halfLeft, halfRight] = meter.measure();
+  EXPECT_NEAR(halfLeft, loudLeft / 2, loudLeft / 8);
+  EXPECT_NEAR(halfRight, loudRight / 2, loudRight / 8);
+  player.stopEffect(id);
+
+  player.setEffectsVolume(1.0f);
+  player.playEffect("sfx/blip.ogg", true, 1.0f, -1.0f, 1.0f);  // hard left
+  const auto [panLeft, panRight] = meter.measure();
+  EXPECT_NEAR(panLeft, loudLeft, loudLeft / 8) << "the near side stays at full loudness";
+  EXPECT_EQ(panRight, 0);
+  player.stopAllEffects();
+  player.playEffect("sfx/blip.ogg", true);  // a centred sound on a channel that was panned
+  const auto [centreLeft, centreRight] = meter.measure();
+  EXPECT_NEAR(centreLeft, loudLeft, loudLeft / 8);
+  EXPECT_NEAR(centreRight, loudRight, loudRight / 8);
+  player.stopAllEffects();
+
+  player.playBackgroundMusic("sfx/theme.ogg", true);
+  const auto [musicLeft, musicRight] = meter.measure();
+  EXPECT_GT(musicLeft, 5000);
+  player.setBackgroundMusicVolume(0.0f);
+  EXPECT_EQ(meter.measure(), std::make_pair(0, 0)) << "the playing music is silenced at once";
+  (void)musicRight;
 }
 
 TEST_F(SdlMixerAudioPlayerTest, AMissingFilePlaysNothingAndIsLoggedOnce) {
