@@ -4,6 +4,14 @@
 
 #include <string>
 
+// NOTE: both sides of these functions are C++ (the game and its own library);
+// the C linkage only keeps the names plain, so text results can be owned
+// std::string copies.
+#ifdef __clang__
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wreturn-type-c-linkage"
+#endif
+
 extern "C" {
 
 void showBanner();
@@ -64,3 +72,7 @@ void GPGSubmitScore(int score, const std::string& leaderboard);
 [[nodiscard]] int GPGGetScore(const std::string& leaderboard);
 
 }  // extern "C"
+
+#ifdef __clang__
+#pragma clang diagnostic pop
+#endif
