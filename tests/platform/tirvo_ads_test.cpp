@@ -18,9 +18,7 @@ namespace {
 constexpr char kAdMobBanner[] = "com/tirvostudio/library/AdMobBannerWrapper";
 constexpr char kAdMobInter[] = "com/tirvostudio/library/AdMobInterstitialAdsWrapper";
 constexpr char kKidozBanner[] = "com/tirvostudio/library/KidozBannerWrapper";
-constexpr char kKidozInter[] = "com/tirvostudio/library/KidozInterstitialAdsWrapper";
 constexpr char kVmaxBanner[] = "com/tirvostudio/library/VmaxBannerWrapperNoAPI";
-constexpr char kVmaxInter[] = "com/tirvostudio/library/VmaxInterstitialWrapper";
 constexpr char kChartboost[] = "com/tirvostudio/library/ChartboostWrapper";
 
 // "Class.method signature args" per call, for compact expectations.
