@@ -100,9 +100,15 @@ int main(int argc, char** argv) {
   for (const atlas::Frame& f : result.frames) {
     used += static_cast<long>(f.textureRect.w) * f.textureRect.h;
   }
+  const double share =
+      100.0 * static_cast<double>(used) / (static_cast<double>(result.texture.width) * result.texture.height);
   std::printf("atlas_packer: %s: %zu frames in %dx%d (%.0f%% used)\n", args.name.c_str(),
-              result.frames.size(), result.texture.width, result.texture.height,
-              100.0 * static_cast<double>(used) /
-                  (static_cast<double>(result.texture.width) * result.texture.height));
+              result.frames.size(), result.texture.width, result.texture.height, share);
+  // A nearly full largest texture is one picture away from failing the build; say so while there is time.
+  const long maxArea = static_cast<long>(args.maxSize) * args.maxSize;
+  if (static_cast<long>(result.texture.width) * result.texture.height == maxArea && share > 90.0) {
+    std::printf("atlas_packer: warning: %s is %.0f%% full; put new pictures into another pack\n",
+                args.name.c_str(), share);
+  }
   return 0;
 }
