@@ -25,6 +25,7 @@ class ActionManager {
   void addAction(RefPtr<Action> action, Node* target, bool paused);
   /// Removes the action without calling stop().
   void removeAction(Action* action);
+  /// Removes the first (or every) action with the tag, or all of the target's; no stop().
   void removeActionByTag(int tag, Node* target);
   void removeAllActionsByTag(int tag, Node* target);
   void removeAllActionsFromTarget(Node* target);
@@ -34,6 +35,7 @@ class ActionManager {
   /// Number of targets that have actions.
   [[nodiscard]] size_t getTargetCount() const;
 
+  /// A paused target's actions keep their progress and do not step.
   void pauseTarget(Node* target);
   void resumeTarget(Node* target);
 

@@ -74,6 +74,7 @@ class Director {
   /// Replaces the running scene at the end of the current (or next) tick:
   /// the old scene exits and is released, the new one enters.
   void replaceScene(RefPtr<Scene> scene);
+  /// The scene on screen (a transition while one runs) and the one waiting to replace it.
   [[nodiscard]] Scene* getRunningScene() const { return _runningScene; }
   [[nodiscard]] Scene* getNextScene() const { return _nextScene; }
 
@@ -108,6 +109,7 @@ class Director {
   /// The display frame interval the render loop aims for (ticks stay 1/60 s).
   void setAnimationInterval(double seconds) { _animationInterval = seconds; }
   [[nodiscard]] double getAnimationInterval() const { return _animationInterval; }
+  /// Whether the render loop shows its frame statistics.
   void setDisplayStats(bool show) { _displayStats = show; }
   [[nodiscard]] bool isDisplayStats() const { return _displayStats; }
 
@@ -117,6 +119,7 @@ class Director {
   /// Queues a key press or release for the next tick.
   void handleKey(KeyCode key, bool pressed);
 
+  /// The director's managers; they live as long as the director.
   [[nodiscard]] Scheduler* getScheduler() const { return _scheduler.get(); }
   [[nodiscard]] ActionManager* getActionManager() const { return _actionManager.get(); }
   [[nodiscard]] EventDispatcher* getEventDispatcher() const { return _eventDispatcher.get(); }

@@ -31,10 +31,12 @@ class EventDispatcher {
   void addEventListenerWithSceneGraphPriority(RefPtr<EventListener> listener, Node* node);
   /// Registers a listener with a fixed priority (must not be 0).
   void addEventListenerWithFixedPriority(RefPtr<EventListener> listener, int priority);
+  /// Removes one listener (it gets no further event, even in the current dispatch).
   void removeEventListener(EventListener* listener);
   /// Removes the node's listeners (and its subtree's when recursive).
   void removeEventListenersForTarget(Node* node, bool recursive = false);
   void removeAllEventListeners();
+  /// Paused listeners are skipped until resumed (nodes do this on pause and exit).
   void pauseEventListenersForTarget(Node* node, bool recursive = false);
   void resumeEventListenersForTarget(Node* node, bool recursive = false);
 

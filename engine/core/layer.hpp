@@ -12,11 +12,13 @@ namespace pw {
 
 class Layer : public Node {
  public:
+  /// A layer the size of the visible area.
   [[nodiscard]] static RefPtr<Layer> create();
   Layer();
   /// Sizes the layer to the visible area; screens call it first from their own init.
   bool init() override;
 
+  /// Touch and key hooks for a screen's own listeners (the defaults claim nothing and do nothing).
   virtual bool onTouchBegan(Touch* touch, Event* event);
   virtual void onTouchMoved(Touch* touch, Event* event);
   virtual void onTouchEnded(Touch* touch, Event* event);

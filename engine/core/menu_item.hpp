@@ -43,6 +43,7 @@ class MenuItemSprite : public MenuItem {
                                                      RefPtr<Node> disabled,
                                                      MenuCallback callback = nullptr);
 
+  /// Replaces an image (the item owns its images as children); null removes it.
   void setNormalImage(RefPtr<Node> image);
   void setSelectedImage(RefPtr<Node> image);
   void setDisabledImage(RefPtr<Node> image);

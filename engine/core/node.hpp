@@ -94,6 +94,7 @@ class Node : public Ref {
   virtual void setVisible(bool visible);
   [[nodiscard]] bool isVisible() const { return _visible; }
 
+  /// The node's own opacity (0-255) and colour, before any cascade.
   virtual void setOpacity(uint8_t opacity);
   [[nodiscard]] uint8_t getOpacity() const { return _realOpacity; }
   /// Opacity after the parent's cascade: real · parentDisplayed / 255.
@@ -118,12 +119,14 @@ class Node : public Ref {
   void addChild(RefPtr<Node> child, int localZOrder, const std::string& name);
   /// Removes a child; cleanup stops its actions and timers for good.
   virtual void removeChild(Node* child, bool cleanup = true);
+  /// Removes the first child with the tag or name.
   void removeChildByTag(int tag, bool cleanup = true);
   void removeChildByName(const std::string& name, bool cleanup = true);
   virtual void removeAllChildrenWithCleanup(bool cleanup);
   void removeAllChildren() { removeAllChildrenWithCleanup(true); }
   /// Removes this node from its parent with cleanup.
   void removeFromParent() { removeFromParentAndCleanup(true); }
+  /// Removes this node from its parent; without cleanup it is only paused.
   void removeFromParentAndCleanup(bool cleanup);
   /// Changes a child's z-order (it then counts as the latest arrival).
   void reorderChild(Node* child, int localZOrder);
@@ -150,6 +153,7 @@ class Node : public Ref {
   /// Z-order among siblings; higher is drawn later (in front).
   virtual void setLocalZOrder(int z);
   [[nodiscard]] int getLocalZOrder() const { return _localZOrder; }
+  /// Tag and name identify a node for getChildByTag / getChildByName (default -1, "").
   void setTag(int tag) { _tag = tag; }
   [[nodiscard]] int getTag() const { return _tag; }
   void setName(const std::string& name) { _name = name; }
@@ -174,6 +178,7 @@ class Node : public Ref {
   Action* runAction(RefPtr<Action> action);
   /// Removes the action without calling its stop().
   void stopAction(Action* action);
+  /// Removes the first action with the tag, every one, or all (none gets stop()).
   void stopActionByTag(int tag);
   void stopAllActionsByTag(int tag);
   void stopAllActions();
@@ -200,6 +205,7 @@ class Node : public Ref {
   void scheduleOnce(TimerCallback callback, float delay, const std::string& key) {
     schedule(std::move(callback), 0.0f, 0, delay, key);
   }
+  /// Removes the timer with the key; safe from inside any callback.
   void unschedule(const std::string& key);
   [[nodiscard]] bool isScheduled(const std::string& key) const;
   /// Member-function timers, keyed by the method (as classic selectors are).

@@ -29,6 +29,7 @@ class Scheduler {
   /// every interval seconds (0 = every tick), repeat + 1 calls in all.
   void schedule(Callback callback, const void* target, float interval, unsigned repeat,
                 float delay, bool paused, const std::string& key);
+  /// Removes the target's timer with that key (safe from inside any callback).
   void unschedule(const std::string& key, const void* target);
   [[nodiscard]] bool isScheduled(const std::string& key, const void* target) const;
 
@@ -36,9 +37,11 @@ class Scheduler {
   void scheduleUpdate(Callback callback, const void* target, int priority, bool paused);
   /// Calls node->update(dt) once per tick.
   void scheduleUpdate(Node* node, int priority, bool paused);
+  /// Removes the target's per-tick update.
   void unscheduleUpdate(const void* target);
   [[nodiscard]] bool isUpdateScheduled(const void* target) const;
 
+  /// Removes every timer and the update of the target, or of every target.
   void unscheduleAllForTarget(const void* target);
   void unscheduleAll();
 

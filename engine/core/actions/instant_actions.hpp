@@ -8,6 +8,7 @@
 
 namespace pw {
 
+/// Makes the target visible.
 class Show : public ActionInstant {
  public:
   [[nodiscard]] static RefPtr<Show> create();
@@ -15,6 +16,7 @@ class Show : public ActionInstant {
   void update(double t) override;
 };
 
+/// Makes the target invisible.
 class Hide : public ActionInstant {
  public:
   [[nodiscard]] static RefPtr<Hide> create();
@@ -22,6 +24,7 @@ class Hide : public ActionInstant {
   void update(double t) override;
 };
 
+/// Flips the target's visibility.
 class ToggleVisibility : public ActionInstant {
  public:
   [[nodiscard]] static RefPtr<ToggleVisibility> create();
