@@ -1,0 +1,59 @@
+#include "app/app_delegate.hpp"
+
+#include "engine/base/log.hpp"
+#include "engine/core/director.hpp"
+#include "engine/core/scene.hpp"
+#include "engine/services/audio_player.hpp"
+#include "platform/tirvo_internal_ads.hpp"
+#include "services/global_var.hpp"
+
+void AppDelegate::applyScreenGeometry() {
+  pw::Director* director = pw::Director::getInstance();
+  director->setDesignResolutionSize(kDesignWidth, kDesignHeight, pw::ResolutionPolicy::FixedHeight);
+  if (director->getVisibleSize().width > kDesignWidth) {
+    // Wider than 16:9: show the whole design area with bands at the sides.
+    director->setDesignResolutionSize(kDesignWidth, kDesignHeight, pw::ResolutionPolicy::ShowAll);
+  }
+  const pw::Size visible = director->getVisibleSize();
+  GlobalVar::winSize = visible;
+  GlobalVar::relativeSize = {(visible.width - kFrameWidth) * 0.5f, (visible.height - kFrameHeight) * 0.5f};
+}
+
+bool AppDelegate::applicationDidFinishLaunching() {
+  _musicWasPlaying = false;
+  pw::Director* director = pw::Director::getInstance();
+  director->setDisplayStats(false);
+  director->setAnimationInterval(kFrameInterval);
+  applyScreenGeometry();
+  TirvoInternalAds::init();
+  if (firstScene == nullptr) {
+    pw::logError("AppDelegate: no first scene registered");
+    return true;
+  }
+  pw::RefPtr<pw::Scene> scene = firstScene();
+  if (!scene) {
+    pw::logError("AppDelegate: the first scene could not be built");
+    return true;
+  }
+  director->runWithScene(std::move(scene));
+  return true;
+}
+
+void AppDelegate::applicationDidEnterBackground() {
+  pw::Director::getInstance()->stopAnimation();
+  pw::AudioPlayer& player = pw::audioPlayer();
+  player.pauseAllEffects();
+  if (player.isBackgroundMusicPlaying()) {
+    _musicWasPlaying = true;
+    player.pauseBackgroundMusic();
+  }
+}
+
+void AppDelegate::applicationWillEnterForeground() {
+  pw::Director::getInstance()->startAnimation();
+  pw::AudioPlayer& player = pw::audioPlayer();
+  player.resumeAllEffects();
+  if (_musicWasPlaying) {
+    player.resumeBackgroundMusic();
+  }
+}

@@ -1,0 +1,92 @@
+#pragma once
+// What every screen of the game shares: the factory that wraps the screen's
+// layer in a scene, the build-step helpers (screen log, rx, listeners, the
+// image-button menu), the freeze flag, the destination code, and the back key
+// acting as the screen's back button. Each screen keeps its own playOpening,
+// afterOpening, playClosing and afterClosing.
+
+#include <functional>
+#include <initializer_list>
+#include <string>
+
+#include "engine/base/log.hpp"
+#include "engine/core/layer.hpp"
+#include "engine/core/menu.hpp"
+#include "engine/core/menu_item.hpp"
+#include "engine/core/scene.hpp"
+
+class SceneBase : public pw::Layer {
+ public:
+  /// Tag of a screen's layer inside its scene.
+  static constexpr int kLayerTag = 1;
+
+  /// A scene holding a new T (tag 1) whose build step ran; empty when allocation or the build step failed.
+  template <class T>
+  [[nodiscard]] static pw::RefPtr<pw::Scene> createScene() {
+    pw::RefPtr<pw::Scene> scene = pw::Scene::create();
+    pw::RefPtr<T> layer = pw::makeRef<T>();
+    if (!scene || !layer || !layer->init()) {
+      pw::logError("SceneBase: a screen could not be built");
+      return nullptr;
+    }
+    scene->addChild(layer, 0, kLayerTag);
+    return scene;
+  }
+
+  /// Touches that begin anywhere are claimed (and so swallowed); screens with touch play override.
+  bool onTouchBegan(pw::Touch* touch, pw::Event* event) override;
+  void onTouchMoved(pw::Touch* touch, pw::Event* event) override;
+  void onTouchEnded(pw::Touch* touch, pw::Event* event) override;
+  /// The back key (Escape) calls the back handler with the back button as sender; other keys do nothing.
+  void onKeyPressed(pw::KeyCode key, pw::Event* event) override;
+  void onKeyReleased(pw::KeyCode key, pw::Event* event) override;
+
+  /// The freeze flag: while set, the screen's handlers ignore presses.
+  [[nodiscard]] bool isFrozen() const { return _freeze; }
+  [[nodiscard]] int getDestination() const { return _destination; }
+  [[nodiscard]] pw::Menu* getButtonMenu() const { return _menu; }
+  /// The layout frame's horizontal offset taken at build time.
+  [[nodiscard]] float getRx() const { return rx; }
+
+ protected:
+  /// The first steps of every build: the layer's own initialisation, the screen log and rx; false when the layer fails.
+  [[nodiscard]] bool beginBuild(const std::string& screenName);
+  /// The last steps before the opening: touch and key listeners, freeze cleared, destination 0.
+  void finishBuild();
+
+  /// An image button from the frames normal ("...1.png") and pressed ("...2.png"), calling handler on this screen.
+  template <class T>
+  [[nodiscard]] pw::RefPtr<pw::MenuItemSprite> makeButton(const std::string& normal, const std::string& pressed,
+                                                          void (T::*handler)(pw::Ref*)) {
+    T* self = static_cast<T*>(this);
+    return makeButtonWith(normal, pressed, [self, handler](pw::Ref* sender) { (self->*handler)(sender); });
+  }
+  [[nodiscard]] pw::RefPtr<pw::MenuItemSprite> makeButtonWith(const std::string& normal, const std::string& pressed,
+                                                              pw::MenuCallback handler);
+  /// The screen's image-button menu at (0, 0), added at z (1 on most screens); missing buttons are skipped.
+  pw::Menu* addButtonMenu(std::initializer_list<pw::RefPtr<pw::MenuItem>> buttons, int z = 1);
+
+  /// Makes the back key press sender through handler.
+  template <class T>
+  void setBackButton(pw::Node* sender, void (T::*handler)(pw::Ref*)) {
+    T* self = static_cast<T*>(this);
+    setBackHandler(sender, [self, handler](pw::Ref* s) { (self->*handler)(s); });
+  }
+  void setBackHandler(pw::Node* sender, pw::MenuCallback handler);
+
+  /// Runs on this layer a delay of seconds followed by fn (the end of an opening or closing).
+  void runAfter(float seconds, std::function<void()> fn);
+  /// Replaces the running scene with next; an empty scene replaces nothing.
+  static void replaceWith(pw::RefPtr<pw::Scene> next);
+
+  // Plan of every screen: the menu first, then the screen's own members, the
+  // freeze flag, the destination code (0 the default way back) and rx.
+  pw::Menu* _menu = nullptr;
+  bool _freeze = false;
+  int _destination = 0;
+  float rx = 0.0f;
+
+ private:
+  pw::Node* _backSender = nullptr;
+  pw::MenuCallback _backHandler;
+};

@@ -1,0 +1,82 @@
+// The helpers of GlobalVar that work on labels and sprites.
+#include <cstdio>
+#include <string>
+
+#include "engine/core/menu_item.hpp"
+#include "engine/render/label.hpp"
+#include "engine/render/sprite.hpp"
+#include "services/global_var.hpp"
+
+namespace {
+
+// Zero-padding of the counter labels: the value is never cut, only padded.
+const char* valueFormat(int value, int digits) {
+  switch (digits) {
+    case 1:
+      return "%d";
+    case 2:
+      return value < 10 ? "0%d" : "%d";
+    case 3:
+      return value < 10 ? "00%d" : value < 100 ? "0%d" : "%d";
+    case 4:
+      return value < 10 ? "000%d" : value < 100 ? "00%d" : value < 1000 ? "0%d" : "%d";
+    default:
+      return nullptr;
+  }
+}
+
+std::string formatInt(const char* format, int value) {
+  char text[32];
+  std::snprintf(text, sizeof text, format, value);
+  return text;
+}
+
+}  // namespace
+
+void GlobalVar::setLabelWithValue(pw::Label* label, int value, int digits) {
+  const char* format = valueFormat(value, digits);
+  if (format == nullptr) {
+    return;
+  }
+  label->setString(formatInt(format, value));
+}
+
+void GlobalVar::setLabelTimer(pw::Label* label, int seconds) {
+  const int m = seconds / 60;
+  const int s = seconds % 60;
+  char text[48];
+  std::snprintf(text, sizeof text, "%s%d:%s%d", m < 10 ? "0" : "", m, s < 10 ? "0" : "", s);
+  label->setString(text);
+}
+
+void GlobalVar::addChildNodeToButton(pw::Label* label, pw::MenuItemSprite* button, bool keepPlace, float dx, float dy) {
+  const pw::TextStyle& style = label->getTextStyle();
+  pw::RefPtr<pw::Label> copy = pw::Label::createWithTTF(label->getString(), style.fontFile, style.fontSize,
+                                                        style.dimensions, style.hAlignment, style.vAlignment);
+  if (!copy) {
+    return;
+  }
+  copy->setTextColor(style.textColor);
+  if (style.outlineWidth > 0) {
+    copy->enableOutline(style.outlineColor, style.outlineWidth);
+  }
+  copy->setColor(label->getColor());
+  copy->setPosition(label->getPosition());
+  addChildNodeToButton(label, copy.get(), button, keepPlace, dx, dy);
+}
+
+void GlobalVar::addChildNodeToButton(pw::Sprite* sprite, pw::MenuItemSprite* button, bool keepPlace, float dx,
+                                     float dy) {
+  // A sprite of a plain picture file has no frame; it is copied from its texture.
+  pw::RefPtr<pw::Sprite> copy = sprite->getSpriteFrame() != nullptr
+                                    ? pw::Sprite::createWithSpriteFrame(sprite->getSpriteFrame())
+                                    : pw::Sprite::createWithTexture(sprite->getTexture(), sprite->getTextureRect());
+  if (!copy) {
+    return;
+  }
+  copy->setScaleX(sprite->getScaleX());
+  copy->setScaleY(sprite->getScaleY());
+  copy->setPosition(sprite->getPosition());
+  copy->setColor(sprite->getColor());
+  addChildNodeToButton(sprite, copy.get(), button, keepPlace, dx, dy);
+}

@@ -1,0 +1,135 @@
+#include "app/app_delegate.hpp"
+
+#include <gtest/gtest.h>
+
+#include "engine/core/actions.hpp"
+#include "engine/core/director.hpp"
+#include "engine/core/layer.hpp"
+#include "engine/core/scene.hpp"
+#include "engine/services/recording_audio_player.hpp"
+#include "services/global_var.hpp"
+#include "services/tirvo_audio.hpp"
+#include "support/game_harness.hpp"
+
+namespace {
+
+using kavrolin::test::GameHarness;
+using kavrolin::test::HarnessOptions;
+
+int g_firstSceneBuilds = 0;
+
+pw::RefPtr<pw::Scene> makeDummyFirstScene() {
+  ++g_firstSceneBuilds;
+  auto scene = pw::Scene::create();
+  auto layer = pw::Layer::create();
+  layer->setName("dummy first screen");
+  scene->addChild(layer, 0, 1);
+  return scene;
+}
+
+class AppDelegateTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    _saved = AppDelegate::firstScene;
+    AppDelegate::firstScene = makeDummyFirstScene;
+    g_firstSceneBuilds = 0;
+  }
+  void TearDown() override { AppDelegate::firstScene = _saved; }
+
+ private:
+  AppDelegate::SceneFactory _saved = nullptr;
+};
+
+TEST_F(AppDelegateTest, GeometryFollowsTheScreensShape) {
+  struct Case {
+    const char* shape;
+    float frameWidth;
+    float frameHeight;
+    float winWidth;
+    float rx;
+    pw::ResolutionPolicy policy;
+  };
+  const Case cases[] = {
+      {"4:3", 1024.0f, 768.0f, 1024.0f, 0.0f, pw::ResolutionPolicy::FixedHeight},
+      {"4:3 at twice the pixels", 2048.0f, 1536.0f, 1024.0f, 0.0f, pw::ResolutionPolicy::FixedHeight},
+      // 1365.33 design units are rounded up to whole ones.
+      {"16:9", 1920.0f, 1080.0f, 1366.0f, 171.0f, pw::ResolutionPolicy::FixedHeight},
+      {"1366 x 768", 1366.0f, 768.0f, 1366.0f, 171.0f, pw::ResolutionPolicy::FixedHeight},
+      {"2:1 shows all", 1536.0f, 768.0f, 1366.0f, 171.0f, pw::ResolutionPolicy::ShowAll},
+      {"5:4 cuts the frame", 1280.0f, 1024.0f, 960.0f, -32.0f, pw::ResolutionPolicy::FixedHeight},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shape);
+    GameHarness harness({.frameWidth = c.frameWidth, .frameHeight = c.frameHeight, .loadPacks = false});
+    harness.startGame();
+    EXPECT_NEAR(GlobalVar::winSize.width, c.winWidth, 0.01f);
+    EXPECT_FLOAT_EQ(GlobalVar::winSize.height, 768.0f);
+    EXPECT_NEAR(GlobalVar::relativeSize.x, c.rx, 0.01f);
+    EXPECT_FLOAT_EQ(GlobalVar::relativeSize.y, 0.0f);
+    EXPECT_EQ(pw::Director::getInstance()->getResolutionPolicy(), c.policy);
+  }
+}
+
+TEST_F(AppDelegateTest, StartUpRunsTheFirstSceneWithTheFrameLoopSettings) {
+  GameHarness harness({.loadPacks = false});
+  harness.startGame();
+  harness.stepTicks(1);
+  EXPECT_EQ(g_firstSceneBuilds, 1);
+  ASSERT_NE(harness.getScreen(), nullptr);
+  EXPECT_EQ(harness.getScreen()->getName(), "dummy first screen");
+  auto* director = pw::Director::getInstance();
+  EXPECT_FALSE(director->isDisplayStats());
+  EXPECT_DOUBLE_EQ(director->getAnimationInterval(), 1.0 / 60.0);
+  EXPECT_FALSE(harness.app().wasMusicPlaying());
+  EXPECT_EQ(AppDelegate::getSurfaceFormat().depth, 24);
+  EXPECT_EQ(AppDelegate::getSurfaceFormat().stencil, 8);
+  EXPECT_EQ(AppDelegate::getSurfaceFormat().alpha, 8);
+}
+
+TEST_F(AppDelegateTest, WithoutAFirstSceneTheStartUpStillSucceeds) {
+  AppDelegate::firstScene = nullptr;
+  GameHarness harness({.loadPacks = false});
+  EXPECT_TRUE(harness.app().applicationDidFinishLaunching());
+  EXPECT_EQ(harness.getRunningScene(), nullptr);
+  EXPECT_EQ(harness.countLog("no first scene"), 1u);
+}
+
+TEST_F(AppDelegateTest, BackgroundStopsTimeAndSoundAndForegroundBringsThemBack) {
+  GameHarness harness({.loadPacks = false});
+  harness.startGame();
+  harness.stepTicks(1);
+  pw::Node* screen = harness.getScreen();
+  ASSERT_NE(screen, nullptr);
+  screen->runAction(pw::MoveBy::create(1.0f, {60.0f, 0.0f}));
+  TirvoAudio::playBackgroundMusic("sfx/theme", true);
+  harness.stepTicks(30);
+  const float x = screen->getPositionX();
+  harness.audio().clearCalls();
+
+  harness.enterBackground();
+  EXPECT_TRUE(harness.app().wasMusicPlaying());
+  EXPECT_FALSE(harness.audio().isBackgroundMusicPlaying());
+  const uint64_t ticks = harness.getTicks();
+  harness.stepTicks(120);
+  EXPECT_EQ(harness.getTicks(), ticks);
+  EXPECT_FLOAT_EQ(screen->getPositionX(), x);
+
+  harness.enterForeground();
+  harness.stepTicks(30);
+  EXPECT_NEAR(screen->getPositionX(), 60.0f, 1e-3f);
+  EXPECT_TRUE(harness.audio().isBackgroundMusicPlaying());
+  EXPECT_EQ(harness.getAudioLines(), (std::vector<std::string>{"pauseAllEffects", "pauseBackgroundMusic",
+                                                               "resumeAllEffects", "resumeBackgroundMusic"}));
+}
+
+TEST_F(AppDelegateTest, LeavingWithoutMusicDoesNotStartMusicOnReturn) {
+  GameHarness harness({.loadPacks = false});
+  harness.startGame();
+  harness.enterBackground();
+  harness.enterForeground();
+  EXPECT_FALSE(harness.app().wasMusicPlaying());
+  EXPECT_FALSE(harness.audio().isBackgroundMusicPlaying());
+  EXPECT_EQ(harness.getAudioLines(), (std::vector<std::string>{"pauseAllEffects", "resumeAllEffects"}));
+}
+
+}  // namespace
