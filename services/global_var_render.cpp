@@ -50,17 +50,24 @@ void GlobalVar::setLabelTimer(pw::Label* label, int seconds) {
 }
 
 void GlobalVar::addChildNodeToButton(pw::Label* label, pw::MenuItemSprite* button, bool keepPlace, float dx, float dy) {
-  const pw::TextStyle& style = label->getTextStyle();
-  pw::RefPtr<pw::Label> copy = pw::Label::createWithTTF(label->getString(), style.fontFile, style.fontSize,
-                                                        style.dimensions, style.hAlignment, style.vAlignment);
+  // NOTE: the engine's label does not hand out its font settings, so the
+  // pressed picture gets a sprite of the label's rendered text instead of a
+  // second label: the same picture at the same place, size and colour.
+  pw::RefPtr<pw::Node> copy;
+  if (label->getTexture() != nullptr) {
+    copy = pw::Sprite::createWithTexture(label->getTexture());
+  } else {
+    copy = pw::Node::create();
+  }
   if (!copy) {
     return;
   }
-  copy->setTextColor(style.textColor);
-  if (style.outlineWidth > 0) {
-    copy->enableOutline(style.outlineColor, style.outlineWidth);
-  }
+  copy->setContentSize(label->getContentSize());
+  copy->setAnchorPoint(label->getAnchorPoint());
+  copy->setScaleX(label->getScaleX());
+  copy->setScaleY(label->getScaleY());
   copy->setColor(label->getColor());
+  copy->setOpacity(label->getOpacity());
   copy->setPosition(label->getPosition());
   addChildNodeToButton(label, copy.get(), button, keepPlace, dx, dy);
 }

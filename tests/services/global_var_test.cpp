@@ -150,7 +150,7 @@ TEST_F(GlobalVarButtons, SpriteFormAddsACopyOfTheSpriteToThePressedPicture) {
   EXPECT_EQ(copy->getPosition(), pw::Vec2(30.0f, 15.0f));
 }
 
-TEST_F(GlobalVarButtons, LabelFormAddsAnEqualLabelToThePressedPicture) {
+TEST_F(GlobalVarButtons, LabelFormShowsTheSameTextOnThePressedPicture) {
   auto label = pw::Label::createWithTTF("Rate", kFont, 18.0f, {120.0f, 30.0f}, pw::TextHAlignment::Center,
                                         pw::TextVAlignment::Center);
   ASSERT_TRUE(label);
@@ -159,15 +159,18 @@ TEST_F(GlobalVarButtons, LabelFormAddsAnEqualLabelToThePressedPicture) {
   label->setColor({200, 200, 200});
   auto button = makeButton();
   GlobalVar::addChildNodeToButton(label.get(), button, false, 0.0f, 5.0f);
+  EXPECT_EQ(label->getParent(), button->getNormalImage());
+  EXPECT_EQ(label->getPosition(), pw::Vec2(30.0f, 20.0f));
   ASSERT_EQ(button->getSelectedImage()->getChildrenCount(), 1u);
-  auto* copy = dynamic_cast<pw::Label*>(button->getSelectedImage()->getChildren().front());
+  auto* copy = dynamic_cast<pw::Sprite*>(button->getSelectedImage()->getChildren().front());
   ASSERT_NE(copy, nullptr);
-  EXPECT_NE(copy, label.get());
-  EXPECT_EQ(copy->getString(), "Rate");
-  EXPECT_EQ(copy->getTextStyle(), label->getTextStyle());
+  EXPECT_EQ(copy->getTexture(), label->getTexture());
+  EXPECT_EQ(copy->getContentSize(), label->getContentSize());
+  EXPECT_EQ(copy->getAnchorPoint(), label->getAnchorPoint());
   EXPECT_EQ(copy->getColor(), label->getColor());
   EXPECT_EQ(copy->getPosition(), pw::Vec2(30.0f, 20.0f));
-  EXPECT_EQ(label->getPosition(), pw::Vec2(30.0f, 20.0f));
+  // The pressed picture's grey reaches the copy.
+  EXPECT_EQ(copy->getDisplayedColor(), pw::Color3B(130, 130, 130));
 }
 
 TEST(GlobalVarCleanup, StopsTheLayerAndItsChildrenButNotGrandchildren) {
