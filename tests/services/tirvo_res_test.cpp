@@ -8,6 +8,7 @@
 
 #include "engine/core/menu_item.hpp"
 #include "engine/render/offscreen_target.hpp"
+#include "engine/render/particle_system.hpp"
 #include "engine/render/sprite.hpp"
 #include "engine/render/sprite_frame_cache.hpp"
 #include "engine/render/texture_cache.hpp"
@@ -175,6 +176,17 @@ TEST_F(TirvoResTest, FileButtonsReadPicturesFromTheirPath) {
   EXPECT_EQ(button->getContentSize(), pw::Size(30.0f, 10.0f));
   EXPECT_NEAR(button->getSelectedImage()->getPosition().y, 1.0f, 1e-4f);
   EXPECT_FALSE(TirvoRes::createButton((path + ".missing").c_str(), 0, 1));
+}
+
+TEST_F(TirvoResTest, ParticlesDrawFromTheFramesAtlas) {
+  ASSERT_TRUE(TirvoRes::loadTexturePack("Game-0"));
+  auto flower = pw::ParticleFlower::create();
+  ASSERT_TRUE(flower);
+  TirvoRes::setParticleTexture(flower, 0, "Nothing.png");
+  EXPECT_EQ(flower->getTexture(), nullptr);
+  TirvoRes::setParticleTexture(flower, 1, "Background.png");
+  EXPECT_EQ(flower->getTexture(),
+            pw::SpriteFrameCache::getInstance().getSpriteFrameByName("Background.png")->getTexture());
 }
 
 }  // namespace
