@@ -51,7 +51,8 @@ void SceneBase::finishBuild() {
   _destination = 0;
 }
 
-pw::RefPtr<pw::MenuItemSprite> SceneBase::makeButtonWith(const std::string& normal, const std::string& pressed,
+pw::RefPtr<pw::MenuItemSprite> SceneBase::makeButtonWith(const std::string& normal,
+                                                         const std::string& pressed,
                                                          pw::MenuCallback handler) {
   pw::RefPtr<pw::Sprite> normalPicture = TirvoRes::createSprite(normal);
   if (!normalPicture) {

@@ -49,19 +49,23 @@ class SceneBase : public pw::Layer {
   [[nodiscard]] float getRx() const { return rx; }
 
  protected:
-  /// The first steps of every build: the layer's own initialisation, the screen log and rx; false when the layer fails.
+  /// The first steps of every build: the layer's own initialisation, the screen log and rx; false when the
+  /// layer fails.
   [[nodiscard]] bool beginBuild(const std::string& screenName);
   /// The last steps before the opening: touch and key listeners, freeze cleared, destination 0.
   void finishBuild();
 
-  /// An image button from the frames normal ("...1.png") and pressed ("...2.png"), calling handler on this screen.
+  /// An image button from the frames normal ("...1.png") and pressed ("...2.png"), calling handler on this
+  /// screen.
   template <class T>
-  [[nodiscard]] pw::RefPtr<pw::MenuItemSprite> makeButton(const std::string& normal, const std::string& pressed,
+  [[nodiscard]] pw::RefPtr<pw::MenuItemSprite> makeButton(const std::string& normal,
+                                                          const std::string& pressed,
                                                           void (T::*handler)(pw::Ref*)) {
     T* self = static_cast<T*>(this);
     return makeButtonWith(normal, pressed, [self, handler](pw::Ref* sender) { (self->*handler)(sender); });
   }
-  [[nodiscard]] pw::RefPtr<pw::MenuItemSprite> makeButtonWith(const std::string& normal, const std::string& pressed,
+  [[nodiscard]] pw::RefPtr<pw::MenuItemSprite> makeButtonWith(const std::string& normal,
+                                                              const std::string& pressed,
                                                               pw::MenuCallback handler);
   /// The screen's image-button menu at (0, 0), added at z (1 on most screens); missing buttons are skipped.
   pw::Menu* addButtonMenu(std::initializer_list<pw::RefPtr<pw::MenuItem>> buttons, int z = 1);

@@ -4,7 +4,9 @@
 #include "engine/services/key_value_store.hpp"
 #include "services/tirvo_audio.hpp"
 
-int CustomVar::getLanguage() { return pw::KeyValueStore::shared().getIntegerForKey(VAR_LANGUAGE, kDefaultLanguage); }
+int CustomVar::getLanguage() {
+  return pw::KeyValueStore::shared().getIntegerForKey(VAR_LANGUAGE, kDefaultLanguage);
+}
 
 float CustomVar::getMusicVolume() {
   return pw::KeyValueStore::shared().getFloatForKey(VAR_MUSIC_VOLUME, kDefaultVolume);

@@ -27,7 +27,8 @@ void GlobalVar::setAnchor(pw::Node* node, const pw::Vec2& anchor) {
   const pw::Size size = node->getContentSize();
   const pw::Vec2 position = node->getPosition();
   node->setAnchorPoint(anchor);
-  node->setPosition({position.x + (anchor.x - old.x) * size.width, position.y + (anchor.y - old.y) * size.height});
+  node->setPosition(
+      {position.x + (anchor.x - old.x) * size.width, position.y + (anchor.y - old.y) * size.height});
 }
 
 void GlobalVar::addChildFromParent(pw::Node* child, pw::Node* parent, float dx, float dy) {
@@ -47,7 +48,8 @@ void GlobalVar::addChildNodeToButton(pw::Node* normalNode, pw::Node* pressedNode
   for (pw::Node* node : {normalNode, pressedNode}) {
     if (keepPlace) {
       const pw::Vec2 at = node->getPosition();
-      node->setPosition({at.x - buttonPosition.x + size.width / 2, at.y - buttonPosition.y + size.height / 2});
+      node->setPosition(
+          {at.x - buttonPosition.x + size.width / 2, at.y - buttonPosition.y + size.height / 2});
     } else {
       node->setPosition({size.width / 2 + dx, size.height / 2 + dy});
     }
@@ -55,7 +57,6 @@ void GlobalVar::addChildNodeToButton(pw::Node* normalNode, pw::Node* pressedNode
   normal->addChild(normalNode);
   pressed->addChild(pressedNode);
 }
-
 
 void GlobalVar::layerCleanup(pw::Node* layer) {
   stopNode(layer);

@@ -49,7 +49,8 @@ void GlobalVar::setLabelTimer(pw::Label* label, int seconds) {
   label->setString(text);
 }
 
-void GlobalVar::addChildNodeToButton(pw::Label* label, pw::MenuItemSprite* button, bool keepPlace, float dx, float dy) {
+void GlobalVar::addChildNodeToButton(pw::Label* label, pw::MenuItemSprite* button, bool keepPlace, float dx,
+                                     float dy) {
   // NOTE: the engine's label does not hand out its font settings, so the
   // pressed picture gets a sprite of the label's rendered text instead of a
   // second label: the same picture at the same place, size and colour.
@@ -75,9 +76,10 @@ void GlobalVar::addChildNodeToButton(pw::Label* label, pw::MenuItemSprite* butto
 void GlobalVar::addChildNodeToButton(pw::Sprite* sprite, pw::MenuItemSprite* button, bool keepPlace, float dx,
                                      float dy) {
   // A sprite of a plain picture file has no frame; it is copied from its texture.
-  pw::RefPtr<pw::Sprite> copy = sprite->getSpriteFrame() != nullptr
-                                    ? pw::Sprite::createWithSpriteFrame(sprite->getSpriteFrame())
-                                    : pw::Sprite::createWithTexture(sprite->getTexture(), sprite->getTextureRect());
+  pw::RefPtr<pw::Sprite> copy =
+      sprite->getSpriteFrame() != nullptr
+          ? pw::Sprite::createWithSpriteFrame(sprite->getSpriteFrame())
+          : pw::Sprite::createWithTexture(sprite->getTexture(), sprite->getTextureRect());
   if (!copy) {
     return;
   }

@@ -40,7 +40,9 @@ void TirvoAudio::stopBackgroundMusic() { pw::audioPlayer().stopBackgroundMusic()
 
 bool TirvoAudio::isBackgroundMusicPlaying() { return pw::audioPlayer().isBackgroundMusicPlaying(); }
 
-bool TirvoAudio::isEffectOn() { return pw::KeyValueStore::shared().getBoolForKey(CustomVar::VAR_EFFECT, true); }
+bool TirvoAudio::isEffectOn() {
+  return pw::KeyValueStore::shared().getBoolForKey(CustomVar::VAR_EFFECT, true);
+}
 
 int TirvoAudio::playEffect(const std::string& name, bool loop) {
   const std::string path = name + kSoundExtension;
@@ -79,9 +81,13 @@ void TirvoAudio::stop(int id) { pw::audioPlayer().stopEffect(id); }
 
 void TirvoAudio::stopAllEffects() { pw::audioPlayer().stopAllEffects(); }
 
-void TirvoAudio::preloadEffect(const std::string& name) { pw::audioPlayer().preloadEffect(name + kSoundExtension); }
+void TirvoAudio::preloadEffect(const std::string& name) {
+  pw::audioPlayer().preloadEffect(name + kSoundExtension);
+}
 
-void TirvoAudio::unloadEffect(const std::string& name) { pw::audioPlayer().unloadEffect(name + kSoundExtension); }
+void TirvoAudio::unloadEffect(const std::string& name) {
+  pw::audioPlayer().unloadEffect(name + kSoundExtension);
+}
 
 void TirvoAudio::setVolume(pw::Node* layer, float duration, float target) {
   targetVolume = target;

@@ -48,7 +48,8 @@ class TirvoAudio {
   static void preloadEffect(const std::string& name);
   static void unloadEffect(const std::string& name);
 
-  /// Fades the music volume to target in steps of 0.06 s spread over duration (at least one step), run on layer.
+  /// Fades the music volume to target in steps of 0.06 s spread over duration (at least one step), run on
+  /// layer.
   static void setVolume(pw::Node* layer, float duration, float target);
 
   /// Whether the stored effect switch lets effects and voices play.

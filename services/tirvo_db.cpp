@@ -24,7 +24,9 @@ bool TirvoDB::setHighScoresModule(int module, int score) {
   return true;
 }
 
-int TirvoDB::getHighScores(int module) { return pw::KeyValueStore::shared().getIntegerForKey(highScoreKey(module), 0); }
+int TirvoDB::getHighScores(int module) {
+  return pw::KeyValueStore::shared().getIntegerForKey(highScoreKey(module), 0);
+}
 
 void TirvoDB::incrementUsing(const std::string& key) {
   auto& store = pw::KeyValueStore::shared();

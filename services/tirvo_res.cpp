@@ -49,8 +49,8 @@ ButtonPictures makeButtonPictures(const char* name, const char* disabledName, in
   return pictures;
 }
 
-pw::RefPtr<pw::MenuItemSprite> buildButton(const char* name, const char* disabledName, TirvoRes::Handler handler,
-                                           int anchor, int fromFile) {
+pw::RefPtr<pw::MenuItemSprite> buildButton(const char* name, const char* disabledName,
+                                           TirvoRes::Handler handler, int anchor, int fromFile) {
   ButtonPictures pictures = makeButtonPictures(name, disabledName, anchor, fromFile);
   if (!pictures.normal) {
     return nullptr;

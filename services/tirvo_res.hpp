@@ -61,6 +61,7 @@ class TirvoRes {
   /// Offset of the 90 % pressed picture inside the normal one for an anchor code (0 centre ... 8 top-left).
   [[nodiscard]] static pw::Vec2 getButtonPosition(const pw::Node* sprite, int anchor);
 
-  /// Makes the particles draw only the frame called name of its atlas; kind is accepted for every effect alike.
+  /// Makes the particles draw only the frame called name of its atlas; kind is accepted for every effect
+  /// alike.
   static void setParticleTexture(pw::ParticleSystem* particles, int kind, const std::string& name);
 };

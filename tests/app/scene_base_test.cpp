@@ -228,7 +228,8 @@ TEST(GameHarnessTest, FramesOfAScreenAreFoundAndSaved) {
     harness.stepSeconds(1.0);
     pw::Node* background = harness.findByFrameName("Background.png");
     ASSERT_NE(background, nullptr);
-    EXPECT_EQ(GameHarness::getWorldPosition(background), pw::Vec2(512.0f + GlobalVar::relativeSize.x, 384.0f));
+    EXPECT_EQ(GameHarness::getWorldPosition(background),
+              pw::Vec2(512.0f + GlobalVar::relativeSize.x, 384.0f));
     EXPECT_EQ(harness.findAllByFrameName("ButtonKembali1.png").size(), 1u);
     EXPECT_EQ(harness.findByFrameName("NoSuchPicture.png"), nullptr);
     EXPECT_EQ(harness.findByTag(SceneBase::kLayerTag), harness.getScreen());
@@ -236,8 +237,9 @@ TEST(GameHarnessTest, FramesOfAScreenAreFoundAndSaved) {
     ASSERT_TRUE(harness.saveFrame(png));
     EXPECT_GT(std::filesystem::file_size(png), 1000u);
     if (const char* keep = std::getenv("KAVROLIN_KEEP_FRAMES")) {
-      std::filesystem::copy_file(png, std::string(keep) + "/scene_base_" + std::to_string(static_cast<int>(width)) +
-                                          ".png", std::filesystem::copy_options::overwrite_existing);
+      std::filesystem::copy_file(
+          png, std::string(keep) + "/scene_base_" + std::to_string(static_cast<int>(width)) + ".png",
+          std::filesystem::copy_options::overwrite_existing);
     }
   }
 }

@@ -36,10 +36,10 @@ TEST_F(GlobalVarLabels, ValuesArePaddedToTheirDigitsAndNeverCut) {
     const char* text;
   };
   const Case cases[] = {
-      {1, 0, "0"},       {1, 7, "7"},        {1, 12345, "12345"}, {2, 0, "00"},       {2, 9, "09"},
-      {2, 10, "10"},     {2, 150, "150"},    {3, 7, "007"},       {3, 42, "042"},     {3, 99, "099"},
-      {3, 100, "100"},   {3, 1000, "1000"},  {4, 0, "0000"},      {4, 7, "0007"},     {4, 42, "0042"},
-      {4, 999, "0999"},  {4, 1000, "1000"},  {4, 12345, "12345"},
+      {1, 0, "0"},      {1, 7, "7"},       {1, 12345, "12345"}, {2, 0, "00"},   {2, 9, "09"},
+      {2, 10, "10"},    {2, 150, "150"},   {3, 7, "007"},       {3, 42, "042"}, {3, 99, "099"},
+      {3, 100, "100"},  {3, 1000, "1000"}, {4, 0, "0000"},      {4, 7, "0007"}, {4, 42, "0042"},
+      {4, 999, "0999"}, {4, 1000, "1000"}, {4, 12345, "12345"},
   };
   for (const Case& c : cases) {
     label->setString("unchanged");
@@ -56,8 +56,9 @@ TEST_F(GlobalVarLabels, ValuesArePaddedToTheirDigitsAndNeverCut) {
 TEST_F(GlobalVarLabels, TimerShowsMinutesAndSecondsWithTwoDigitsEach) {
   auto label = makeLabel();
   ASSERT_TRUE(label);
-  const std::pair<int, const char*> cases[] = {{0, "00:00"},   {5, "00:05"},   {59, "00:59"},  {60, "01:00"},
-                                               {75, "01:15"},  {600, "10:00"}, {615, "10:15"}, {6000, "100:00"}};
+  const std::pair<int, const char*> cases[] = {{0, "00:00"},   {5, "00:05"},    {59, "00:59"},
+                                               {60, "01:00"},  {75, "01:15"},   {600, "10:00"},
+                                               {615, "10:15"}, {6000, "100:00"}};
   for (const auto& [seconds, text] : cases) {
     GlobalVar::setLabelTimer(label, seconds);
     EXPECT_EQ(label->getString(), text) << seconds;

@@ -49,9 +49,13 @@ class ServicesFixture : public testing::Test {
   }
 
   /// Writes a file of size bytes at a path relative to the asset root.
-  void addAsset(const std::string& relative, size_t size = 4) { writeFile(_root / "assets" / relative, size); }
+  void addAsset(const std::string& relative, size_t size = 4) {
+    writeFile(_root / "assets" / relative, size);
+  }
   /// Writes a file of size bytes at a path relative to the writable folder.
-  void addWritable(const std::string& relative, size_t size = 4) { writeFile(_root / "writable" / relative, size); }
+  void addWritable(const std::string& relative, size_t size = 4) {
+    writeFile(_root / "writable" / relative, size);
+  }
 
   [[nodiscard]] pw::RecordingAudioPlayer& audio() { return *_audio; }
   [[nodiscard]] pw::KeyValueStore& store() { return pw::KeyValueStore::shared(); }

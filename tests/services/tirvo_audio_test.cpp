@@ -33,7 +33,8 @@ TEST_F(TirvoAudioTest, EffectsFallBackToVoicesAndVoicesPlayOnce) {
     if (c.voiceFile) addAsset("sfx/voices_id/benar.ogg");
     audio().clearCalls();
     clearLog();
-    const int id = c.loop ? TirvoAudio::playEffectLoop("sfx/benar") : TirvoAudio::playEffect("sfx/benar", false);
+    const int id =
+        c.loop ? TirvoAudio::playEffectLoop("sfx/benar") : TirvoAudio::playEffect("sfx/benar", false);
     if (c.played == nullptr) {
       EXPECT_EQ(id, -1);
       EXPECT_TRUE(audio().getLines().empty());
@@ -54,7 +55,7 @@ TEST_F(TirvoAudioTest, VoiceNamesMapIntoTheVoiceFolder) {
     bool plays;
   };
   const Case cases[] = {
-      {0, "sfx/title", true}, {1, "sfx/title", true}, {0, "sfx/title.ogg", true},
+      {0, "sfx/title", true},  {1, "sfx/title", true},   {0, "sfx/title.ogg", true},
       {2, "sfx/title", false}, {-1, "sfx/title", false}, {0, "sfx/missing", false},
   };
   for (const Case& c : cases) {

@@ -87,8 +87,8 @@ TEST_F(TirvoInternalAdsTest, AUnitIsLoadedOnlyWithAPictureOfAtLeastOneByte) {
     int fileBytes;  // -1: no file
     bool loaded;
   };
-  const Case cases[] = {{"no file", -1, false}, {"empty file", 0, false}, {"one byte", 1, true},
-                        {"a picture", 2048, true}};
+  const Case cases[] = {
+      {"no file", -1, false}, {"empty file", 0, false}, {"one byte", 1, true}, {"a picture", 2048, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::filesystem::remove_all(pw::FileUtils::getWritablePath() + "internal");
@@ -107,7 +107,8 @@ TEST_F(TirvoInternalAdsTest, LoadedUnitsSendTheirViewPingToTheConfiguredServer) 
   addWritable("internal/unit6_ads.png", 10);
   EXPECT_FALSE(TirvoInternalAds::isAdLoaded(5));
   EXPECT_TRUE(TirvoInternalAds::isAdLoaded(6));
-  EXPECT_EQ(server.waitForPaths(1), std::vector<std::string>{"/cross/v1/ads_view/6/com.example.kavrolin/android"});
+  EXPECT_EQ(server.waitForPaths(1),
+            std::vector<std::string>{"/cross/v1/ads_view/6/com.example.kavrolin/android"});
   EXPECT_EQ(countLog("offline"), 0u);
 }
 

@@ -17,7 +17,8 @@
 namespace {
 
 // A small atlas "tpack/<pack>" of 40 x 20 frames with the given names.
-void writePack(const std::string& assetRoot, const std::string& pack, const std::vector<std::string>& frames) {
+void writePack(const std::string& assetRoot, const std::string& pack,
+               const std::vector<std::string>& frames) {
   std::filesystem::create_directories(assetRoot + "tpack");
   std::ofstream plist(assetRoot + "tpack/" + pack + ".plist");
   plist << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict><key>frames</key><dict>";
@@ -28,7 +29,8 @@ void writePack(const std::string& assetRoot, const std::string& pack, const std:
              "<key>sourceSize</key><string>{40,20}</string></dict>";
     y += 20;
   }
-  plist << "</dict><key>metadata</key><dict><key>format</key><integer>2</integer><key>textureFileName</key><string>"
+  plist << "</dict><key>metadata</key><dict><key>format</key><integer>2</integer><key>textureFileName</"
+           "key><string>"
         << pack << ".png</string></dict></dict></plist>\n";
   SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 40, 20 * static_cast<int>(frames.size()), 32,
                                                         SDL_PIXELFORMAT_ARGB8888);
@@ -65,9 +67,9 @@ TEST_F(TirvoResTest, PressedPictureOffsetsFollowTheAnchorCode) {
   auto picture = pw::Node::create();
   picture->setContentSize({100.0f, 50.0f});
   const std::pair<int, pw::Vec2> cases[] = {
-      {0, {5.0f, 2.5f}}, {1, {5.0f, 5.0f}}, {2, {10.0f, 5.0f}}, {3, {10.0f, 2.5f}}, {4, {10.0f, 0.0f}},
-      {5, {5.0f, 0.0f}}, {6, {0.0f, 0.0f}}, {7, {0.0f, 2.5f}}, {8, {0.0f, 5.0f}}, {9, {0.0f, 5.0f}},
-      {-1, {0.0f, 5.0f}},
+      {0, {5.0f, 2.5f}},  {1, {5.0f, 5.0f}}, {2, {10.0f, 5.0f}}, {3, {10.0f, 2.5f}},
+      {4, {10.0f, 0.0f}}, {5, {5.0f, 0.0f}}, {6, {0.0f, 0.0f}},  {7, {0.0f, 2.5f}},
+      {8, {0.0f, 5.0f}},  {9, {0.0f, 5.0f}}, {-1, {0.0f, 5.0f}},
   };
   for (const auto& [code, offset] : cases) {
     const pw::Vec2 got = TirvoRes::getButtonPosition(picture, code);
@@ -151,14 +153,17 @@ TEST_F(TirvoResTest, DisabledPicturesAndInitialisedButtons) {
   ASSERT_NE(withDisabled->getDisabledImage(), nullptr);
   auto* disabled = dynamic_cast<pw::Sprite*>(withDisabled->getDisabledImage());
   ASSERT_NE(disabled, nullptr);
-  EXPECT_EQ(disabled->getSpriteFrame(), pw::SpriteFrameCache::getInstance().getSpriteFrameByName("Background.png"));
+  EXPECT_EQ(disabled->getSpriteFrame(),
+            pw::SpriteFrameCache::getInstance().getSpriteFrameByName("Background.png"));
 
   auto button = pw::MenuItemSprite::create(nullptr, nullptr);
   int presses = 0;
-  ASSERT_TRUE(TirvoRes::initButton(button, "ButtonPlay1.png", [&](pw::Ref*) { ++presses; }, 0, 0));
+  ASSERT_TRUE(TirvoRes::initButton(
+      button, "ButtonPlay1.png", [&](pw::Ref*) { ++presses; }, 0, 0));
   auto* third = dynamic_cast<pw::Sprite*>(button->getDisabledImage());
   ASSERT_NE(third, nullptr);
-  EXPECT_EQ(third->getSpriteFrame(), pw::SpriteFrameCache::getInstance().getSpriteFrameByName("ButtonPlay1.png"));
+  EXPECT_EQ(third->getSpriteFrame(),
+            pw::SpriteFrameCache::getInstance().getSpriteFrameByName("ButtonPlay1.png"));
   EXPECT_EQ(button->getSelectedImage()->getColor(), pw::Color3B(166, 166, 166));
   button->activate();
   EXPECT_EQ(presses, 1);

@@ -34,8 +34,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kPacks[] = {"QuorviKavrolin-0", "QuorviKavrolin-1", "QuorviKavrolin-2", "QuorviKavrolin-3",
-                                  "QuorviKavrolin-4"};
+constexpr const char* kPacks[] = {"QuorviKavrolin-0", "QuorviKavrolin-1", "QuorviKavrolin-2",
+                                  "QuorviKavrolin-3", "QuorviKavrolin-4"};
 
 std::string makeRoot() {
   static std::atomic<int> counter{0};
@@ -86,7 +86,9 @@ void collectNodes(pw::Node* node, const std::function<bool(pw::Node*)>& match, s
 }  // namespace
 
 GameHarness::GameHarness(HarnessOptions options)
-    : _options(options), _app(std::make_unique<AppDelegate>()), _host(std::make_shared<RecordingHost>()),
+    : _options(options),
+      _app(std::make_unique<AppDelegate>()),
+      _host(std::make_shared<RecordingHost>()),
       _log(std::make_shared<std::vector<std::string>>()) {
   _root = makeRoot();
   _writable = (fs::path(_root) / "writable").string() + "/";
@@ -211,13 +213,15 @@ pw::Node* GameHarness::getScreen() const {
 
 pw::Node* GameHarness::findByTag(int tag) const {
   std::vector<pw::Node*> found;
-  collectNodes(getRunningScene(), [tag](pw::Node* n) { return n->getTag() == tag; }, found, true);
+  collectNodes(
+      getRunningScene(), [tag](pw::Node* n) { return n->getTag() == tag; }, found, true);
   return found.empty() ? nullptr : found.front();
 }
 
 pw::Node* GameHarness::findByName(const std::string& name) const {
   std::vector<pw::Node*> found;
-  collectNodes(getRunningScene(), [&name](pw::Node* n) { return n->getName() == name; }, found, true);
+  collectNodes(
+      getRunningScene(), [&name](pw::Node* n) { return n->getName() == name; }, found, true);
   return found.empty() ? nullptr : found.front();
 }
 
