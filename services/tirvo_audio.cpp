@@ -15,6 +15,7 @@
 namespace {
 
 constexpr const char* kSoundExtension = ".ogg";
+constexpr float kMaxFadeSteps = 1.0e6f;
 
 // One step of the music fade; every running fade moves the shared volume
 // towards the newest target.
@@ -91,10 +92,9 @@ void TirvoAudio::unloadEffect(const std::string& name) {
 
 void TirvoAudio::setVolume(pw::Node* layer, float duration, float target) {
   targetVolume = target;
-  totalUpdate = static_cast<int>(duration / kFadeStep);
-  if (totalUpdate <= 0) {
-    totalUpdate = 1;
-  }
+  // A fade lasts at least one step; the cap keeps a huge or invalid duration from overflowing the count.
+  const float steps = duration / kFadeStep;
+  totalUpdate = steps >= 1.0f ? static_cast<int>(std::min(steps, kMaxFadeSteps)) : 1;
   volumeNow = pw::audioPlayer().getBackgroundMusicVolume();
   difPerUpdate = std::fabs(volumeNow - targetVolume) / static_cast<float>(totalUpdate);
   pw::logDebug("Diff = %f", static_cast<double>(difPerUpdate));

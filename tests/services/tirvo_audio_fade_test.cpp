@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <limits>
 
 #include "engine/core/layer.hpp"
 #include "engine/core/scene.hpp"
@@ -74,6 +75,10 @@ TEST_F(TirvoAudioFade, ZeroDurationSetsTheVolumeAfterOneStep) {
   ASSERT_EQ(sets.size(), 1u);
   EXPECT_EQ(sets[0].first, 4);  // 0.06 s is 3.6 ticks
   EXPECT_NEAR(sets[0].second, 0.9f, 1e-6f);
+  for (float odd : {-1.0f, std::numeric_limits<float>::quiet_NaN()}) {
+    TirvoAudio::setVolume(_layer, odd, 0.4f);
+    EXPECT_EQ(TirvoAudio::totalUpdate, 1) << odd;
+  }
 }
 
 TEST_F(TirvoAudioFade, MusicVolumeSettingIsStoredAndReachedInOneStep) {
