@@ -66,8 +66,10 @@ bool AtlasReader::readPageKey(std::string_view key, std::string_view value, Atla
 bool AtlasReader::readRegionKey(std::string_view key, std::string_view value, AtlasRegion& region) {
   int pair[4] = {0, 0, 0, 0};
   if (key == "rotate") {
-    if (value == "true") region.rotate = true;
-    else if (value != "false") return fail("rotate must be true or false");
+    if (value == "true")
+      region.rotate = true;
+    else if (value != "false")
+      return fail("rotate must be true or false");
   } else if (key == "xy") {
     if (!parseInts(value, pair, 2) || pair[0] < 0 || pair[1] < 0) return fail("bad xy");
     region.x = pair[0];
@@ -114,7 +116,8 @@ bool AtlasReader::finishRegion(AtlasRegion& region) {
   return true;
 }
 
-bool AtlasReader::read(std::string_view text, std::vector<AtlasPage>& pages, std::vector<AtlasRegion>& regions) {
+bool AtlasReader::read(std::string_view text, std::vector<AtlasPage>& pages,
+                       std::vector<AtlasRegion>& regions) {
   bool expectPage = true;
   bool inRegion = false;
   while (!text.empty()) {
@@ -148,7 +151,8 @@ bool AtlasReader::read(std::string_view text, std::vector<AtlasPage>& pages, std
     }
     const std::string_view key = trim(line.substr(0, colon));
     const std::string_view value = trim(line.substr(colon + 1));
-    if (inRegion ? !readRegionKey(key, value, regions.back()) : !readPageKey(key, value, pages.back())) return false;
+    if (inRegion ? !readRegionKey(key, value, regions.back()) : !readPageKey(key, value, pages.back()))
+      return false;
   }
   if (inRegion && !finishRegion(regions.back())) return false;
   if (pages.empty()) return fail("no page");

@@ -68,8 +68,6 @@ float Curve::apply(float p) const {
   return prevY + (1.0f - prevY) * (p - prevX) / (1.0f - prevX);
 }
 
-float wrap180(float degrees) {
-  return degrees - 360.0f * std::ceil(degrees / 360.0f - 0.5f);
-}
+float wrap180(float degrees) { return degrees - 360.0f * std::ceil(degrees / 360.0f - 0.5f); }
 
 }  // namespace pw::spine

@@ -8,10 +8,13 @@
 
 namespace pw::spine {
 
-RegionQuad computeRegionQuad(const RegionAttachment& attachment, const AtlasRegion& region, const Bone& bone) {
+RegionQuad computeRegionQuad(const RegionAttachment& attachment, const AtlasRegion& region,
+                             const Bone& bone) {
   const float regionScaleX = attachment.width / static_cast<float>(region.originalWidth) * attachment.scaleX;
-  const float regionScaleY = attachment.height / static_cast<float>(region.originalHeight) * attachment.scaleY;
-  const float left = -attachment.width * attachment.scaleX / 2.0f + static_cast<float>(region.offsetX) * regionScaleX;
+  const float regionScaleY =
+      attachment.height / static_cast<float>(region.originalHeight) * attachment.scaleY;
+  const float left =
+      -attachment.width * attachment.scaleX / 2.0f + static_cast<float>(region.offsetX) * regionScaleX;
   const float bottom =
       -attachment.height * attachment.scaleY / 2.0f + static_cast<float>(region.offsetY) * regionScaleY;
   const float right = left + static_cast<float>(region.width) * regionScaleX;

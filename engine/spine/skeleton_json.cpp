@@ -44,8 +44,10 @@ class JsonReader {
   bool readAttachment(const Value& value, const std::string& key, RegionAttachment& out,
                       const std::string& where);
   bool readAnimation(const std::string& name, const Value& value, const SkeletonData& data, Animation& out);
-  bool readBoneTimelines(const Value& bones, const SkeletonData& data, Animation& out, const std::string& where);
-  bool readSlotTimelines(const Value& slots, const SkeletonData& data, Animation& out, const std::string& where);
+  bool readBoneTimelines(const Value& bones, const SkeletonData& data, Animation& out,
+                         const std::string& where);
+  bool readSlotTimelines(const Value& slots, const SkeletonData& data, Animation& out,
+                         const std::string& where);
   bool readDrawOrder(const Value& keys, const SkeletonData& data, Animation& out, const std::string& where);
   bool checkAttachmentNames(const SkeletonData& data);
 
@@ -81,7 +83,8 @@ bool JsonReader::readFloat(const Value& object, const char* key, float fallback,
   return true;
 }
 
-bool JsonReader::readString(const Value& object, const char* key, std::string& out, const std::string& where) {
+bool JsonReader::readString(const Value& object, const char* key, std::string& out,
+                            const std::string& where) {
   if (!object.HasMember(key) || object[key].IsNull()) {
     out.clear();
     return true;
@@ -116,8 +119,10 @@ bool JsonReader::readCurve(const Value& key, Curve& out, const std::string& wher
   float c[4] = {0.0f, 0.0f, 1.0f, 1.0f};
   if (curve.IsString()) {
     const std::string name(curve.GetString(), curve.GetStringLength());
-    if (name == "stepped") out = Curve::stepped();
-    else if (name != "linear") return fail(where + ": unknown curve \"" + name + "\"");
+    if (name == "stepped")
+      out = Curve::stepped();
+    else if (name != "linear")
+      return fail(where + ": unknown curve \"" + name + "\"");
     return true;
   }
   if (curve.IsArray()) {  // 3.6 and 3.7: [cx1, cy1, cx2, cy2].
@@ -192,8 +197,8 @@ bool JsonReader::readBones(const Value& bones, SkeletonData& data) {
     if (!transform.empty() && transform != "normal") {
       return fail(named + ": transform mode \"" + transform + "\" is not supported");
     }
-    if (!readFloat(value, "length", 0.0f, bone.length, named) || !readFloat(value, "x", 0.0f, bone.x, named) ||
-        !readFloat(value, "y", 0.0f, bone.y, named) ||
+    if (!readFloat(value, "length", 0.0f, bone.length, named) ||
+        !readFloat(value, "x", 0.0f, bone.x, named) || !readFloat(value, "y", 0.0f, bone.y, named) ||
         !readFloat(value, "rotation", 0.0f, bone.rotation, named) ||
         !readFloat(value, "scaleX", 1.0f, bone.scaleX, named) ||
         !readFloat(value, "scaleY", 1.0f, bone.scaleY, named) ||
@@ -244,8 +249,10 @@ bool JsonReader::readAttachment(const Value& value, const std::string& key, Regi
   if (!value.IsObject()) return fail(where + " is not an object");
   std::string type;
   if (!readString(value, "type", type, where)) return false;
-  if (!type.empty() && type != "region") return fail(where + ": attachment type \"" + type + "\" is not supported");
-  if (!readString(value, "name", out.name, where) || !readString(value, "path", out.path, where)) return false;
+  if (!type.empty() && type != "region")
+    return fail(where + ": attachment type \"" + type + "\" is not supported");
+  if (!readString(value, "name", out.name, where) || !readString(value, "path", out.path, where))
+    return false;
   if (out.name.empty()) out.name = key;
   if (out.path.empty()) out.path = out.name;
   if (!readFloat(value, "x", 0.0f, out.x, where) || !readFloat(value, "y", 0.0f, out.y, where) ||
@@ -314,7 +321,8 @@ bool JsonReader::readSkins(const Value& skins, SkeletonData& data) {
   }
   for (size_t i = 0; i < data.skins.size(); ++i) {
     for (size_t j = 0; j < i; ++j) {
-      if (data.skins[i].name == data.skins[j].name) return fail("skin \"" + data.skins[i].name + "\" appears twice");
+      if (data.skins[i].name == data.skins[j].name)
+        return fail("skin \"" + data.skins[i].name + "\" appears twice");
     }
   }
   std::stable_partition(data.skins.begin(), data.skins.end(),
@@ -372,7 +380,8 @@ bool JsonReader::readBoneTimelines(const Value& bones, const SkeletonData& data,
         Vec2Key key;
         if (!readKeyTime(value, previous, key.time, timelineWhere) ||
             !readFloat(value, "x", fallback, key.x, timelineWhere) ||
-            !readFloat(value, "y", fallback, key.y, timelineWhere) || !readCurve(value, key.curve, timelineWhere)) {
+            !readFloat(value, "y", fallback, key.y, timelineWhere) ||
+            !readCurve(value, key.curve, timelineWhere)) {
           return false;
         }
         key.x *= unit;
@@ -420,7 +429,8 @@ bool JsonReader::readSlotTimelines(const Value& slots, const SkeletonData& data,
         for (const Value& value : keys.GetArray()) {
           ColorKey key;
           if (!readKeyTime(value, previous, key.time, timelineWhere) ||
-              !readColor(value, "color", key.color, timelineWhere) || !readCurve(value, key.curve, timelineWhere)) {
+              !readColor(value, "color", key.color, timelineWhere) ||
+              !readCurve(value, key.curve, timelineWhere)) {
             return false;
           }
           previous = key.time;
@@ -462,7 +472,8 @@ bool JsonReader::readDrawOrder(const Value& keys, const SkeletonData& data, Anim
           return fail(entryWhere + ": \"offset\" is not a whole number");
         }
         const int target = slot + entry["offset"].GetInt();
-        if (target < 0 || target >= slotCount) return fail(entryWhere + ": slot \"" + slotName + "\" moves out of range");
+        if (target < 0 || target >= slotCount)
+          return fail(entryWhere + ": slot \"" + slotName + "\" moves out of range");
         if (moved[static_cast<size_t>(slot)] || order[static_cast<size_t>(target)] >= 0) {
           return fail(entryWhere + ": two slots claim one place");
         }
@@ -488,7 +499,8 @@ bool JsonReader::readAnimation(const std::string& name, const Value& value, cons
   if (!value.IsObject()) return fail(where + " is not an object");
   out.name = name;
   for (const char* key : {"ik", "transform", "path", "deform", "paths", "twoColor"}) {
-    if (isUnsupportedAndPresent(value, key)) return fail(where + ": \"" + key + "\" timelines are not supported");
+    if (isUnsupportedAndPresent(value, key))
+      return fail(where + ": \"" + key + "\" timelines are not supported");
   }
   if (value.HasMember("bones") && !readBoneTimelines(value["bones"], data, out, where)) return false;
   if (value.HasMember("slots") && !readSlotTimelines(value["slots"], data, out, where)) return false;
@@ -525,7 +537,8 @@ bool JsonReader::checkAttachmentNames(const SkeletonData& data) {
   for (size_t i = 0; i < data.slots.size(); ++i) {
     const SlotData& slot = data.slots[i];
     if (!slot.attachment.empty() && !exists(static_cast<int>(i), slot.attachment)) {
-      return fail("slot \"" + slot.name + "\": attachment \"" + slot.attachment + "\" is not in the default skin");
+      return fail("slot \"" + slot.name + "\": attachment \"" + slot.attachment +
+                  "\" is not in the default skin");
     }
   }
   for (const Animation& animation : data.animations) {
@@ -546,7 +559,8 @@ bool JsonReader::read(const rapidjson::Document& doc, SkeletonData& data) {
   if (!doc.IsObject()) return fail("the top level is not an object");
   if (!readVersion(doc, data)) return false;
   for (const char* key : {"ik", "transform", "path"}) {
-    if (isUnsupportedAndPresent(doc, key)) return fail(std::string("\"") + key + "\" constraints are not supported");
+    if (isUnsupportedAndPresent(doc, key))
+      return fail(std::string("\"") + key + "\" constraints are not supported");
   }
   if (!doc.HasMember("bones")) return fail("no \"bones\"");
   if (!readBones(doc["bones"], data)) return false;

@@ -80,7 +80,8 @@ TEST_F(AnimationTest, BoneTimelinesFollowTheirCurves) {
       // Rotation takes the short way from 170 through 180 to -170 (= 190); translate holds its stepped key.
       {0.0f, 10 + 170, 1 + 5, 2, 2 * 1, 3 + 10, -10, 45},  // "late" keeps its setup until 0.2.
       {0.25f, 10 + 175, 1 + 5, 2, 2 * (1 + 2 * ease25), 3 + 7.5f, -7.5f, 45 + 15},
-      {0.3f, 10 + 176, 1 + 5, 2, 2 * (1 + 2 * Curve::bezier(0.25f, 0, 0.75f, 1).apply(0.3f)), 3 + 7, -7, 45 + 20},
+      {0.3f, 10 + 176, 1 + 5, 2, 2 * (1 + 2 * Curve::bezier(0.25f, 0, 0.75f, 1).apply(0.3f)), 3 + 7, -7,
+       45 + 20},
       {0.5f, 10 + 180, 1 + 5, 2, 2 * 2, 3 + 5, -5, 45 + 30},
       {0.99f, 10 + 189.8f, 1 + 5, 2, 2 * (1 + 2 * Curve::bezier(0.25f, 0, 0.75f, 1).apply(0.99f)), 3 + 0.1f,
        -0.1f, 45 + 30},
@@ -134,7 +135,8 @@ TEST_F(AnimationTest, SlotColourAttachmentAndDrawOrderKeys) {
       EXPECT_EQ(b->name, c.attachment) << at;
     }
     EXPECT_EQ(skeleton.getDrawOrder(), c.order) << at;
-    EXPECT_NE(skeleton.getSlots()[0].attachment, nullptr) << at << ": untouched slots keep their setup attachment";
+    EXPECT_NE(skeleton.getSlots()[0].attachment, nullptr)
+        << at << ": untouched slots keep their setup attachment";
   }
 }
 

@@ -134,7 +134,8 @@ TEST(AtlasTest, MalformedAtlasesAreRefusedWithTheReason) {
       {"p.png\nsize: 8,8\nr\n  xy: 1, 2, 3\n  size: 2, 2\n", "bad xy"},
       {"p.png\nsize: 8,8\nr\n  xy: 0, 0\n  size: 2, -2\n", "bad size"},
       {"p.png\nsize: 8,8\nr\n  rotate: 90\n  xy: 0, 0\n  size: 2, 2\n", "rotate must be"},
-      {"p.png\nsize: 8,8\nr\n  xy: 0, 0\n  size: 4, 4\n  orig: 4, 4\n  offset: 1, 0\n", "larger than its orig"},
+      {"p.png\nsize: 8,8\nr\n  xy: 0, 0\n  size: 4, 4\n  orig: 4, 4\n  offset: 1, 0\n",
+       "larger than its orig"},
       {"p.png\nsize: 8,8\nr\n  xy: 6, 0\n  size: 4, 4\n", "outside its page"},
       {"p.png\nsize: 8,8\nr\n  rotate: true\n  xy: 4, 0\n  size: 2, 6\n", "outside its page"},  // Covers 6x2.
       {"p.png\nsize: 8,8\nr\n  xy: 0, 0\n  size: 2, 2\n  flavour: 1\n", "unknown region key"},

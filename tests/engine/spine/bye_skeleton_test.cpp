@@ -89,7 +89,8 @@ TEST_F(ByeSkeletonTest, HandWavesAcrossTheLoopAndComesBack) {
     state.apply(*skeleton);
     skeleton->updateWorldTransform();
     const Bone& hand = *skeleton->findBone("hand");
-    return std::pair(Vec2(hand.worldX, hand.worldY), std::atan2(hand.c, hand.a) * 180.0f / std::numbers::pi_v<float>);
+    return std::pair(Vec2(hand.worldX, hand.worldY),
+                     std::atan2(hand.c, hand.a) * 180.0f / std::numbers::pi_v<float>);
   };
   const auto [startPosition, startAngle] = handPose();
   float minX = startPosition.x, maxX = startPosition.x, minAngle = startAngle, maxAngle = startAngle;
@@ -116,7 +117,8 @@ TEST_F(ByeSkeletonTest, HandWavesAcrossTheLoopAndComesBack) {
 TEST_F(ByeSkeletonTest, EyesBlinkOnlyBetween08And09Seconds) {
   const struct {
     float time, scaleY;
-  } cases[] = {{0.0f, 1.0f}, {0.79f, 1.0f}, {0.8f, 0.15f}, {0.85f, 0.15f}, {0.899f, 0.15f}, {0.9f, 1.0f}, {1.1f, 1.0f}};
+  } cases[] = {{0.0f, 1.0f},    {0.79f, 1.0f}, {0.8f, 0.15f}, {0.85f, 0.15f},
+               {0.899f, 0.15f}, {0.9f, 1.0f},  {1.1f, 1.0f}};
   for (const auto& c : cases) {
     poseAt(c.time);
     EXPECT_FLOAT_EQ(skeleton->findBone("eyes")->scaleY, c.scaleY) << c.time;
@@ -132,8 +134,8 @@ TEST_F(ByeSkeletonTest, PartsStayInsideTheCharactersBoundsThroughTheLoop) {
     for (const Slot& slot : skeleton->getSlots()) {
       const AtlasRegion* region = atlas->findRegion(slot.attachment->path);
       ASSERT_NE(region, nullptr);
-      const RegionQuad quad =
-          computeRegionQuad(*slot.attachment, *region, skeleton->getBones()[static_cast<size_t>(slot.data->bone)]);
+      const RegionQuad quad = computeRegionQuad(*slot.attachment, *region,
+                                                skeleton->getBones()[static_cast<size_t>(slot.data->bone)]);
       for (const Vec2& corner : quad.positions) {
         EXPECT_TRUE(bounds.containsPoint(corner))
             << slot.data->name << " at tick " << tick << ": (" << corner.x << ", " << corner.y << ")";

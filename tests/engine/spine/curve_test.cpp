@@ -28,12 +28,12 @@ float exactBezier(const Bezier& c, float p) {
 
 TEST(CurveTest, BezierFollowsTheExactCubicWithinItsSampling) {
   const Bezier curves[] = {
-      {0.25f, 0.0f, 0.75f, 1.0f},    // The farewell's ease in-out.
-      {0.42f, 0.0f, 0.58f, 1.0f},    // Its head sway.
-      {0.375f, 0.5f, 0.75f, 1.0f},   // Its fast-start hand key.
-      {0.25f, 0.0f, 0.625f, 0.5f},   // Its slow-end hand key.
-      {0.3f, -0.5f, 0.7f, 1.5f},     // Overshooting both ends.
-      {0.0f, 0.0f, 1.0f, 1.0f},      // Steep at both ends.
+      {0.25f, 0.0f, 0.75f, 1.0f},   // The farewell's ease in-out.
+      {0.42f, 0.0f, 0.58f, 1.0f},   // Its head sway.
+      {0.375f, 0.5f, 0.75f, 1.0f},  // Its fast-start hand key.
+      {0.25f, 0.0f, 0.625f, 0.5f},  // Its slow-end hand key.
+      {0.3f, -0.5f, 0.7f, 1.5f},    // Overshooting both ends.
+      {0.0f, 0.0f, 1.0f, 1.0f},     // Steep at both ends.
   };
   for (const Bezier& c : curves) {
     const Curve curve = Curve::bezier(c.cx1, c.cy1, c.cx2, c.cy2);
@@ -68,9 +68,9 @@ TEST(CurveTest, Wrap180TakesTheShortWayRound) {
   const struct {
     float in, out;
   } cases[] = {
-      {0.0f, 0.0f},     {90.0f, 90.0f},  {180.0f, 180.0f}, {-180.0f, 180.0f}, {190.0f, -170.0f},
-      {-190.0f, 170.0f}, {350.0f, -10.0f}, {-340.0f, 20.0f}, {540.0f, 180.0f},  {720.0f, 0.0f},
-      {-725.0f, -5.0f},
+      {0.0f, 0.0f},      {90.0f, 90.0f},    {180.0f, 180.0f}, {-180.0f, 180.0f},
+      {190.0f, -170.0f}, {-190.0f, 170.0f}, {350.0f, -10.0f}, {-340.0f, 20.0f},
+      {540.0f, 180.0f},  {720.0f, 0.0f},    {-725.0f, -5.0f},
   };
   for (const auto& c : cases) EXPECT_NEAR(wrap180(c.in), c.out, 1e-3f) << c.in;
 }

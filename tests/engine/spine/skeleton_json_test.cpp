@@ -110,8 +110,8 @@ void expectSmallSkeleton(const SkeletonData& data) {
   ASSERT_EQ(wave->rotates[0].keys.size(), 2u);
   EXPECT_FLOAT_EQ(wave->rotates[0].keys[0].time, 0.0f);
   EXPECT_TRUE(wave->rotates[0].keys[0].curve.isBezier());
-  EXPECT_NEAR(wave->rotates[0].keys[0].curve.apply(0.5f),
-              Curve::bezier(0.25f, 0.1f, 0.75f, 1.0f).apply(0.5f), 1e-6f);
+  EXPECT_NEAR(wave->rotates[0].keys[0].curve.apply(0.5f), Curve::bezier(0.25f, 0.1f, 0.75f, 1.0f).apply(0.5f),
+              1e-6f);
   ASSERT_EQ(wave->vec2s.size(), 1u);
   EXPECT_EQ(wave->vec2s[0].kind, BoneVec2Timeline::Kind::Scale);
   EXPECT_FLOAT_EQ(wave->vec2s[0].keys[0].x, 1.0f);
@@ -194,7 +194,8 @@ TEST(SkeletonJsonTest, AScaleKeyWithoutXOrYMeansOneFrom38OnAndZeroBefore) {
 
 TEST(SkeletonJsonTest, MalformedOrUnsupportedFilesAreRefusedWithTheReason) {
   const std::string bones = R"("bones": [{"name": "root"}, {"name": "arm", "parent": "root"}])";
-  const std::string slots = R"("slots": [{"name": "s", "bone": "arm", "attachment": "a"}, {"name": "t", "bone": "root"}])";
+  const std::string slots =
+      R"("slots": [{"name": "s", "bone": "arm", "attachment": "a"}, {"name": "t", "bone": "root"}])";
   const std::string skins = R"("skins": [{"name": "default", "attachments": {"s": {"a": {}}}}])";
   const auto withAnimation = [&](const std::string& animation) {
     return "{" + bones + "," + slots + "," + skins + R"(, "animations": {"go": )" + animation + "}}";
@@ -222,16 +223,19 @@ TEST(SkeletonJsonTest, MalformedOrUnsupportedFilesAreRefusedWithTheReason) {
       {"{" + bones + R"(, "slots": [{"name": "s", "bone": "arm", "blend": "multiply"}]})", "blend mode"},
       {"{" + bones + R"(, "slots": [{"name": "s", "bone": "arm", "dark": "000000"}]})", "two-colour"},
       {"{" + bones + "," + slots + "}", "attachment \"a\" is not in the default skin"},
-      {"{" + bones + "," + slots + R"(, "skins": [{"name": "default", "attachments": {"s": {"a": {"type": "mesh"}}}}]})",
+      {"{" + bones + "," + slots +
+           R"(, "skins": [{"name": "default", "attachments": {"s": {"a": {"type": "mesh"}}}}]})",
        "attachment type \"mesh\""},
       {"{" + bones + "," + slots + R"(, "skins": [{"name": "default", "attachments": {"u": {"a": {}}}}]})",
        "slot \"u\" does not exist"},
-      {"{" + bones + "," + slots + R"(, "skins": [{"name": "default", "attachments": {"s": {"a": {"width": 0}}}}]})",
+      {"{" + bones + "," + slots +
+           R"(, "skins": [{"name": "default", "attachments": {"s": {"a": {"width": 0}}}}]})",
        "must be positive"},
       {"{" + bones + "," + slots + R"(, "skins": 3})", "neither an array nor an object"},
       {withAnimation(R"({"bones": {"leg": {"rotate": [{}]}}})"), "bone \"leg\" does not exist"},
       {withAnimation(R"({"bones": {"arm": {"twist": [{}]}}})"), "twist: this bone timeline is not supported"},
-      {withAnimation(R"({"bones": {"arm": {"rotate": [{"time": 1}, {"time": 0.5}]}}})"), "key times go backwards"},
+      {withAnimation(R"({"bones": {"arm": {"rotate": [{"time": 1}, {"time": 0.5}]}}})"),
+       "key times go backwards"},
       {withAnimation(R"({"bones": {"arm": {"rotate": [{"time": -1}]}}})"), "negative key time"},
       {withAnimation(R"({"bones": {"arm": {"rotate": [{"curve": "smooth"}]}}})"), "unknown curve"},
       {withAnimation(R"({"bones": {"arm": {"rotate": [{"curve": [0.1, 0.2]}]}}})"), "four numbers"},
@@ -242,10 +246,12 @@ TEST(SkeletonJsonTest, MalformedOrUnsupportedFilesAreRefusedWithTheReason) {
       {withAnimation(R"({"slots": {"s": {"twoColor": [{}]}}})"), "this slot timeline is not supported"},
       {withAnimation(R"({"deform": {"default": {}}, "slots": {}})"), "\"deform\" timelines"},
       {withAnimation(R"({"drawOrder": [{"offsets": [{"slot": "s", "offset": 2}]}]})"), "moves out of range"},
-      {withAnimation(R"({"drawOrder": [{"offsets": [{"slot": "s", "offset": 1}, {"slot": "t", "offset": 0}]}]})"),
+      {withAnimation(
+           R"({"drawOrder": [{"offsets": [{"slot": "s", "offset": 1}, {"slot": "t", "offset": 0}]}]})"),
        "two slots claim one place"},
       {withAnimation(R"({"drawOrder": [{"offsets": [{"slot": "s", "offset": 0.5}]}]})"), "whole number"},
-      {withAnimation(R"({"drawOrder": [{"offsets": [{"slot": "x", "offset": 0}]}]})"), "slot \"x\" does not exist"},
+      {withAnimation(R"({"drawOrder": [{"offsets": [{"slot": "x", "offset": 0}]}]})"),
+       "slot \"x\" does not exist"},
   };
   for (const auto& c : cases) {
     std::string error;

@@ -74,7 +74,8 @@ TEST(SkeletonTest, ChildrenComposeWithTheirParentsWorldTransform) {
                                std::to_string(c.child.rotation) + " point " + std::to_string(p.x) + "," +
                                std::to_string(p.y);
       expectNear(child.localToWorld(p), throughChain({c.root, c.child}, p), "child " + what);
-      expectNear(grandchild.localToWorld(p), throughChain({c.root, c.child, c.grandchild}, p), "grandchild " + what);
+      expectNear(grandchild.localToWorld(p), throughChain({c.root, c.child, c.grandchild}, p),
+                 "grandchild " + what);
     }
   }
 }
@@ -90,10 +91,14 @@ TEST(SkeletonTest, SkeletonPositionMovesTheRootsAndShearSlantsTheAxes) {
   expectNear(slant.localToWorld({1, 0}), {111, 50}, "x axis untouched by a y shear");
   expectNear(slant.localToWorld({0, 1}), {110 - std::sqrt(0.5f), 50 + std::sqrt(0.5f)}, "y axis leans left");
   const Bone& skew = *skeleton.findBone("skew");
-  expectNear(skew.localToWorld({1, 0}), {100 + std::cos(40 * std::numbers::pi_v<float> / 180),
-                                         50 + std::sin(40 * std::numbers::pi_v<float> / 180)}, "x axis at 40");
-  expectNear(skew.localToWorld({0, 1}), {100 - std::sin(10 * std::numbers::pi_v<float> / 180),
-                                         50 + std::cos(10 * std::numbers::pi_v<float> / 180)}, "y axis at 100");
+  expectNear(skew.localToWorld({1, 0}),
+             {100 + std::cos(40 * std::numbers::pi_v<float> / 180),
+              50 + std::sin(40 * std::numbers::pi_v<float> / 180)},
+             "x axis at 40");
+  expectNear(skew.localToWorld({0, 1}),
+             {100 - std::sin(10 * std::numbers::pi_v<float> / 180),
+              50 + std::cos(10 * std::numbers::pi_v<float> / 180)},
+             "y axis at 100");
 }
 
 TEST(SkeletonTest, SetupPoseRestoresBonesSlotsAndDrawOrder) {
@@ -161,11 +166,39 @@ TEST(SkeletonTest, RegionQuadCornersLeaveOutStrippedBordersAndFollowTheBone) {
       // At the picture's own size: the packed pixels keep their place in the 14x8 picture.
       {"plain", {"a", "cut", 10, 5, 0, 1, 1, 14, 8, {1, 1, 1, 1}}, 0, 0, {4, 3}, {14, 3}, {4, 9}, {14, 9}},
       // Drawn twice as large, so the stripped borders count double.
-      {"doubled", {"a", "cut", 0, 0, 0, 1, 1, 28, 16, {1, 1, 1, 1}}, 0, 0, {-12, -4}, {8, -4}, {-12, 8}, {8, 8}},
-      {"scaled", {"a", "cut", 0, 0, 0, 2, 0.5f, 14, 8, {1, 1, 1, 1}}, 0, 0, {-12, -1}, {8, -1}, {-12, 2}, {8, 2}},
+      {"doubled",
+       {"a", "cut", 0, 0, 0, 1, 1, 28, 16, {1, 1, 1, 1}},
+       0,
+       0,
+       {-12, -4},
+       {8, -4},
+       {-12, 8},
+       {8, 8}},
+      {"scaled",
+       {"a", "cut", 0, 0, 0, 2, 0.5f, 14, 8, {1, 1, 1, 1}},
+       0,
+       0,
+       {-12, -1},
+       {8, -1},
+       {-12, 2},
+       {8, 2}},
       // Turned a quarter counter-clockwise inside the bone, then on a bone turned too.
-      {"turned", {"a", "cut", 10, 5, 90, 1, 1, 14, 8, {1, 1, 1, 1}}, 0, 0, {12, -1}, {12, 9}, {6, -1}, {6, 9}},
-      {"on bone", {"a", "cut", 0, 0, 0, 1, 1, 14, 8, {1, 1, 1, 1}}, 90, 100, {102, -6}, {102, 4}, {96, -6}, {96, 4}},
+      {"turned",
+       {"a", "cut", 10, 5, 90, 1, 1, 14, 8, {1, 1, 1, 1}},
+       0,
+       0,
+       {12, -1},
+       {12, 9},
+       {6, -1},
+       {6, 9}},
+      {"on bone",
+       {"a", "cut", 0, 0, 0, 1, 1, 14, 8, {1, 1, 1, 1}},
+       90,
+       100,
+       {102, -6},
+       {102, 4},
+       {96, -6},
+       {96, 4}},
   };
   for (const auto& c : cases) {
     Skeleton skeleton(parse(R"({"bones": [{"name": "root", "x": )" + std::to_string(c.boneX) +
@@ -196,7 +229,8 @@ TEST(SkeletonTest, RegionQuadTextureCornersUndoTheAtlasTurn) {
   // The 8x12 picture lies on its side in the 12x8 page rectangle at (20, 0):
   // its left edge along the rectangle's bottom, its top-right corner at the rectangle's top-left.
   const AtlasRegion& turned = *atlas->findRegion("turned");
-  const RegionQuad quad = computeRegionQuad({"b", "turned", 0, 0, 0, 1, 1, 8, 12, {1, 1, 1, 1}}, turned, bone);
+  const RegionQuad quad =
+      computeRegionQuad({"b", "turned", 0, 0, 0, 1, 1, 8, 12, {1, 1, 1, 1}}, turned, bone);
   expectNear(quad.positions[0], {-4, -6}, "turned region keeps the picture's upright size");
   expectNear(quad.positions[3], {4, 6}, "turned region keeps the picture's upright size");
   expectNear(quad.uvs[0], {32.0f / 64, 8.0f / 32}, "turned bottom-left");

@@ -31,7 +31,8 @@ class LogCapture {
 /// Writes text to a file in the test's private data folder and returns its absolute path.
 inline std::string writeFixtureFile(const std::string& name, const std::string& text) {
   const char* home = std::getenv("XDG_DATA_HOME");
-  const std::filesystem::path folder = std::filesystem::path(home != nullptr ? home : "/tmp") / "spine-fixtures";
+  const std::filesystem::path folder =
+      std::filesystem::path(home != nullptr ? home : "/tmp") / "spine-fixtures";
   std::filesystem::create_directories(folder);
   const std::filesystem::path path = folder / name;
   std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
