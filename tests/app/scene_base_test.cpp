@@ -134,8 +134,8 @@ TEST_F(SceneBaseTest, PressesDuringTheOpeningAreIgnored) {
 
 TEST_F(SceneBaseTest, FirstAcceptedPressDecidesTheDestination) {
   harness.stepSeconds(1.0);
-  harness.tap(startAt());
-  harness.tap(backAt());
+  harness.tapNode(screen->_buttonMulai);
+  harness.tapNode(screen->_buttonKembali);
   harness.pressBack();
   ASSERT_EQ(screen->senders.size(), 1u);
   EXPECT_EQ(screen->senders.front(), screen->_buttonMulai);
@@ -231,6 +231,9 @@ TEST(GameHarnessTest, FramesOfAScreenAreFoundAndSaved) {
     EXPECT_EQ(GameHarness::getWorldPosition(background),
               pw::Vec2(512.0f + GlobalVar::relativeSize.x, 384.0f));
     EXPECT_EQ(harness.findAllByFrameName("ButtonKembali1.png").size(), 1u);
+    const pw::Rect box = GameHarness::getWorldBoundingBox(harness.findByFrameName("ButtonKembali1.png"));
+    EXPECT_NEAR(box.getMidX(), 950.0f + 2 * GlobalVar::relativeSize.x, 0.01f);
+    EXPECT_NEAR(box.getMidY(), 700.0f, 0.01f);
     EXPECT_EQ(harness.findByFrameName("NoSuchPicture.png"), nullptr);
     EXPECT_EQ(harness.findByTag(SceneBase::kLayerTag), harness.getScreen());
     const std::string png = harness.getWritablePath() + "frame.png";

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
@@ -167,6 +168,11 @@ void GameHarness::tap(const pw::Vec2& at) {
   stepTicks(1);
 }
 
+void GameHarness::tapNode(const pw::Node* node) {
+  const pw::Rect box = getWorldBoundingBox(node);
+  tap({box.getMidX(), box.getMidY()});
+}
+
 void GameHarness::touchBegan(const pw::Vec2& at, int id) {
   pw::Director::getInstance()->handleTouch(pw::TouchPhase::Began, id, at);
 }
@@ -249,6 +255,20 @@ std::vector<pw::Node*> GameHarness::findAllByFrameName(const std::string& frameN
 pw::Vec2 GameHarness::getWorldPosition(const pw::Node* node) {
   const pw::Node* parent = node->getParent();
   return parent != nullptr ? parent->convertToWorldSpace(node->getPosition()) : node->getPosition();
+}
+
+pw::Rect GameHarness::getWorldBoundingBox(const pw::Node* node) {
+  const pw::Size size = node->getContentSize();
+  const pw::Vec2 corners[] = {
+      node->convertToWorldSpace({0.0f, 0.0f}), node->convertToWorldSpace({size.width, 0.0f}),
+      node->convertToWorldSpace({0.0f, size.height}), node->convertToWorldSpace({size.width, size.height})};
+  pw::Vec2 low = corners[0];
+  pw::Vec2 high = corners[0];
+  for (const pw::Vec2& corner : corners) {
+    low = {std::min(low.x, corner.x), std::min(low.y, corner.y)};
+    high = {std::max(high.x, corner.x), std::max(high.y, corner.y)};
+  }
+  return {low, pw::Size(high.x - low.x, high.y - low.y)};
 }
 
 std::vector<std::string> GameHarness::getScreenLog() const {

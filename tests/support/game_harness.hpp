@@ -68,6 +68,8 @@ class GameHarness {
   void touchBegan(const pw::Vec2& at, int id = 0);
   void touchMoved(const pw::Vec2& at, int id = 0);
   void touchEnded(const pw::Vec2& at, int id = 0);
+  /// A tap at the centre of the node's box on screen (a button, a picture).
+  void tapNode(const pw::Node* node);
   /// A finger down at from, moving every tick along the line, up at to after seconds.
   void drag(const pw::Vec2& from, const pw::Vec2& to, double seconds);
   /// Presses and releases the back key (the game acts on the press).
@@ -92,6 +94,8 @@ class GameHarness {
   [[nodiscard]] std::vector<pw::Node*> findAllByFrameName(const std::string& frameName) const;
   /// The node's position in design coordinates of the screen (its anchor point).
   [[nodiscard]] static pw::Vec2 getWorldPosition(const pw::Node* node);
+  /// The node's box on screen, in design coordinates (scale and rotation included).
+  [[nodiscard]] static pw::Rect getWorldBoundingBox(const pw::Node* node);
 
   /// Screen names the game logged (TirvoAnalytics::logScreen), oldest first.
   [[nodiscard]] std::vector<std::string> getScreenLog() const;
