@@ -18,6 +18,11 @@ constexpr const char* kCacheFolder = "internal/";
 void TirvoInternalAds::init() {
   _packageName = GlobalVar::jniGetPackageName();
   _platform = kPlatform;
+  // Every run starts without a cached feed or unit picture.
+  const std::string cache = pw::FileUtils::getWritablePath() + kCacheFolder;
+  if (pw::FileUtils::isDirectoryExist(cache) && !pw::FileUtils::removeDirectory(cache)) {
+    pw::logError("TirvoInternalAds: could not clear %s", cache.c_str());
+  }
   // NOTE: the feed transfer, its parsing and the retry timer come with the
   // promotion panels; until then no unit picture is ever downloaded.
   pw::logInfo("TirvoInternalAds: promotion feed not built yet; no units will be fetched");

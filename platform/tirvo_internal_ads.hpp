@@ -3,7 +3,7 @@
 // live in the writable folder, the view ping sent when one is shown, and the
 // state of the menu's exit panel. A class of static members only.
 // NOTE: the feed itself (transfer, parsing, retry timer) and the panels are
-// not here yet; init only records the app's identity.
+// not here yet; init records the app's identity and clears the cache folder.
 
 #include <string>
 
@@ -21,7 +21,8 @@ class TirvoInternalAds {
   /// The platform name used in the server's paths.
   static inline std::string _platform;
 
-  /// Start-up of the promotion feed; called once by the start-up code.
+  /// Start-up of the promotion feed (package name, platform, an emptied "internal/" folder); called once at
+  /// start-up.
   static void init();
 
   /// True when the picture of unit id is on disk with at least one byte; then also sends its view ping.

@@ -81,6 +81,17 @@ TEST_F(TirvoInternalAdsTest, StartsWithThePanelOfferedAndItsPackageName) {
   EXPECT_EQ(TirvoInternalAds::getAdImagePath(5), pw::FileUtils::getWritablePath() + "internal/unit5_ads.png");
 }
 
+TEST_F(TirvoInternalAdsTest, StartUpClearsTheCacheFolder) {
+  addWritable("internal/unit5_ads.png", 100);
+  addWritable("internal/TRVAds.json", 10);
+  addWritable("keep.txt", 3);
+  ASSERT_TRUE(TirvoInternalAds::isAdLoaded(5));
+  TirvoInternalAds::init();
+  EXPECT_FALSE(pw::FileUtils::isDirectoryExist(pw::FileUtils::getWritablePath() + "internal"));
+  EXPECT_FALSE(TirvoInternalAds::isAdLoaded(5));
+  EXPECT_TRUE(pw::FileUtils::isFileExist(pw::FileUtils::getWritablePath() + "keep.txt"));
+}
+
 TEST_F(TirvoInternalAdsTest, AUnitIsLoadedOnlyWithAPictureOfAtLeastOneByte) {
   struct Case {
     const char* name;
