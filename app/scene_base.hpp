@@ -78,6 +78,11 @@ class SceneBase : public pw::Layer {
   }
   void setBackHandler(pw::Node* sender, pw::MenuCallback handler);
 
+  /// Where an item designed at (x, y) of the 1024 x 768 frame stands: (x + rx, y).
+  [[nodiscard]] pw::Vec2 inFrame(float x, float y) const { return {x + rx, y}; }
+  /// Where an item tied to the right edge stands: (x + 2 rx, y), keeping its distance from that edge.
+  [[nodiscard]] pw::Vec2 fromRightEdge(float x, float y) const { return {x + 2 * rx, y}; }
+
   /// Runs on this layer a delay of seconds followed by fn (the end of an opening or closing).
   void runAfter(float seconds, std::function<void()> fn);
   /// Replaces the running scene with next; an empty scene replaces nothing.

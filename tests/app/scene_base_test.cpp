@@ -43,13 +43,13 @@ class SceneDummy : public SceneBase {
     if (!beginBuild("SceneDummy") || failBuild) return false;
     auto background = TirvoRes::createSprite("Background.png");
     if (background) {
-      background->setPosition(512.0f + rx, 384.0f);
+      background->setPosition(inFrame(512.0f, 384.0f));
       addChild(background);
     }
     auto back = makeButton("ButtonKembali1.png", "ButtonKembali2.png", &SceneDummy::ButtonKembaliCallback);
     auto start = makeButton("ButtonMulai1.png", "ButtonMulai2.png", &SceneDummy::ButtonMulaiCallback);
-    if (back) back->setPosition(kBackAt.x + 2 * rx, kBackAt.y);
-    if (start) start->setPosition(kStartAt.x + rx, kStartAt.y);
+    if (back) back->setPosition(fromRightEdge(kBackAt.x, kBackAt.y));
+    if (start) start->setPosition(inFrame(kStartAt.x, kStartAt.y));
     _buttonKembali = back;
     _buttonMulai = start;
     addButtonMenu({back, start});
