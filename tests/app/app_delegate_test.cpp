@@ -118,6 +118,7 @@ TEST_F(AppDelegateTest, BackgroundStopsTimeAndSoundAndForegroundBringsThemBack) 
   harness.stepTicks(30);
   EXPECT_NEAR(screen->getPositionX(), 60.0f, 1e-3f);
   EXPECT_TRUE(harness.audio().isBackgroundMusicPlaying());
+  EXPECT_EQ(harness.countAudio("resumeBackgroundMusic"), 1u);
   EXPECT_EQ(harness.getAudioLines(), (std::vector<std::string>{"pauseAllEffects", "pauseBackgroundMusic",
                                                                "resumeAllEffects", "resumeBackgroundMusic"}));
 }

@@ -285,6 +285,11 @@ std::vector<std::string> GameHarness::getScreenLog() const {
 
 std::vector<std::string> GameHarness::getAudioLines() const { return _audio->getLines(); }
 
+size_t GameHarness::countAudio(const std::string& line) const {
+  const std::vector<std::string> lines = getAudioLines();
+  return static_cast<size_t>(std::count(lines.begin(), lines.end(), line));
+}
+
 pw::KeyValueStore& GameHarness::store() const { return pw::KeyValueStore::shared(); }
 
 size_t GameHarness::countLog(const std::string& text) const {

@@ -102,6 +102,8 @@ class GameHarness {
   [[nodiscard]] pw::RecordingAudioPlayer& audio() const { return *_audio; }
   /// The recorded sound commands as text lines ("playEffect sfx/touch.ogg loop=0").
   [[nodiscard]] std::vector<std::string> getAudioLines() const;
+  /// How many recorded sound commands read exactly line.
+  [[nodiscard]] size_t countAudio(const std::string& line) const;
   [[nodiscard]] RecordingHost& host() const { return *_host; }
   [[nodiscard]] pw::KeyValueStore& store() const;
   /// The private writable folder (ends in '/').
