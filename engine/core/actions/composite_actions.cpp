@@ -34,20 +34,25 @@ RefPtr<Sequence> Sequence::create(std::initializer_list<RefPtr<FiniteTimeAction>
 RefPtr<Sequence> Sequence::createWithArray(ActionList actions) {
   RefPtr<Sequence> sequence = makeRef<Sequence>();
   if (!sequence) return nullptr;
-  sequence->_actions = withoutNulls(std::move(actions), "Sequence");
+  actions = withoutNulls(std::move(actions), "Sequence");
   double total = 0.0;
-  for (const RefPtr<FiniteTimeAction>& action : sequence->_actions) total += action->getDuration();
+  for (const RefPtr<FiniteTimeAction>& action : actions) total += action->getDuration();
   sequence->initWithDuration(total);
   double end = 0.0;
-  for (const RefPtr<FiniteTimeAction>& action : sequence->_actions) {
+  for (RefPtr<FiniteTimeAction>& action : actions) {
     end += action->getDuration();
-    sequence->_ends.push_back(total > 0.0 ? end / total : 0.0);
+    sequence->_steps.push_back(Step{std::move(action), total > 0.0 ? end / total : 0.0});
   }
-  if (!sequence->_ends.empty() && total > 0.0) sequence->_ends.back() = 1.0;
+  if (!sequence->_steps.empty() && total > 0.0) sequence->_steps.back().end = 1.0;
   return sequence;
 }
 
-RefPtr<Action> Sequence::clone() const { return createWithArray(cloneAll(_actions)); }
+RefPtr<Action> Sequence::clone() const {
+  ActionList copies;
+  copies.reserve(_steps.size());
+  for (const Step& step : _steps) copies.push_back(cloneAction(*step.action));
+  return createWithArray(std::move(copies));
+}
 
 void Sequence::startWithTarget(Node* target) {
   ActionInterval::startWithTarget(target);
@@ -56,11 +61,11 @@ void Sequence::startWithTarget(Node* target) {
 }
 
 void Sequence::update(double t) {
-  const size_t count = _actions.size();
+  const size_t count = _steps.size();
   // Finish, in order, every action whose end t has reached (starting the
   // ones a long step skipped), so each one ends with update(1).
-  while (_current < count && t + kTimeEpsilon >= _ends[_current]) {
-    FiniteTimeAction& action = *_actions[_current];
+  while (_current < count && t + kTimeEpsilon >= _steps[_current].end) {
+    FiniteTimeAction& action = *_steps[_current].action;
     if (!_currentStarted) action.startWithTarget(_target);
     action.update(1.0);
     action.stop();
@@ -68,18 +73,18 @@ void Sequence::update(double t) {
     _currentStarted = false;
   }
   if (_current >= count) return;
-  FiniteTimeAction& action = *_actions[_current];
+  const Step& step = _steps[_current];
   if (!_currentStarted) {
-    action.startWithTarget(_target);
+    step.action->startWithTarget(_target);
     _currentStarted = true;
   }
-  const double begin = _current == 0 ? 0.0 : _ends[_current - 1];
-  const double span = _ends[_current] - begin;
-  action.update(span > 0.0 ? (t - begin) / span : 1.0);
+  const double begin = _current == 0 ? 0.0 : _steps[_current - 1].end;
+  const double span = step.end - begin;
+  step.action->update(span > 0.0 ? (t - begin) / span : 1.0);
 }
 
 void Sequence::stop() {
-  if (_current < _actions.size() && _currentStarted) _actions[_current]->stop();
+  if (_current < _steps.size() && _currentStarted) _steps[_current].action->stop();
   _currentStarted = false;
   ActionInterval::stop();
 }

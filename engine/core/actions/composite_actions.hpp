@@ -26,9 +26,12 @@ class Sequence : public ActionInterval {
   void stop() override;
 
  private:
-  ActionList _actions;
-  std::vector<double> _ends;  // Cumulative end of each action, as a fraction of the whole.
-  size_t _current = 0;        // Every action before it has finished.
+  struct Step {
+    RefPtr<FiniteTimeAction> action;
+    double end = 0.0;  // Where the action ends, as a fraction of the whole.
+  };
+  std::vector<Step> _steps;
+  size_t _current = 0;  // Every step before it has finished.
   bool _currentStarted = false;
 };
 
