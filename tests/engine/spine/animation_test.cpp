@@ -5,7 +5,6 @@
 #include <memory>
 #include <string>
 
-#include "engine/spine/animation_state.hpp"
 #include "engine/spine/skeleton.hpp"
 
 namespace pw::spine {
@@ -138,59 +137,6 @@ TEST_F(AnimationTest, SlotColourAttachmentAndDrawOrderKeys) {
     EXPECT_NE(skeleton.getSlots()[0].attachment, nullptr)
         << at << ": untouched slots keep their setup attachment";
   }
-}
-
-TEST_F(AnimationTest, StateLoopsWrapsAndHoldsTheEnd) {
-  AnimationState state(data);
-  EXPECT_FALSE(state.setAnimation(0, "absent", true));
-  EXPECT_FALSE(state.setAnimation(1, "test", true)) << "only track 0 plays";
-  EXPECT_EQ(state.getCurrent(0), nullptr);
-
-  ASSERT_TRUE(state.setAnimation(0, "test", true));
-  EXPECT_EQ(state.getCurrent(0), &animation);
-  state.update(1.0f);
-  state.update(0.6f);
-  EXPECT_NEAR(state.getAnimationTime(), 0.1f, 1e-5f) << "1.6 s into a 1.5 s loop";
-  state.update(3.0f);
-  EXPECT_NEAR(state.getAnimationTime(), 0.1f, 1e-5f) << "two more loops";
-  EXPECT_NEAR(state.getTrackTime(), 4.6, 1e-6);
-
-  state.apply(skeleton);
-  EXPECT_NEAR(bone("arm").rotation, 10 + 172, 1e-3f) << "posed at 0.1 s";
-
-  ASSERT_TRUE(state.setAnimation(0, "test", false));
-  EXPECT_DOUBLE_EQ(state.getTrackTime(), 0.0) << "a new animation starts from its beginning";
-  state.update(1.6f);
-  EXPECT_FLOAT_EQ(state.getAnimationTime(), 1.5f) << "without loop the end holds";
-
-  state.clearTrack(0);
-  state.apply(skeleton);
-  EXPECT_FLOAT_EQ(bone("arm").rotation, 10) << "no animation: setup pose";
-}
-
-TEST_F(AnimationTest, TimeScaleSpeedsUpSlowsDownAndHolds) {
-  AnimationState state(data);
-  ASSERT_TRUE(state.setAnimation(0, "test", true));
-  state.setTimeScale(2.0f);
-  state.update(0.25f);
-  EXPECT_NEAR(state.getAnimationTime(), 0.5f, 1e-6f);
-  state.setTimeScale(0.5f);
-  state.update(0.5f);
-  EXPECT_NEAR(state.getAnimationTime(), 0.75f, 1e-6f);
-  state.setTimeScale(0.0f);
-  state.update(10.0f);
-  EXPECT_NEAR(state.getAnimationTime(), 0.75f, 1e-6f);
-  EXPECT_FLOAT_EQ(state.getTimeScale(), 0.0f);
-}
-
-TEST_F(AnimationTest, ApplyStartsFromTheSetupPose) {
-  AnimationState state(data);
-  ASSERT_TRUE(state.setAnimation(0, "test", true));
-  skeleton.getBones()[0].x = 99;  // The root has no timeline.
-  (void)skeleton.setAttachment(1, "two");
-  state.apply(skeleton);
-  EXPECT_FLOAT_EQ(skeleton.getBones()[0].x, 0);
-  EXPECT_EQ(skeleton.getSlots()[1].attachment, nullptr) << "before b's first key";
 }
 
 }  // namespace

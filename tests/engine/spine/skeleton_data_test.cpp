@@ -1,8 +1,9 @@
+#include "engine/spine/skeleton_data.hpp"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "engine/spine/skeleton_data.hpp"
 #include "engine/spine/spine_test_support.hpp"
 
 namespace pw::spine {
@@ -124,7 +125,7 @@ void expectSmallSkeleton(const SkeletonData& data) {
   EXPECT_TRUE(wave->drawOrder[1].order.empty()) << "a key without offsets is the setup order";
 }
 
-TEST(SkeletonJsonTest, Reads38And36FormsAlike) {
+TEST(SkeletonDataTest, Reads38And36FormsAlike) {
   for (const char* json : {kSkeleton38, kSkeleton36}) {
     std::string error;
     const std::optional<SkeletonData> data = SkeletonData::parseJson(json, 1.0f, error);
@@ -133,7 +134,7 @@ TEST(SkeletonJsonTest, Reads38And36FormsAlike) {
   }
 }
 
-TEST(SkeletonJsonTest, ScaleAppliesToLengthsPositionsSizesAndTranslationsOnly) {
+TEST(SkeletonDataTest, ScaleAppliesToLengthsPositionsSizesAndTranslationsOnly) {
   constexpr const char* json = R"({"bones": [{"name": "root", "x": 10, "y": -4, "length": 8, "scaleX": 3,
     "rotation": 45}], "slots": [{"name": "s", "bone": "root", "attachment": "a"}],
     "skins": [{"name": "default", "attachments": {"s": {"a": {"x": 2, "y": 6, "width": 20, "height": 10,
@@ -174,7 +175,7 @@ TEST(SkeletonJsonTest, ScaleAppliesToLengthsPositionsSizesAndTranslationsOnly) {
   }
 }
 
-TEST(SkeletonJsonTest, AScaleKeyWithoutXOrYMeansOneFrom38OnAndZeroBefore) {
+TEST(SkeletonDataTest, AScaleKeyWithoutXOrYMeansOneFrom38OnAndZeroBefore) {
   const struct {
     const char* version;
     float missing;
@@ -192,7 +193,7 @@ TEST(SkeletonJsonTest, AScaleKeyWithoutXOrYMeansOneFrom38OnAndZeroBefore) {
   }
 }
 
-TEST(SkeletonJsonTest, MalformedOrUnsupportedFilesAreRefusedWithTheReason) {
+TEST(SkeletonDataTest, MalformedOrUnsupportedFilesAreRefusedWithTheReason) {
   const std::string bones = R"("bones": [{"name": "root"}, {"name": "arm", "parent": "root"}])";
   const std::string slots =
       R"("slots": [{"name": "s", "bone": "arm", "attachment": "a"}, {"name": "t", "bone": "root"}])";
@@ -215,6 +216,7 @@ TEST(SkeletonJsonTest, MalformedOrUnsupportedFilesAreRefusedWithTheReason) {
       {R"({"bones": [{"name": "c", "parent": "p"}, {"name": "p"}]})", "not an earlier bone"},
       {R"({"bones": [{"name": "r", "x": "3"}]})", "\"x\" is not a number"},
       {R"({"bones": [{"x": 3}]})", "has no name"},
+      {R"({"bones": [{"name": "r", "y": 1e300}]})", "\"y\" is out of range"},
       {R"({"bones": [{"name": "r", "transform": "noScale"}]})", "transform mode \"noScale\""},
       {R"({"bones": [{"name": "r"}], "ik": [{"name": "k"}]})", "constraints are not supported"},
       {"{" + bones + R"(, "slots": [{"name": "s", "bone": "leg"}]})", "bone \"leg\" does not exist"},
@@ -260,7 +262,7 @@ TEST(SkeletonJsonTest, MalformedOrUnsupportedFilesAreRefusedWithTheReason) {
   }
 }
 
-TEST(SkeletonJsonTest, LoadingAMissingOrMalformedFileLogsOneLineNamingIt) {
+TEST(SkeletonDataTest, LoadingAMissingOrMalformedFileLogsOneLineNamingIt) {
   const std::string broken = test::writeFixtureFile("broken.json", R"({"bones": [{"name": 7}]})");
   const std::string missing = broken + ".absent";
   for (const std::string& path : {broken, missing}) {

@@ -1,17 +1,20 @@
 // Reads the Spine 3.6-3.8 JSON skeleton format into SkeletonData. The reader
 // keeps the first problem it meets and gives up, so a malformed file is
 // reported with one precise reason.
+#include "engine/spine/skeleton_data.hpp"
+
 #include <rapidjson/document.h>
 #include <rapidjson/error/en.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <limits>
 #include <string>
 #include <utility>
 
 #include "engine/base/log.hpp"
 #include "engine/services/file_utils.hpp"
-#include "engine/spine/skeleton_data.hpp"
 
 namespace pw::spine {
 namespace {
@@ -64,6 +67,14 @@ class JsonReader {
   return !value.IsNull();
 }
 
+// A JSON number as a float; false when it does not fit one.
+[[nodiscard]] bool toFloat(const Value& number, float& out) {
+  const double value = number.GetDouble();
+  if (!(std::fabs(value) <= std::numeric_limits<float>::max())) return false;
+  out = static_cast<float>(value);
+  return true;
+}
+
 [[nodiscard]] int hexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -79,7 +90,7 @@ bool JsonReader::readFloat(const Value& object, const char* key, float fallback,
   }
   const Value& value = object[key];
   if (!value.IsNumber()) return fail(where + ": \"" + key + "\" is not a number");
-  out = value.GetFloat();
+  if (!toFloat(value, out)) return fail(where + ": \"" + key + "\" is out of range");
   return true;
 }
 
@@ -128,11 +139,11 @@ bool JsonReader::readCurve(const Value& key, Curve& out, const std::string& wher
   if (curve.IsArray()) {  // 3.6 and 3.7: [cx1, cy1, cx2, cy2].
     if (curve.Size() != 4) return fail(where + ": a bezier curve needs four numbers");
     for (rapidjson::SizeType i = 0; i < 4; ++i) {
-      if (!curve[i].IsNumber()) return fail(where + ": a bezier curve needs four numbers");
-      c[i] = curve[i].GetFloat();
+      if (!curve[i].IsNumber() || !toFloat(curve[i], c[i]))
+        return fail(where + ": a bezier curve needs four numbers");
     }
   } else if (curve.IsNumber()) {  // 3.8: curve, c2, c3, c4.
-    c[0] = curve.GetFloat();
+    if (!toFloat(curve, c[0])) return fail(where + ": \"curve\" is out of range");
     if (!readFloat(key, "c2", 0.0f, c[1], where) || !readFloat(key, "c3", 1.0f, c[2], where) ||
         !readFloat(key, "c4", 1.0f, c[3], where)) {
       return false;
