@@ -12,13 +12,19 @@ namespace {
 
 std::string folderOf(const std::string& path) {
   const auto slash = path.find_last_of('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
+  if (slash == std::string::npos) {
+    return ".";
+  }
+  if (slash == 0) {
+    return "/";
+  }
   return path.substr(0, slash);
 }
 
 bool fail(std::string* error, const char* what, const std::string& path, int savedErrno) {
-  if (error) *error = std::string(what) + " " + path + ": " + std::strerror(savedErrno);
+  if (error) {
+    *error = std::string(what) + " " + path + ": " + std::strerror(savedErrno);
+  }
   return false;
 }
 
@@ -28,16 +34,21 @@ std::string atomicTempPrefix(const std::string& path) { return path + ".tmp-"; }
 
 bool writeFileAtomically(const std::string& path, std::string_view data, std::string* error) {
   static std::atomic<unsigned> counter{0};
-  const std::string temp = atomicTempPrefix(path) + std::to_string(getpid()) + "-" + std::to_string(counter++);
+  const std::string temp =
+      atomicTempPrefix(path) + std::to_string(getpid()) + "-" + std::to_string(counter++);
   const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-  if (fd < 0) return fail(error, "cannot create", temp, errno);
+  if (fd < 0) {
+    return fail(error, "cannot create", temp, errno);
+  }
 
   const char* cursor = data.data();
   size_t left = data.size();
   while (left > 0) {
     const ssize_t written = ::write(fd, cursor, left);
     if (written < 0) {
-      if (errno == EINTR) continue;
+      if (errno == EINTR) {
+        continue;
+      }
       const int saved = errno;
       ::close(fd);
       ::unlink(temp.c_str());

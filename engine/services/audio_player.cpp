@@ -38,10 +38,14 @@ std::unique_ptr<AudioPlayer>& current() {
 }  // namespace
 
 void setAudioPlayer(std::unique_ptr<AudioPlayer> player) {
-  if (!player) player = std::make_unique<SilentAudioPlayer>();
+  if (!player) {
+    player = std::make_unique<SilentAudioPlayer>();
+  }
   std::unique_ptr<AudioPlayer> previous = std::move(current());
   current() = std::move(player);
-  if (previous) previous->end();
+  if (previous) {
+    previous->end();
+  }
 }
 
 AudioPlayer& audioPlayer() { return *current(); }

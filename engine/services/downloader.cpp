@@ -57,12 +57,17 @@ struct Failure {
 
 DownloadError errorOf(TransferOutcome outcome) {
   switch (outcome) {
-    case TransferOutcome::CannotStart: return DownloadError::CannotStart;
-    case TransferOutcome::HttpStatus: return DownloadError::HttpStatus;
-    case TransferOutcome::Timeout: return DownloadError::Timeout;
-    case TransferOutcome::WriteFailed: return DownloadError::WriteFailed;
+    case TransferOutcome::CannotStart:
+      return DownloadError::CannotStart;
+    case TransferOutcome::HttpStatus:
+      return DownloadError::HttpStatus;
+    case TransferOutcome::Timeout:
+      return DownloadError::Timeout;
+    case TransferOutcome::WriteFailed:
+      return DownloadError::WriteFailed;
     case TransferOutcome::Ok:
-    case TransferOutcome::Network: break;
+    case TransferOutcome::Network:
+      break;
   }
   return DownloadError::Network;
 }
@@ -76,7 +81,9 @@ void dispatch(const std::shared_ptr<DownloaderState>& state, const std::shared_p
   std::function<void(const DownloadTask&, DownloadError, const std::string&)> error;
   {
     std::lock_guard lock(state->mutex);
-    if (!state->alive) return;
+    if (!state->alive) {
+      return;
+    }
     if (failure) {
       error = state->error;
     } else {
@@ -85,8 +92,12 @@ void dispatch(const std::shared_ptr<DownloaderState>& state, const std::shared_p
     ++state->dispatching;
     state->dispatcher = std::this_thread::get_id();
   }
-  if (failure && error) error(*task, failure->code, failure->message);
-  if (!failure && success) success(*task);
+  if (failure && error) {
+    error(*task, failure->code, failure->message);
+  }
+  if (!failure && success) {
+    success(*task);
+  }
   std::lock_guard lock(state->mutex);
   --state->dispatching;
   state->idle.notify_all();
@@ -107,7 +118,9 @@ class FileTransfer final : public NetworkTransfer {
       return false;
     }
     std::error_code folderError;
-    if (destination.has_parent_path()) std::filesystem::create_directories(destination.parent_path(), folderError);
+    if (destination.has_parent_path()) {
+      std::filesystem::create_directories(destination.parent_path(), folderError);
+    }
     std::string pattern = _task->storagePath + ".part-XXXXXX";
     _fd = ::mkstemp(pattern.data());
     if (_fd < 0) {
@@ -122,11 +135,15 @@ class FileTransfer final : public NetworkTransfer {
 
   bool write(long status, const char* data, size_t size) override {
     // The body of an error answer is not the file asked for; it is dropped.
-    if (status < 200 || status >= 300) return true;
+    if (status < 200 || status >= 300) {
+      return true;
+    }
     while (size > 0) {
       const ssize_t written = ::write(_fd, data, size);
       if (written < 0) {
-        if (errno == EINTR) continue;
+        if (errno == EINTR) {
+          continue;
+        }
         _writeError = std::strerror(errno);
         return false;
       }
@@ -139,14 +156,20 @@ class FileTransfer final : public NetworkTransfer {
   void finish(const TransferResult& result) override {
     std::optional<Failure> failure;
     if (result.outcome == TransferOutcome::Ok) {
-      if (const std::string problem = commit(); !problem.empty()) failure = Failure{DownloadError::WriteFailed, problem};
+      if (const std::string problem = commit(); !problem.empty()) {
+        failure = Failure{DownloadError::WriteFailed, problem};
+      }
     } else {
       std::string message = result.error;
-      if (!_writeError.empty()) message += " (" + _writeError + ")";
+      if (!_writeError.empty()) {
+        message += " (" + _writeError + ")";
+      }
       failure = Failure{errorOf(result.outcome), message};
     }
     discard();
-    if (failure) logWarning("download of %s failed: %s", urlForLog(_task->requestURL).c_str(), failure->message.c_str());
+    if (failure) {
+      logWarning("download of %s failed: %s", urlForLog(_task->requestURL).c_str(), failure->message.c_str());
+    }
     postToMainThread([state = _state, task = _task, failure] { dispatch(state, task, failure); });
   }
 
@@ -168,9 +191,13 @@ class FileTransfer final : public NetworkTransfer {
   }
 
   void discard() {
-    if (_fd >= 0) ::close(_fd);
+    if (_fd >= 0) {
+      ::close(_fd);
+    }
     _fd = -1;
-    if (!_tempPath.empty()) ::unlink(_tempPath.c_str());
+    if (!_tempPath.empty()) {
+      ::unlink(_tempPath.c_str());
+    }
     _tempPath.clear();
   }
 
@@ -199,13 +226,14 @@ Downloader::~Downloader() {
     _state->alive = false;
     // A handler of ours running on another thread finishes first; one running
     // on this thread is the caller of this destructor and must not be waited for.
-    _state->idle.wait(lock, [&] {
-      return _state->dispatching == 0 || _state->dispatcher == std::this_thread::get_id();
-    });
+    _state->idle.wait(
+        lock, [&] { return _state->dispatching == 0 || _state->dispatcher == std::this_thread::get_id(); });
     transfers.swap(_state->transfers);
   }
   for (const auto& weak : transfers) {
-    if (auto transfer = weak.lock()) _worker->cancel(transfer);
+    if (auto transfer = weak.lock()) {
+      _worker->cancel(transfer);
+    }
   }
 }
 
@@ -216,7 +244,8 @@ std::shared_ptr<const DownloadTask> Downloader::createDownloadFileTask(const std
   auto transfer = std::make_shared<FileTransfer>(_state, task, _timeouts);
   {
     std::lock_guard lock(_state->mutex);
-    std::erase_if(_state->transfers, [](const std::weak_ptr<NetworkTransfer>& weak) { return weak.expired(); });
+    std::erase_if(_state->transfers,
+                  [](const std::weak_ptr<NetworkTransfer>& weak) { return weak.expired(); });
     _state->transfers.push_back(transfer);
   }
   _worker->start(std::move(transfer));

@@ -63,7 +63,8 @@ class Downloader {
   /// Starts fetching url into storagePath (its folder is created if missing).
   /// Any thread; the handlers may be attached after this call and before the
   /// main thread next drains its queue.
-  std::shared_ptr<const DownloadTask> createDownloadFileTask(const std::string& url, const std::string& storagePath,
+  std::shared_ptr<const DownloadTask> createDownloadFileTask(const std::string& url,
+                                                             const std::string& storagePath,
                                                              const std::string& identifier = "");
 
   /// Runs on the main thread when a task's file is complete at its storage path.

@@ -32,12 +32,16 @@ std::string g_assetRoot;     // resolved or set; empty means not yet resolved
 std::string g_writablePath;  // set by setWritablePath; empty means the default
 
 std::string withSlash(std::string path) {
-  if (path.empty() || path.back() != '/') path.push_back('/');
+  if (path.empty() || path.back() != '/') {
+    path.push_back('/');
+  }
   return path;
 }
 
 std::string withoutTrailingSlashes(std::string path) {
-  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  while (path.size() > 1 && path.back() == '/') {
+    path.pop_back();
+  }
   return path;
 }
 
@@ -49,12 +53,16 @@ bool isDirectory(const std::string& path) {
 std::string executableFolder() {
   std::error_code error;
   const fs::path exe = fs::read_symlink("/proc/self/exe", error);
-  if (error) return {};
+  if (error) {
+    return {};
+  }
   return exe.parent_path().string();
 }
 
 std::string resolveAssetRoot() {
-  if (const char* env = std::getenv("PW_ASSET_ROOT"); env && *env) return withSlash(env);
+  if (const char* env = std::getenv("PW_ASSET_ROOT"); env && *env) {
+    return withSlash(env);
+  }
   const std::string exeFolder = executableFolder();
   std::vector<std::string> candidates;
   if (!exeFolder.empty()) {
@@ -63,7 +71,9 @@ std::string resolveAssetRoot() {
   }
   candidates.push_back(std::string(PW_INSTALL_PREFIX) + "/share/kavrolin/assets");
   for (const auto& candidate : candidates) {
-    if (isDirectory(candidate)) return withSlash(fs::path(candidate).lexically_normal().string());
+    if (isDirectory(candidate)) {
+      return withSlash(fs::path(candidate).lexically_normal().string());
+    }
   }
   logError("FileUtils: no asset root found (set PW_ASSET_ROOT); using %s", candidates.front().c_str());
   return withSlash(candidates.front());
@@ -76,9 +86,13 @@ std::string defaultWritablePath() {
   const char* home = std::getenv("HOME");
   std::string homeFolder = home && *home ? home : "";
   if (homeFolder.empty()) {
-    if (const passwd* entry = ::getpwuid(::getuid()); entry && entry->pw_dir) homeFolder = entry->pw_dir;
+    if (const passwd* entry = ::getpwuid(::getuid()); entry && entry->pw_dir) {
+      homeFolder = entry->pw_dir;
+    }
   }
-  if (homeFolder.empty()) homeFolder = "/tmp";
+  if (homeFolder.empty()) {
+    homeFolder = "/tmp";
+  }
   return withSlash(homeFolder) + ".local/share/kavrolin/";
 }
 
@@ -94,7 +108,9 @@ bool removeContents(int dirFd, const std::string& shownPath) {
   bool ok = true;
   while (const dirent* entry = ::readdir(dir)) {
     const char* name = entry->d_name;
-    if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) continue;
+    if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) {
+      continue;
+    }
     struct stat info {};
     if (::fstatat(::dirfd(dir), name, &info, AT_SYMLINK_NOFOLLOW) != 0) {
       ok = false;
@@ -102,8 +118,12 @@ bool removeContents(int dirFd, const std::string& shownPath) {
     }
     if (S_ISDIR(info.st_mode)) {
       const int childFd = ::openat(::dirfd(dir), name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-      if (childFd < 0 || !removeContents(childFd, shownPath + "/" + name)) ok = false;
-      if (::unlinkat(::dirfd(dir), name, AT_REMOVEDIR) != 0) ok = false;
+      if (childFd < 0 || !removeContents(childFd, shownPath + "/" + name)) {
+        ok = false;
+      }
+      if (::unlinkat(::dirfd(dir), name, AT_REMOVEDIR) != 0) {
+        ok = false;
+      }
     } else if (::unlinkat(::dirfd(dir), name, 0) != 0) {
       ok = false;
     }
@@ -116,7 +136,9 @@ bool removeContents(int dirFd, const std::string& shownPath) {
 
 std::string FileUtils::getAssetRoot() {
   std::lock_guard lock(g_mutex);
-  if (g_assetRoot.empty()) g_assetRoot = resolveAssetRoot();
+  if (g_assetRoot.empty()) {
+    g_assetRoot = resolveAssetRoot();
+  }
   return g_assetRoot;
 }
 
@@ -126,7 +148,9 @@ void FileUtils::setAssetRoot(const std::string& path) {
 }
 
 std::string FileUtils::fullPathForFilename(const std::string& filename) {
-  if (!filename.empty() && filename.front() == '/') return filename;
+  if (!filename.empty() && filename.front() == '/') {
+    return filename;
+  }
   return getAssetRoot() + filename;
 }
 
@@ -139,7 +163,9 @@ std::string FileUtils::getWritablePath() {
   if (!isDirectory(path)) {
     std::error_code error;
     fs::create_directories(path, error);
-    if (error) logError("FileUtils: cannot create writable folder %s: %s", path.c_str(), error.message().c_str());
+    if (error) {
+      logError("FileUtils: cannot create writable folder %s: %s", path.c_str(), error.message().c_str());
+    }
   }
   return path;
 }
@@ -158,16 +184,22 @@ bool FileUtils::isDirectoryExist(const std::string& path) { return isDirectory(f
 
 std::optional<std::uint64_t> FileUtils::getFileSize(const std::string& path) {
   struct stat info {};
-  if (::stat(fullPathForFilename(path).c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+  if (::stat(fullPathForFilename(path).c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+    return std::nullopt;
+  }
   return static_cast<std::uint64_t>(info.st_size);
 }
 
 std::optional<std::string> FileUtils::getStringFromFile(const std::string& path) {
   const std::string full = fullPathForFilename(path);
   std::ifstream in(full, std::ios::binary);
-  if (in && isDirectory(full)) in.setstate(std::ios::failbit);
+  if (in && isDirectory(full)) {
+    in.setstate(std::ios::failbit);
+  }
   std::ostringstream content;
-  if (in) content << in.rdbuf();
+  if (in) {
+    content << in.rdbuf();
+  }
   if (!in || in.bad()) {
     logWarning("FileUtils: cannot read %s", full.c_str());
     return std::nullopt;
@@ -177,7 +209,9 @@ std::optional<std::string> FileUtils::getStringFromFile(const std::string& path)
 
 bool FileUtils::writeStringToFile(const std::string& data, const std::string& path) {
   std::string error;
-  if (writeFileAtomically(fullPathForFilename(path), data, &error)) return true;
+  if (writeFileAtomically(fullPathForFilename(path), data, &error)) {
+    return true;
+  }
   logError("FileUtils: %s", error.c_str());
   return false;
 }
@@ -186,13 +220,17 @@ bool FileUtils::createDirectory(const std::string& path) {
   const std::string full = fullPathForFilename(path);
   std::error_code error;
   fs::create_directories(full, error);
-  if (isDirectory(full)) return true;
+  if (isDirectory(full)) {
+    return true;
+  }
   logError("FileUtils: cannot create folder %s: %s", full.c_str(), error.message().c_str());
   return false;
 }
 
 bool FileUtils::removeDirectory(const std::string& path) {
-  if (path.empty()) return false;
+  if (path.empty()) {
+    return false;
+  }
   if (path.front() != '/') {
     const fs::path normal = fs::path(path).lexically_normal();
     if (!normal.empty() && *normal.begin() == "..") {
@@ -203,9 +241,13 @@ bool FileUtils::removeDirectory(const std::string& path) {
   // Without the trailing slash lstat sees a link as a link, not its target.
   const std::string full = withoutTrailingSlashes(fullPathForFilename(path));
   struct stat info {};
-  if (::lstat(full.c_str(), &info) != 0) return errno == ENOENT;
+  if (::lstat(full.c_str(), &info) != 0) {
+    return errno == ENOENT;
+  }
   if (S_ISLNK(info.st_mode)) {
-    if (::unlink(full.c_str()) == 0) return true;
+    if (::unlink(full.c_str()) == 0) {
+      return true;
+    }
     logError("FileUtils: cannot remove link %s: %s", full.c_str(), std::strerror(errno));
     return false;
   }
@@ -215,14 +257,18 @@ bool FileUtils::removeDirectory(const std::string& path) {
   }
   const int fd = ::open(full.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   const bool emptied = fd >= 0 && removeContents(fd, full);
-  if (emptied && ::rmdir(full.c_str()) == 0) return true;
+  if (emptied && ::rmdir(full.c_str()) == 0) {
+    return true;
+  }
   logError("FileUtils: cannot remove folder %s completely", full.c_str());
   return false;
 }
 
 bool FileUtils::removeFile(const std::string& path) {
   const std::string full = fullPathForFilename(path);
-  if (::unlink(full.c_str()) == 0 || errno == ENOENT) return true;
+  if (::unlink(full.c_str()) == 0 || errno == ENOENT) {
+    return true;
+  }
   logError("FileUtils: cannot remove %s: %s", full.c_str(), std::strerror(errno));
   return false;
 }

@@ -18,14 +18,18 @@ class GetTransfer final : public NetworkTransfer {
   }
 
   void finish(const TransferResult& result) override {
-    const bool answered = result.outcome == TransferOutcome::Ok || result.outcome == TransferOutcome::HttpStatus;
+    const bool answered =
+        result.outcome == TransferOutcome::Ok || result.outcome == TransferOutcome::HttpStatus;
     if (result.outcome != TransferOutcome::Ok) {
       logWarning("HTTP GET %s failed: %s", urlForLog(getUrl()).c_str(), result.error.c_str());
     }
-    if (!_completion) return;
+    if (!_completion) {
+      return;
+    }
     const int status = answered ? static_cast<int>(result.status) : 0;
     std::string body = answered ? std::move(_body) : std::string();
-    postToMainThread([completion = std::move(_completion), status, body = std::move(body)] { completion(status, body); });
+    postToMainThread(
+        [completion = std::move(_completion), status, body = std::move(body)] { completion(status, body); });
   }
 
  private:

@@ -32,11 +32,20 @@ std::string escape(std::string_view text) {
   out.reserve(text.size());
   for (const char c : text) {
     switch (c) {
-      case '\\': out += "\\\\"; break;
-      case '\t': out += "\\t"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      default: out += c;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      default:
+        out += c;
     }
   }
   return out;
@@ -47,18 +56,31 @@ std::optional<std::string> unescape(std::string_view text) {
   out.reserve(text.size());
   for (size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
-    if (c == '\r') return std::nullopt;
+    if (c == '\r') {
+      return std::nullopt;
+    }
     if (c != '\\') {
       out += c;
       continue;
     }
-    if (++i == text.size()) return std::nullopt;
+    if (++i == text.size()) {
+      return std::nullopt;
+    }
     switch (text[i]) {
-      case '\\': out += '\\'; break;
-      case 't': out += '\t'; break;
-      case 'n': out += '\n'; break;
-      case 'r': out += '\r'; break;
-      default: return std::nullopt;
+      case '\\':
+        out += '\\';
+        break;
+      case 't':
+        out += '\t';
+        break;
+      case 'n':
+        out += '\n';
+        break;
+      case 'r':
+        out += '\r';
+        break;
+      default:
+        return std::nullopt;
     }
   }
   return out;
@@ -69,7 +91,9 @@ std::optional<Number> parseNumber(std::string_view text) {
   Number value{};
   const char* end = text.data() + text.size();
   const auto [next, error] = std::from_chars(text.data(), end, value);
-  if (error != std::errc() || next != end || text.empty()) return std::nullopt;
+  if (error != std::errc() || next != end || text.empty()) {
+    return std::nullopt;
+  }
   return value;
 }
 
@@ -85,8 +109,11 @@ std::vector<std::string_view> splitTabs(std::string_view line) {
   size_t start = 0;
   while (true) {
     const size_t tab = line.find('\t', start);
-    fields.push_back(line.substr(start, tab == std::string_view::npos ? std::string_view::npos : tab - start));
-    if (tab == std::string_view::npos) return fields;
+    fields.push_back(
+        line.substr(start, tab == std::string_view::npos ? std::string_view::npos : tab - start));
+    if (tab == std::string_view::npos) {
+      return fields;
+    }
     start = tab + 1;
   }
 }
@@ -95,7 +122,9 @@ template <typename Map>
 bool parseStore(std::string_view text, Map& values) {
   // Every line, the last included, ends in a newline; anything after the
   // "end" line, or a missing one, means the file is not one we wrote.
-  if (text.empty() || text.back() != '\n') return false;
+  if (text.empty() || text.back() != '\n') {
+    return false;
+  }
   std::vector<std::string_view> lines;
   size_t start = 0;
   while (start < text.size()) {
@@ -103,43 +132,62 @@ bool parseStore(std::string_view text, Map& values) {
     lines.push_back(text.substr(start, newline - start));
     start = newline + 1;
   }
-  if (lines.size() < 2 || lines.front() != kHeader) return false;
+  if (lines.size() < 2 || lines.front() != kHeader) {
+    return false;
+  }
   const auto footer = splitTabs(lines.back());
-  if (footer.size() != 2 || footer[0] != "end") return false;
+  if (footer.size() != 2 || footer[0] != "end") {
+    return false;
+  }
   const auto count = parseNumber<size_t>(footer[1]);
-  if (!count || *count != lines.size() - 2) return false;
+  if (!count || *count != lines.size() - 2) {
+    return false;
+  }
 
   for (size_t i = 1; i + 1 < lines.size(); ++i) {
     const auto fields = splitTabs(lines[i]);
-    if (fields.size() != 3 || fields[0].size() != 1) return false;
+    if (fields.size() != 3 || fields[0].size() != 1) {
+      return false;
+    }
     auto key = unescape(fields[1]);
-    if (!key || values.count(*key) != 0) return false;
+    if (!key || values.count(*key) != 0) {
+      return false;
+    }
     const std::string_view raw = fields[2];
     switch (fields[0][0]) {
       case 'i': {
         const auto value = parseNumber<int>(raw);
-        if (!value) return false;
+        if (!value) {
+          return false;
+        }
         values.emplace(std::move(*key), *value);
         break;
       }
       case 'f': {
         const auto value = parseNumber<float>(raw);
-        if (!value) return false;
+        if (!value) {
+          return false;
+        }
         values.emplace(std::move(*key), *value);
         break;
       }
       case 'b': {
-        if (raw != "0" && raw != "1") return false;
+        if (raw != "0" && raw != "1") {
+          return false;
+        }
         values.emplace(std::move(*key), raw == "1");
         break;
       }
       case 's': {
         auto value = unescape(raw);
-        if (!value) return false;
+        if (!value) {
+          return false;
+        }
         values.emplace(std::move(*key), std::move(*value));
         break;
       }
-      default: return false;
+      default:
+        return false;
     }
   }
   return true;
@@ -154,14 +202,18 @@ std::optional<std::string> readWholeFile(const std::string& path, bool& absent) 
   }
   std::ostringstream content;
   content << in.rdbuf();
-  if (in.bad()) return std::nullopt;
+  if (in.bad()) {
+    return std::nullopt;
+  }
   return std::move(content).str();
 }
 
 void moveAside(const std::string& path, const char* reason) {
   for (int n = 1; n < 1000; ++n) {
     const std::string aside = path + ".corrupt-" + std::to_string(n);
-    if (::access(aside.c_str(), F_OK) == 0) continue;
+    if (::access(aside.c_str(), F_OK) == 0) {
+      continue;
+    }
     if (::rename(path.c_str(), aside.c_str()) == 0) {
       logError("KeyValueStore: %s is %s; kept as %s, starting empty", path.c_str(), reason, aside.c_str());
     } else {
@@ -181,7 +233,9 @@ void removeStaleTemps(const std::string& path) {
   const std::string folder = slash == std::string::npos ? "." : prefix.substr(0, slash + 1);
   const std::string namePrefix = slash == std::string::npos ? prefix : prefix.substr(slash + 1);
   DIR* dir = ::opendir(folder.c_str());
-  if (!dir) return;
+  if (!dir) {
+    return;
+  }
   while (const dirent* entry = ::readdir(dir)) {
     if (std::strncmp(entry->d_name, namePrefix.c_str(), namePrefix.size()) == 0) {
       ::unlinkat(::dirfd(dir), entry->d_name, 0);
@@ -222,7 +276,9 @@ void KeyValueStore::loadLocked() {
   bool absent = false;
   const auto text = readWholeFile(_path, absent);
   if (!text) {
-    if (!absent) moveAside(_path, "unreadable");
+    if (!absent) {
+      moveAside(_path, "unreadable");
+    }
     return;
   }
   std::map<std::string, Value> parsed;
@@ -269,17 +325,27 @@ template <typename T>
 T KeyValueStore::get(const std::string& key, const T& defaultValue) const {
   std::lock_guard lock(_mutex);
   const auto found = _values.find(key);
-  if (found == _values.end()) return defaultValue;
-  if (const T* value = std::get_if<T>(&found->second)) return *value;
+  if (found == _values.end()) {
+    return defaultValue;
+  }
+  if (const T* value = std::get_if<T>(&found->second)) {
+    return *value;
+  }
   if (_typeWarned.insert(key).second) {
     logWarning("KeyValueStore: key \"%s\" holds another type; using the default", key.c_str());
   }
   return defaultValue;
 }
 
-int KeyValueStore::getIntegerForKey(const std::string& key, int defaultValue) const { return get(key, defaultValue); }
-float KeyValueStore::getFloatForKey(const std::string& key, float defaultValue) const { return get(key, defaultValue); }
-bool KeyValueStore::getBoolForKey(const std::string& key, bool defaultValue) const { return get(key, defaultValue); }
+int KeyValueStore::getIntegerForKey(const std::string& key, int defaultValue) const {
+  return get(key, defaultValue);
+}
+float KeyValueStore::getFloatForKey(const std::string& key, float defaultValue) const {
+  return get(key, defaultValue);
+}
+bool KeyValueStore::getBoolForKey(const std::string& key, bool defaultValue) const {
+  return get(key, defaultValue);
+}
 std::string KeyValueStore::getStringForKey(const std::string& key, const std::string& defaultValue) const {
   return get(key, defaultValue);
 }
@@ -287,7 +353,9 @@ std::string KeyValueStore::getStringForKey(const std::string& key, const std::st
 void KeyValueStore::store(const std::string& key, Value value) {
   std::lock_guard lock(_mutex);
   const auto found = _values.find(key);
-  if (found != _values.end() && found->second == value) return;
+  if (found != _values.end() && found->second == value) {
+    return;
+  }
   _values[key] = std::move(value);
   _typeWarned.erase(key);
   saveLocked();
@@ -313,7 +381,9 @@ bool KeyValueStore::hasValueForKey(const std::string& key) const {
 
 void KeyValueStore::removeValueForKey(const std::string& key) {
   std::lock_guard lock(_mutex);
-  if (_values.erase(key) != 0) saveLocked();
+  if (_values.erase(key) != 0) {
+    saveLocked();
+  }
 }
 
 void KeyValueStore::removeAllValues() {

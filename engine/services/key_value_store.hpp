@@ -35,7 +35,8 @@ class KeyValueStore {
   [[nodiscard]] int getIntegerForKey(const std::string& key, int defaultValue = 0) const;
   [[nodiscard]] float getFloatForKey(const std::string& key, float defaultValue = 0.0f) const;
   [[nodiscard]] bool getBoolForKey(const std::string& key, bool defaultValue = false) const;
-  [[nodiscard]] std::string getStringForKey(const std::string& key, const std::string& defaultValue = {}) const;
+  [[nodiscard]] std::string getStringForKey(const std::string& key,
+                                            const std::string& defaultValue = {}) const;
 
   /// Stores value under key (replacing a value of any type) and writes the file.
   void setIntegerForKey(const std::string& key, int value);

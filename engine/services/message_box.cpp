@@ -12,7 +12,9 @@ namespace {
 
 bool isHeadless() {
   const char* driver = SDL_GetCurrentVideoDriver();
-  if (!driver) driver = std::getenv("SDL_VIDEODRIVER");
+  if (!driver) {
+    driver = std::getenv("SDL_VIDEODRIVER");
+  }
   return driver && std::strcmp(driver, "dummy") == 0;
 }
 

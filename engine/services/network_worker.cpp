@@ -39,8 +39,10 @@ bool isCannotStart(CURLcode code) {
     case CURLE_URL_MALFORMAT:
     case CURLE_COULDNT_RESOLVE_PROXY:
     case CURLE_COULDNT_RESOLVE_HOST:
-    case CURLE_COULDNT_CONNECT: return true;
-    default: return false;
+    case CURLE_COULDNT_CONNECT:
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -48,7 +50,9 @@ TransferResult resultOf(const Active& active, CURLcode code) {
   TransferResult result;
   curl_easy_getinfo(active.easy, CURLINFO_RESPONSE_CODE, &result.status);
   if (code == CURLE_OK) {
-    if (result.status >= 200 && result.status < 300) return result;
+    if (result.status >= 200 && result.status < 300) {
+      return result;
+    }
     result.outcome = TransferOutcome::HttpStatus;
     result.error = "HTTP status " + std::to_string(result.status);
     return result;
@@ -86,7 +90,9 @@ std::shared_ptr<NetworkWorker> NetworkWorker::shared() {
 
 NetworkWorker::NetworkWorker() : _impl(std::make_unique<Impl>()) {
   static const bool initialised = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
-  if (!initialised) logError("network: libcurl did not initialise");
+  if (!initialised) {
+    logError("network: libcurl did not initialise");
+  }
   _impl->multi = curl_multi_init();
   if (!_impl->multi) {
     logError("network: cannot create a libcurl multi handle");
@@ -98,55 +104,67 @@ NetworkWorker::NetworkWorker() : _impl(std::make_unique<Impl>()) {
 
 NetworkWorker::~NetworkWorker() {
   shutdown();
-  if (_impl->multi) curl_multi_cleanup(_impl->multi);
+  if (_impl->multi) {
+    curl_multi_cleanup(_impl->multi);
+  }
 }
 
 void NetworkWorker::wake() {
-  if (_impl->multi) curl_multi_wakeup(_impl->multi);
+  if (_impl->multi) {
+    curl_multi_wakeup(_impl->multi);
+  }
 }
 
 void NetworkWorker::start(std::shared_ptr<NetworkTransfer> transfer) {
-  if (!transfer) return;
-  bool accepted = false;
-  {
-    std::lock_guard lock(_mutex);
-    if (!_stopping && _impl->multi) {
-      _pending.push_back(transfer);
-      accepted = true;
-      if (!_threadStarted) {
-        _threadStarted = true;
-        _thread = std::thread([this] { run(); });
-      }
-    }
+  if (!transfer) {
+    return;
   }
-  if (accepted) {
-    wake();
-  } else {
+  std::unique_lock lock(_mutex);
+  if (_stopping || !_impl->multi) {
+    lock.unlock();
     transfer->abandon();
+    return;
   }
+  _pending.push_back(std::move(transfer));
+  if (!_threadStarted) {
+    _threadStarted = true;
+    _thread = std::thread([this] { run(); });
+  }
+  lock.unlock();
+  wake();
 }
 
 void NetworkWorker::cancel(const std::shared_ptr<NetworkTransfer>& transfer) {
-  if (!transfer) return;
+  if (!transfer) {
+    return;
+  }
   transfer->cancel();
   std::lock_guard lock(_mutex);
-  if (_threadStarted && !_stopping) wake();
+  if (_threadStarted && !_stopping) {
+    wake();
+  }
 }
 
 void NetworkWorker::shutdown() {
   {
     std::lock_guard lock(_mutex);
-    if (_stopping) return;
+    if (_stopping) {
+      return;
+    }
     _stopping = true;
   }
   wake();
-  if (_thread.joinable()) _thread.join();
+  if (_thread.joinable()) {
+    _thread.join();
+  }
   std::vector<std::shared_ptr<NetworkTransfer>> left;
   {
     std::lock_guard lock(_mutex);
     left.swap(_pending);
   }
-  for (auto& transfer : left) transfer->abandon();
+  for (auto& transfer : left) {
+    transfer->abandon();
+  }
 }
 
 void NetworkWorker::run() {
@@ -201,7 +219,9 @@ void NetworkWorker::run() {
     std::vector<std::shared_ptr<NetworkTransfer>> incoming;
     {
       std::lock_guard lock(_mutex);
-      if (_stopping) break;
+      if (_stopping) {
+        break;
+      }
       incoming.swap(_pending);
     }
     for (auto& transfer : incoming) {
@@ -212,7 +232,9 @@ void NetworkWorker::run() {
       }
     }
     std::erase_if(active, [&](const std::unique_ptr<Active>& entry) {
-      if (!entry->transfer->isCancelled()) return false;
+      if (!entry->transfer->isCancelled()) {
+        return false;
+      }
       release(*entry);
       entry->transfer->abandon();
       return true;
@@ -222,10 +244,15 @@ void NetworkWorker::run() {
     curl_multi_perform(multi, &running);
     int left = 0;
     while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
-      if (message->msg != CURLMSG_DONE) continue;
-      const auto found = std::find_if(active.begin(), active.end(),
-                                      [&](const std::unique_ptr<Active>& entry) { return entry->easy == message->easy_handle; });
-      if (found == active.end()) continue;
+      if (message->msg != CURLMSG_DONE) {
+        continue;
+      }
+      const auto found = std::find_if(
+          active.begin(), active.end(),
+          [&](const std::unique_ptr<Active>& entry) { return entry->easy == message->easy_handle; });
+      if (found == active.end()) {
+        continue;
+      }
       std::unique_ptr<Active> entry = std::move(*found);
       active.erase(found);
       const TransferResult result = resultOf(*entry, message->data.result);

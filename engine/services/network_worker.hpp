@@ -32,7 +32,7 @@ enum class TransferOutcome {
 
 struct TransferResult {
   TransferOutcome outcome = TransferOutcome::Ok;
-  long status = 0;     ///< HTTP status of the answer, 0 when none came
+  long status = 0;    ///< HTTP status of the answer, 0 when none came
   std::string error;  ///< empty when Ok
 };
 

@@ -36,9 +36,13 @@ bool isOpenableUrl(const std::string& url) {
     const auto byte = static_cast<unsigned char>(c);
     return byte < 0x20 || byte == 0x7f;
   });
-  if (hasControl) return false;
+  if (hasControl) {
+    return false;
+  }
   for (const std::string_view scheme : {"http://", "https://", "mailto:"}) {
-    if (startsWithNoCase(url, scheme)) return url.size() > scheme.size();
+    if (startsWithNoCase(url, scheme)) {
+      return url.size() > scheme.size();
+    }
   }
   return false;
 }

@@ -51,7 +51,9 @@ void RecordingAudioPlayer::stopBackgroundMusic() {
 
 void RecordingAudioPlayer::pauseBackgroundMusic() {
   record({.method = "pauseBackgroundMusic"});
-  if (_musicPlaying) _musicPaused = true;
+  if (_musicPlaying) {
+    _musicPaused = true;
+  }
 }
 
 void RecordingAudioPlayer::resumeBackgroundMusic() {
@@ -70,7 +72,13 @@ float RecordingAudioPlayer::getBackgroundMusicVolume() const { return _musicVolu
 
 int RecordingAudioPlayer::playEffect(const std::string& path, bool loop, float pitch, float pan, float gain) {
   const int id = _nextId++;
-  record({.method = "playEffect", .path = path, .loop = loop, .pitch = pitch, .pan = pan, .gain = gain, .id = id});
+  record({.method = "playEffect",
+          .path = path,
+          .loop = loop,
+          .pitch = pitch,
+          .pan = pan,
+          .gain = gain,
+          .id = id});
   _active.push_back({id, path});
   return id;
 }
@@ -87,7 +95,9 @@ void RecordingAudioPlayer::stopAllEffects() {
 
 void RecordingAudioPlayer::pauseAllEffects() { record({.method = "pauseAllEffects"}); }
 void RecordingAudioPlayer::resumeAllEffects() { record({.method = "resumeAllEffects"}); }
-void RecordingAudioPlayer::preloadEffect(const std::string& path) { record({.method = "preloadEffect", .path = path}); }
+void RecordingAudioPlayer::preloadEffect(const std::string& path) {
+  record({.method = "preloadEffect", .path = path});
+}
 
 void RecordingAudioPlayer::unloadEffect(const std::string& path) {
   record({.method = "unloadEffect", .path = path});
@@ -111,13 +121,17 @@ void RecordingAudioPlayer::end() {
 std::vector<std::string> RecordingAudioPlayer::getLines() const {
   std::vector<std::string> lines;
   lines.reserve(_calls.size());
-  for (const auto& call : _calls) lines.push_back(formatAudioCall(call));
+  for (const auto& call : _calls) {
+    lines.push_back(formatAudioCall(call));
+  }
   return lines;
 }
 
 std::vector<int> RecordingAudioPlayer::getActiveEffectIds() const {
   std::vector<int> ids;
-  for (const auto& effect : _active) ids.push_back(effect.id);
+  for (const auto& effect : _active) {
+    ids.push_back(effect.id);
+  }
   return ids;
 }
 

@@ -14,15 +14,21 @@ namespace {
 
 constexpr int kChannelCount = 32;
 
-int mixVolume(float volume) { return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)); }
+int mixVolume(float volume) {
+  return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+}
 
 }  // namespace
 
 SdlMixerAudioPlayer::~SdlMixerAudioPlayer() { end(); }
 
 bool SdlMixerAudioPlayer::openDevice() {
-  if (_open) return true;
-  if (_openFailed) return false;
+  if (_open) {
+    return true;
+  }
+  if (_openFailed) {
+    return false;
+  }
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     logError("audio: cannot start SDL audio: %s", SDL_GetError());
     _openFailed = true;
@@ -45,15 +51,21 @@ bool SdlMixerAudioPlayer::openDevice() {
 }
 
 void SdlMixerAudioPlayer::logMissingOnce(const std::string& path, const char* what) {
-  if (_reported.insert(path).second) logError("audio: cannot load %s %s: %s", what, path.c_str(), Mix_GetError());
+  if (_reported.insert(path).second) {
+    logError("audio: cannot load %s %s: %s", what, path.c_str(), Mix_GetError());
+  }
 }
 
 void SdlMixerAudioPlayer::playBackgroundMusic(const std::string& path, bool loop) {
-  if (!openDevice()) return;
+  if (!openDevice()) {
+    return;
+  }
   const std::string full = FileUtils::fullPathForFilename(path);
   if (!_music || full != _musicPath) {
     Mix_HaltMusic();
-    if (_music) Mix_FreeMusic(_music);
+    if (_music) {
+      Mix_FreeMusic(_music);
+    }
     _music = Mix_LoadMUS(full.c_str());
     _musicPath = _music ? full : std::string();
     if (!_music) {
@@ -62,24 +74,32 @@ void SdlMixerAudioPlayer::playBackgroundMusic(const std::string& path, bool loop
     }
   }
   _musicPaused = false;
-  if (Mix_PlayMusic(_music, loop ? -1 : 1) != 0) logError("audio: cannot play %s: %s", full.c_str(), Mix_GetError());
+  if (Mix_PlayMusic(_music, loop ? -1 : 1) != 0) {
+    logError("audio: cannot play %s: %s", full.c_str(), Mix_GetError());
+  }
   Mix_VolumeMusic(mixVolume(_musicVolume));
 }
 
 void SdlMixerAudioPlayer::stopBackgroundMusic() {
-  if (!_open) return;
+  if (!_open) {
+    return;
+  }
   Mix_HaltMusic();
   _musicPaused = false;
 }
 
 void SdlMixerAudioPlayer::pauseBackgroundMusic() {
-  if (!_open || !Mix_PlayingMusic()) return;
+  if (!_open || !Mix_PlayingMusic()) {
+    return;
+  }
   Mix_PauseMusic();
   _musicPaused = true;
 }
 
 void SdlMixerAudioPlayer::resumeBackgroundMusic() {
-  if (!_open || !_musicPaused) return;
+  if (!_open || !_musicPaused) {
+    return;
+  }
   Mix_ResumeMusic();
   _musicPaused = false;
 }
@@ -90,14 +110,18 @@ bool SdlMixerAudioPlayer::isBackgroundMusicPlaying() const {
 
 void SdlMixerAudioPlayer::setBackgroundMusicVolume(float volume) {
   _musicVolume = std::clamp(volume, 0.0f, 1.0f);
-  if (_open) Mix_VolumeMusic(mixVolume(_musicVolume));
+  if (_open) {
+    Mix_VolumeMusic(mixVolume(_musicVolume));
+  }
 }
 
 float SdlMixerAudioPlayer::getBackgroundMusicVolume() const { return _musicVolume; }
 
 Mix_Chunk* SdlMixerAudioPlayer::loadChunk(const std::string& path) {
   const std::string full = FileUtils::fullPathForFilename(path);
-  if (const auto found = _chunks.find(full); found != _chunks.end()) return found->second;
+  if (const auto found = _chunks.find(full); found != _chunks.end()) {
+    return found->second;
+  }
   Mix_Chunk* chunk = Mix_LoadWAV(full.c_str());
   if (!chunk) {
     logMissingOnce(full, "effect");
@@ -113,9 +137,13 @@ void SdlMixerAudioPlayer::applyChannelVolume(int channel) {
 
 int SdlMixerAudioPlayer::playEffect(const std::string& path, bool loop, float pitch, float pan, float gain) {
   (void)pitch;
-  if (!openDevice()) return -1;
+  if (!openDevice()) {
+    return -1;
+  }
   Mix_Chunk* chunk = loadChunk(path);
-  if (!chunk) return -1;
+  if (!chunk) {
+    return -1;
+  }
   const int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
   if (channel < 0 || static_cast<size_t>(channel) >= _channels.size()) {
     logWarning("audio: no free channel for %s", path.c_str());
@@ -136,9 +164,13 @@ int SdlMixerAudioPlayer::playEffect(const std::string& path, bool loop, float pi
 }
 
 int SdlMixerAudioPlayer::channelOf(int id) const {
-  if (id < 0 || !_open) return -1;
+  if (id < 0 || !_open) {
+    return -1;
+  }
   for (size_t channel = 0; channel < _channels.size(); ++channel) {
-    if (_channels[channel].id == id) return static_cast<int>(channel);
+    if (_channels[channel].id == id) {
+      return static_cast<int>(channel);
+    }
   }
   return -1;
 }
@@ -150,28 +182,40 @@ bool SdlMixerAudioPlayer::isEffectPlaying(int id) const {
 
 void SdlMixerAudioPlayer::stopEffect(int id) {
   const int channel = channelOf(id);
-  if (channel >= 0) Mix_HaltChannel(channel);
+  if (channel >= 0) {
+    Mix_HaltChannel(channel);
+  }
 }
 
 void SdlMixerAudioPlayer::stopAllEffects() {
-  if (_open) Mix_HaltChannel(-1);
+  if (_open) {
+    Mix_HaltChannel(-1);
+  }
 }
 
 void SdlMixerAudioPlayer::pauseAllEffects() {
-  if (_open) Mix_Pause(-1);
+  if (_open) {
+    Mix_Pause(-1);
+  }
 }
 
 void SdlMixerAudioPlayer::resumeAllEffects() {
-  if (_open) Mix_Resume(-1);
+  if (_open) {
+    Mix_Resume(-1);
+  }
 }
 
 void SdlMixerAudioPlayer::preloadEffect(const std::string& path) {
-  if (openDevice()) (void)loadChunk(path);
+  if (openDevice()) {
+    (void)loadChunk(path);
+  }
 }
 
 void SdlMixerAudioPlayer::unloadEffect(const std::string& path) {
   const auto found = _chunks.find(FileUtils::fullPathForFilename(path));
-  if (found == _chunks.end()) return;
+  if (found == _chunks.end()) {
+    return;
+  }
   // Mix_FreeChunk halts every channel still playing the chunk first.
   Mix_FreeChunk(found->second);
   _chunks.erase(found);
@@ -179,19 +223,29 @@ void SdlMixerAudioPlayer::unloadEffect(const std::string& path) {
 
 void SdlMixerAudioPlayer::setEffectsVolume(float volume) {
   _effectsVolume = std::clamp(volume, 0.0f, 1.0f);
-  if (!_open) return;
-  for (size_t channel = 0; channel < _channels.size(); ++channel) applyChannelVolume(static_cast<int>(channel));
+  if (!_open) {
+    return;
+  }
+  for (size_t channel = 0; channel < _channels.size(); ++channel) {
+    applyChannelVolume(static_cast<int>(channel));
+  }
 }
 
 float SdlMixerAudioPlayer::getEffectsVolume() const { return _effectsVolume; }
 
 void SdlMixerAudioPlayer::end() {
-  if (!_open) return;
+  if (!_open) {
+    return;
+  }
   Mix_HaltChannel(-1);
   Mix_HaltMusic();
-  for (auto& [path, chunk] : _chunks) Mix_FreeChunk(chunk);
+  for (auto& [path, chunk] : _chunks) {
+    Mix_FreeChunk(chunk);
+  }
   _chunks.clear();
-  if (_music) Mix_FreeMusic(_music);
+  if (_music) {
+    Mix_FreeMusic(_music);
+  }
   _music = nullptr;
   _musicPath.clear();
   _musicPaused = false;

@@ -8,9 +8,13 @@ std::string urlForLog(const std::string& url) {
     const auto hostStart = scheme + 3;
     const auto hostEnd = shown.find('/', hostStart);
     const auto at = shown.rfind('@', hostEnd == std::string::npos ? std::string::npos : hostEnd);
-    if (at != std::string::npos && at >= hostStart) shown.erase(hostStart, at + 1 - hostStart);
+    if (at != std::string::npos && at >= hostStart) {
+      shown.erase(hostStart, at + 1 - hostStart);
+    }
   }
-  if (url.find_first_of("?#") != std::string::npos) shown += "?...";
+  if (url.find_first_of("?#") != std::string::npos) {
+    shown += "?...";
+  }
   return shown;
 }
 

@@ -32,8 +32,12 @@ std::string readRaw(const std::string& path) {
 // Names in folder other than the expected ones: a leftover temp file shows here.
 std::vector<std::string> namesIn(const std::string& folder) {
   std::vector<std::string> names;
-  if (!fs::exists(folder)) return names;
-  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+  if (!fs::exists(folder)) {
+    return names;
+  }
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    names.push_back(entry.path().filename().string());
+  }
   std::sort(names.begin(), names.end());
   return names;
 }
@@ -54,7 +58,8 @@ class DownloaderTest : public testing::Test {
     downloader.onFileTaskSuccess = [&outcome](const DownloadTask& task) {
       outcome = Outcome{true, std::nullopt, {}, task, std::this_thread::get_id()};
     };
-    downloader.onTaskError = [&outcome](const DownloadTask& task, DownloadError error, const std::string& message) {
+    downloader.onTaskError = [&outcome](const DownloadTask& task, DownloadError error,
+                                        const std::string& message) {
       outcome = Outcome{false, error, message, task, std::this_thread::get_id()};
     };
   }
@@ -120,7 +125,8 @@ TEST_F(DownloaderTest, ADestinationThatCannotBeCreatedCannotStart) {
   Downloader downloader;
   std::optional<Outcome> outcome;
   watch(downloader, outcome);
-  (void)downloader.createDownloadFileTask(_server.url("/data"), _temp.file("plain/unit1_ads.png"), "unit1_ads.png");
+  (void)downloader.createDownloadFileTask(_server.url("/data"), _temp.file("plain/unit1_ads.png"),
+                                          "unit1_ads.png");
   ASSERT_TRUE(test::drainUntil([&] { return outcome.has_value(); }));
   EXPECT_EQ(outcome->error, DownloadError::CannotStart);
   EXPECT_EQ(namesIn(_temp.path()), std::vector<std::string>{"plain"});
@@ -167,7 +173,9 @@ TEST_F(DownloaderTest, AHandlerMayReplaceItsOwnDownloader) {
     slot->onFileTaskSuccess = [&, n](const DownloadTask& task) {
       EXPECT_EQ(task.identifier, "file" + std::to_string(n));
       ++successes;
-      if (n < 3) startNext(n + 1);
+      if (n < 3) {
+        startNext(n + 1);
+      }
     };
     (void)slot->createDownloadFileTask(_server.url("/data"), _temp.file("file" + std::to_string(n)),
                                        "file" + std::to_string(n));
@@ -175,7 +183,9 @@ TEST_F(DownloaderTest, AHandlerMayReplaceItsOwnDownloader) {
   startNext(0);
   ASSERT_TRUE(test::drainUntil([&] { return successes == 4; }));
   slot.reset();
-  for (int n = 0; n < 4; ++n) EXPECT_TRUE(readRaw(_temp.file("file" + std::to_string(n))) == test::kDataBody);
+  for (int n = 0; n < 4; ++n) {
+    EXPECT_TRUE(readRaw(_temp.file("file" + std::to_string(n))) == test::kDataBody);
+  }
 }
 
 // A retry timer on its own thread creates and replaces downloaders while the
@@ -211,7 +221,9 @@ TEST_F(DownloaderTest, DownloadersMadeOnAnotherThreadWhileTheMainThreadDrains) {
   test::drainUntil([&] { return successes.load() >= 1; });
   {
     std::lock_guard lock(slotsMutex);
-    for (auto& slot : slots) slot.reset();
+    for (auto& slot : slots) {
+      slot.reset();
+    }
   }
   MainThreadQueue::shared().drain();
   EXPECT_GE(successes.load(), 1);
@@ -220,7 +232,8 @@ TEST_F(DownloaderTest, DownloadersMadeOnAnotherThreadWhileTheMainThreadDrains) {
   // Abandoned transfers lose their temp files as soon as the worker sees the cancellation.
   EXPECT_TRUE(test::drainUntil([&] {
     const auto names = namesIn(_temp.path());
-    return std::none_of(names.begin(), names.end(), [](const std::string& n) { return n.find(".part") != n.npos; });
+    return std::none_of(names.begin(), names.end(),
+                        [](const std::string& n) { return n.find(".part") != n.npos; });
   }));
   for (const auto& name : namesIn(_temp.path())) {
     EXPECT_EQ(name.rfind("slot", 0), 0u) << name;
@@ -238,12 +251,15 @@ std::unique_ptr<Downloader> g_exitSlot;
 TEST(DownloaderExit, ChildLeavesWithATransferInFlight) {
   const char* url = std::getenv("PW_TEST_EXIT_URL");
   const char* path = std::getenv("PW_TEST_EXIT_PATH");
-  if (!url || !path) GTEST_SKIP() << "runs only as the child of ExitWithATransferInFlightIsClean";
+  if (!url || !path) {
+    GTEST_SKIP() << "runs only as the child of ExitWithATransferInFlightIsClean";
+  }
   g_exitSlot = std::make_unique<Downloader>();
   g_exitSlot->onTaskError = [](const DownloadTask&, DownloadError, const std::string&) { std::_Exit(3); };
   (void)g_exitSlot->createDownloadFileTask(url, path, "exit");
   const auto end = std::chrono::steady_clock::now() + 5s;
-  while (!std::filesystem::exists(std::filesystem::path(path).parent_path()) && std::chrono::steady_clock::now() < end) {
+  while (!std::filesystem::exists(std::filesystem::path(path).parent_path()) &&
+         std::chrono::steady_clock::now() < end) {
     std::this_thread::sleep_for(2ms);
   }
   std::this_thread::sleep_for(50ms);  // the request reaches the server

@@ -41,7 +41,9 @@ TEST(FileUtilsRoots, AssetRootFallsBackToTheFolderNextToTheExecutable) {
   EXPECT_EQ(FileUtils::getAssetRoot(), exeAssets.string() + "/");
   setenv("PW_ASSET_ROOT", env.c_str(), 1);
   FileUtils::setAssetRoot("");
-  if (made) fs::remove(exeAssets);
+  if (made) {
+    fs::remove(exeAssets);
+  }
 }
 
 TEST(FileUtilsRoots, WritableFolderIsUnderXdgDataHomeAndCreatedOnFirstUse) {

@@ -35,7 +35,9 @@ class HttpClientTest : public testing::Test {
       answer = Answer{status, body, std::this_thread::get_id()};
     });
     // The completion waits for the main thread: nothing runs before a drain.
-    if (!test::waitForPosted(1)) return std::nullopt;
+    if (!test::waitForPosted(1)) {
+      return std::nullopt;
+    }
     EXPECT_FALSE(answer.has_value());
     test::drainUntil([&] { return answer.has_value(); });
     return answer;
@@ -84,7 +86,9 @@ TEST_F(HttpClientTest, FireAndForgetReachesTheServerAndPostsNothing) {
   HttpClient::shared().get(_server.url("/count"));
   HttpClient::shared().get(_server.url("/count"));
   const auto end = std::chrono::steady_clock::now() + 5s;
-  while (_server.hits() < 2 && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(2ms);
+  while (_server.hits() < 2 && std::chrono::steady_clock::now() < end) {
+    std::this_thread::sleep_for(2ms);
+  }
   EXPECT_EQ(_server.hits(), 2);
   std::this_thread::sleep_for(50ms);
   EXPECT_EQ(MainThreadQueue::shared().pendingCount(), 0u);
@@ -113,17 +117,22 @@ TEST_F(HttpClientTest, RequestsFromManyThreadsAllComplete) {
   int completed = 0;
   int ok = 0;
   std::vector<std::thread> senders;
+  senders.reserve(kThreads);
   for (int t = 0; t < kThreads; ++t) {
     senders.emplace_back([&] {
       for (int i = 0; i < kEach; ++i) {
         HttpClient::shared().get(_server.url("/count"), [&](int status, const std::string&) {
           ++completed;  // main thread only: no lock needed
-          if (status == 200) ++ok;
+          if (status == 200) {
+            ++ok;
+          }
         });
       }
     });
   }
-  for (auto& sender : senders) sender.join();
+  for (auto& sender : senders) {
+    sender.join();
+  }
   EXPECT_TRUE(test::drainUntil([&] { return completed == kThreads * kEach; }));
   EXPECT_EQ(ok, kThreads * kEach);
 }

@@ -25,7 +25,9 @@ std::string readRaw(const std::string& path) {
   return out.str();
 }
 
-void writeRaw(const std::string& path, const std::string& content) { std::ofstream(path, std::ios::binary) << content; }
+void writeRaw(const std::string& path, const std::string& content) {
+  std::ofstream(path, std::ios::binary) << content;
+}
 
 // Collects the log lines of one test.
 class LogCapture {
@@ -118,7 +120,9 @@ TEST(KeyValueStore, BrokenFilesAreKeptAsideAndTheStoreStartsEmpty) {
       {"cut after the header", good.substr(0, good.find('\n') + 1)},
       {"cut inside a record", good.substr(0, good.size() / 2)},
       {"cut before the final newline", good.substr(0, good.size() - 1)},
-      {"garbage", "\x7f" "ELF\x01\x02 binary garbage\n"},
+      {"garbage",
+       "\x7f"
+       "ELF\x01\x02 binary garbage\n"},
       {"wrong header", "kavrolin-store 2\nend\t0\n"},
       {"record count does not match", "kavrolin-store 1\ni\ta\t1\nend\t2\n"},
       {"text after the end line", good + "i\tb\t2\n"},
@@ -140,7 +144,8 @@ TEST(KeyValueStore, BrokenFilesAreKeptAsideAndTheStoreStartsEmpty) {
     EXPECT_FALSE(store.hasValueForKey("highscore1"));
     EXPECT_FALSE(store.hasValueForKey("a"));
     EXPECT_FALSE(fs::exists(path));
-    EXPECT_EQ(readRaw(path + ".corrupt-" + std::to_string(aside)), content) << "kept for diagnosis, unchanged";
+    EXPECT_EQ(readRaw(path + ".corrupt-" + std::to_string(aside)), content)
+        << "kept for diagnosis, unchanged";
     EXPECT_EQ(log.lines().size(), 1u);
 
     store.setIntegerForKey("fresh", 1);  // the store works on afterwards
@@ -185,7 +190,9 @@ constexpr int kWrites = 10000;
 
 int expectedAfter(int writes, int key) {
   // The last write to key among the first `writes` writes, or -1 for none.
-  if (writes <= key) return -1;
+  if (writes <= key) {
+    return -1;
+  }
   return key + ((writes - 1 - key) / kKeys) * kKeys;
 }
 
@@ -206,18 +213,24 @@ TEST(KeyValueStore, AKillDuringManyWritesLeavesTheOldOrTheNewValueOfEveryKey) {
         store.setIntegerForKey("key" + std::to_string(i % kKeys), i);
         // Tell the parent which writes are complete (returned to the caller).
         const int done = i + 1;
-        if (write(progress[1], &done, sizeof done) != sizeof done) _exit(2);
+        if (write(progress[1], &done, sizeof done) != sizeof done) {
+          _exit(2);
+        }
       }
       _exit(0);
     }
     close(progress[1]);
     int completed = 0;
     int value = 0;
-    while (completed < killAfterWrites && read(progress[0], &value, sizeof value) == sizeof value) completed = value;
+    while (completed < killAfterWrites && read(progress[0], &value, sizeof value) == sizeof value) {
+      completed = value;
+    }
     kill(child, SIGKILL);
     int status = 0;
     waitpid(child, &status, 0);
-    while (read(progress[0], &value, sizeof value) == sizeof value) completed = value;
+    while (read(progress[0], &value, sizeof value) == sizeof value) {
+      completed = value;
+    }
     close(progress[0]);
     ASSERT_TRUE(WIFSIGNALED(status)) << "the child finished before the kill; make it slower";
     ASSERT_GT(completed, 0) << "the child never wrote";

@@ -24,7 +24,9 @@ namespace pw::test {
 
 inline std::string makeDataBody() {
   std::string body;
-  for (int i = 0; body.size() < 200'000; ++i) body += "line " + std::to_string(i) + " of the kavrolin test body\n";
+  for (int i = 0; body.size() < 200'000; ++i) {
+    body += "line " + std::to_string(i) + " of the kavrolin test body\n";
+  }
   return body;
 }
 
@@ -34,7 +36,7 @@ class LoopbackServer {
  public:
   LoopbackServer() {
     _server.set_keep_alive_max_count(1);  // one request a connection: stop() never waits for idle ones
-    _server.set_tcp_nodelay(true);  // else each answer stalls on delayed ACKs
+    _server.set_tcp_nodelay(true);        // else each answer stalls on delayed ACKs
     _server.Get("/data", [](const httplib::Request&, httplib::Response& res) {
       res.set_content(kDataBody, "application/octet-stream");  // not compressed: fast
     });
@@ -57,7 +59,8 @@ class LoopbackServer {
                                  return false;  // drops the connection mid-body
                                });
     });
-    _server.Get("/redirect", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/data"); });
+    _server.Get("/redirect",
+                [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/data"); });
     _server.Get("/count", [this](const httplib::Request&, httplib::Response& res) {
       _hits++;
       res.set_content("ok", "text/plain");
@@ -118,10 +121,11 @@ class RefusingPort {
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(_fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
     socklen_t length = sizeof address;
-    ::getsockname(_fd, reinterpret_cast<sockaddr*>(&address), &length);
-    _port = ntohs(address.sin_port);
+    if (::bind(_fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+        ::getsockname(_fd, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
+      _port = ntohs(address.sin_port);
+    }
   }
   ~RefusingPort() { ::close(_fd); }
   RefusingPort(const RefusingPort&) = delete;

@@ -15,8 +15,12 @@ bool drainUntil(Predicate done, std::chrono::milliseconds limit = std::chrono::s
   const auto end = std::chrono::steady_clock::now() + limit;
   while (true) {
     MainThreadQueue::shared().drain();
-    if (done()) return true;
-    if (std::chrono::steady_clock::now() > end) return false;
+    if (done()) {
+      return true;
+    }
+    if (std::chrono::steady_clock::now() > end) {
+      return false;
+    }
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
 }
@@ -25,7 +29,9 @@ bool drainUntil(Predicate done, std::chrono::milliseconds limit = std::chrono::s
 inline bool waitForPosted(size_t n, std::chrono::milliseconds limit = std::chrono::seconds(5)) {
   const auto end = std::chrono::steady_clock::now() + limit;
   while (MainThreadQueue::shared().pendingCount() < n) {
-    if (std::chrono::steady_clock::now() > end) return false;
+    if (std::chrono::steady_clock::now() > end) {
+      return false;
+    }
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
   return true;

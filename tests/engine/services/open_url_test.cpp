@@ -26,8 +26,8 @@ class OpenUrlTest : public testing::Test {
   void SetUp() override {
     _script = _temp.file("opener.sh");
     _output = _temp.file("opened.txt");
-    std::ofstream(_script) << "#!/bin/sh\nprintf '%s\\n%s' \"$#\" \"$1\" > '" << _output << ".tmp'\nmv '" << _output
-                           << ".tmp' '" << _output << "'\n";
+    std::ofstream(_script) << "#!/bin/sh\nprintf '%s\\n%s' \"$#\" \"$1\" > '" << _output << ".tmp'\nmv '"
+                           << _output << ".tmp' '" << _output << "'\n";
     ::chmod(_script.c_str(), 0755);
     setenv("PW_URL_OPENER", _script.c_str(), 1);
   }
@@ -37,7 +37,9 @@ class OpenUrlTest : public testing::Test {
   std::optional<std::string> opened(std::chrono::milliseconds limit = 5s) {
     const auto end = std::chrono::steady_clock::now() + limit;
     while (!std::filesystem::exists(_output)) {
-      if (std::chrono::steady_clock::now() > end) return std::nullopt;
+      if (std::chrono::steady_clock::now() > end) {
+        return std::nullopt;
+      }
       std::this_thread::sleep_for(5ms);
     }
     std::ifstream in(_output);
@@ -68,8 +70,17 @@ TEST_F(OpenUrlTest, WebAndMailAddressesReachTheOpenerAsOneArgument) {
 
 TEST_F(OpenUrlTest, OtherAddressesAreRefusedAndLogged) {
   const std::string urls[] = {
-      "file:///etc/passwd", "javascript:alert(1)", "intent://scan", "market://details?id=x", "ftp://example.org/",
-      "https://example.org/\nsecond line", "http://", "mailto:", "", " https://example.org/", "-https://x",
+      "file:///etc/passwd",
+      "javascript:alert(1)",
+      "intent://scan",
+      "market://details?id=x",
+      "ftp://example.org/",
+      "https://example.org/\nsecond line",
+      "http://",
+      "mailto:",
+      "",
+      " https://example.org/",
+      "-https://x",
   };
   std::vector<std::string> lines;
   setLogSink([&](LogLevel, const std::string& line) { lines.push_back(line); }, true);

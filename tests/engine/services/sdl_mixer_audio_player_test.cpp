@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -18,8 +17,8 @@ namespace pw {
 namespace {
 
 bool makeTone(const std::string& path, double seconds) {
-  const std::string command = "sox -q -n -r 22050 -c 1 '" + path + "' synth " + std::to_string(seconds) +
-                              " sine 440 2>/dev/null";
+  const std::string command =
+      "sox -q -n -r 22050 -c 1 '" + path + "' synth " + std::to_string(seconds) + " sine 440 2>/dev/null";
   return std::system(command.c_str()) == 0 && std::filesystem::file_size(path) > 0;
 }
 
@@ -27,7 +26,9 @@ template <typename Predicate>
 bool waitFor(Predicate done, std::chrono::milliseconds limit) {
   const auto end = std::chrono::steady_clock::now() + limit;
   while (!done()) {
-    if (std::chrono::steady_clock::now() > end) return false;
+    if (std::chrono::steady_clock::now() > end) {
+      return false;
+    }
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   return true;
@@ -36,7 +37,9 @@ bool waitFor(Predicate done, std::chrono::milliseconds limit) {
 class SdlMixerAudioPlayerTest : public testing::Test {
  protected:
   void SetUp() override {
-    if (std::system("command -v sox >/dev/null 2>&1") != 0) GTEST_SKIP() << "sox is not installed; cannot make an Ogg file";
+    if (std::system("command -v sox >/dev/null 2>&1") != 0) {
+      GTEST_SKIP() << "sox is not installed; cannot make an Ogg file";
+    }
     FileUtils::setAssetRoot(_temp.path());
     std::filesystem::create_directories(_temp.file("sfx"));
     ASSERT_TRUE(makeTone(_temp.file("sfx/blip.ogg"), 0.15));
@@ -148,20 +151,20 @@ TEST_F(SdlMixerAudioPlayerTest, VolumesAndPanApplyToWhatIsAlreadyPlaying) {
   EXPECT_EQ(meter.measure(), std::make_pair(0, 0)) << "the playing effect is silenced at once";
   player.setEffectsVolume(0.5f);
   const auto [halfLeft, halfRight] = meter.measure();
-  EXPECT_NEAR(halfLeft, loudLeft / 2, loudLeft / 8);
-  EXPECT_NEAR(halfRight, loudRight / 2, loudRight / 8);
+  EXPECT_NEAR(halfLeft, loudLeft / 2.0, loudLeft / 8.0);
+  EXPECT_NEAR(halfRight, loudRight / 2.0, loudRight / 8.0);
   player.stopEffect(id);
 
   player.setEffectsVolume(1.0f);
   player.playEffect("sfx/blip.ogg", true, 1.0f, -1.0f, 1.0f);  // hard left
   const auto [panLeft, panRight] = meter.measure();
-  EXPECT_NEAR(panLeft, loudLeft, loudLeft / 8) << "the near side stays at full loudness";
+  EXPECT_NEAR(panLeft, loudLeft, loudLeft / 8.0) << "the near side stays at full loudness";
   EXPECT_EQ(panRight, 0);
   player.stopAllEffects();
   player.playEffect("sfx/blip.ogg", true);  // a centred sound on a channel that was panned
   const auto [centreLeft, centreRight] = meter.measure();
-  EXPECT_NEAR(centreLeft, loudLeft, loudLeft / 8);
-  EXPECT_NEAR(centreRight, loudRight, loudRight / 8);
+  EXPECT_NEAR(centreLeft, loudLeft, loudLeft / 8.0);
+  EXPECT_NEAR(centreRight, loudRight, loudRight / 8.0);
   player.stopAllEffects();
 
   player.playBackgroundMusic("sfx/theme.ogg", true);

@@ -20,7 +20,9 @@ TEST(UrlForLog, QueriesFragmentsAndCredentialsStayOutOfTheLog) {
       {"https://example.org/plain", "https://example.org/plain"},
       {"", ""},
   };
-  for (const auto& c : cases) EXPECT_EQ(urlForLog(c.url), c.shown) << c.url;
+  for (const auto& c : cases) {
+    EXPECT_EQ(urlForLog(c.url), c.shown) << c.url;
+  }
 }
 
 }  // namespace
