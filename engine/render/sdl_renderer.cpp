@@ -158,6 +158,9 @@ bool SdlRenderer::drawAsCopy(SDL_Texture* device, const Texture* texture, const 
   double angle = std::atan2(l10, l00) * 180.0 / M_PI;
   const double snapped = std::round(angle / 90.0) * 90.0;
   if (std::fabs(angle - snapped) < 1e-3) angle = snapped;
+  // Float noise in the angle (15.000001°) would make SDL turn the picture a
+  // hair differently from the angle the node asked for.
+  angle = std::round(angle * 1e4) / 1e4;
   // The texture's y axis after undoing the rotation points down (kept) or up (mirrored).
   const float cosA = l00 / sx, sinA = l10 / sx;
   const bool mirrored = (-sinA * l01 + cosA * l11) < 0;
@@ -191,14 +194,20 @@ bool SdlRenderer::drawAsCopy(SDL_Texture* device, const Texture* texture, const 
     centreX = (left + right) * 0.5f;
     centreY = (top + bottom) * 0.5f;
   }
-  const SDL_FRect dst{centreX - width * 0.5f, centreY - height * 0.5f, width, height};
+  // SDL cuts the rectangle to whole pixels; 199.99998 must stay 200 wide.
+  auto snap = [](float v) { return std::fabs(v - std::round(v)) < 0.01f ? std::round(v) : v; };
+  const SDL_FRect dst{snap(centreX - width * 0.5f), snap(centreY - height * 0.5f), snap(width), snap(height)};
 
   flush();
   SDL_SetTextureColorMod(device, p[0].color.r, p[0].color.g, p[0].color.b);
   SDL_SetTextureAlphaMod(device, p[0].color.a);
   // An opaque picture drawn upright (or a quarter turn) at full opacity
   // covers its pixels: copying without blending gives the same pixels, faster.
-  const bool covers = blend == BlendMode::Alpha && texture->isOpaque() && p[0].color.a == 255 && angle == snapped;
+  // Only worth it for big pictures (backgrounds): each change of blend mode
+  // makes SDL's software renderer choose its blitter again.
+  constexpr int kBigPicture = 256 * 256;
+  const bool covers = blend == BlendMode::Alpha && p[0].color.a == 255 && angle == snapped &&
+                      src.w * src.h >= kBigPicture && isRegionOpaque(texture, src);
   SDL_SetTextureBlendMode(device, covers ? SDL_BLENDMODE_NONE : toSdl(blend));
   ++_stats.copies;
   if (angle == 0.0 && !mirrored) {
@@ -264,6 +273,17 @@ void SdlRenderer::startBatch(SDL_Texture* device, BlendMode blend) {
   if (!_batchVertices.empty() && (device != _batchTexture || sdlBlend != _batchBlend)) flush();
   _batchTexture = device;
   _batchBlend = sdlBlend;
+}
+
+bool SdlRenderer::isRegionOpaque(const Texture* texture, const SDL_Rect& region) {
+  if (texture->isOpaque()) return true;
+  const RegionKey key{texture->getPixelsId(), region.x, region.y, region.w, region.h};
+  if (auto it = _opaqueRegions.find(key); it != _opaqueRegions.end()) return it->second;
+  // Bounded: label textures change their pixels, leaving stale keys behind.
+  if (_opaqueRegions.size() > 4096) _opaqueRegions.clear();
+  const bool opaque = texture->isRegionOpaque(region.x, region.y, region.w, region.h);
+  _opaqueRegions.emplace(key, opaque);
+  return opaque;
 }
 
 bool SdlRenderer::drawGradientAsCopy(const PixelVertex (&p)[4], BlendMode blend) {

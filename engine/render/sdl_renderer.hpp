@@ -11,6 +11,7 @@
 #include <SDL.h>
 
 #include <span>
+#include <unordered_map>
 #include <vector>
 
 namespace pw {
@@ -95,6 +96,23 @@ class SdlRenderer final : public Renderer {
     SDL_Texture* texture;
   };
   std::vector<GradientEntry> _gradients;
+
+  // Whether a texture rectangle is fully opaque, found once per rectangle:
+  // an opaque picture at full opacity is copied without blending.
+  struct RegionKey {
+    uint64_t pixelsId;
+    int x, y, w, h;
+    bool operator==(const RegionKey&) const = default;
+  };
+  struct RegionKeyHash {
+    size_t operator()(const RegionKey& k) const {
+      return std::hash<uint64_t>()(k.pixelsId * 1000003u ^ static_cast<uint64_t>(k.x) << 40 ^
+                                   static_cast<uint64_t>(k.y) << 24 ^ static_cast<uint64_t>(k.w) << 12 ^
+                                   static_cast<uint64_t>(k.h));
+    }
+  };
+  [[nodiscard]] bool isRegionOpaque(const Texture* texture, const SDL_Rect& region);
+  std::unordered_map<RegionKey, bool, RegionKeyHash> _opaqueRegions;
 
   std::vector<SDL_Vertex> _batchVertices;
   std::vector<int> _batchIndices;

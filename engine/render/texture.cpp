@@ -53,6 +53,8 @@ Texture::Texture(SDL_Surface* surface) {
 }
 
 void Texture::takeSurface(SDL_Surface* surface) {
+  static uint64_t nextPixelsId = 1;
+  _pixelsId = nextPixelsId++;
   _surface = surface;
   SDL_SetSurfaceBlendMode(_surface, SDL_BLENDMODE_NONE);
   _width = surface->w;
@@ -74,6 +76,17 @@ Texture::~Texture() {
   SDL_FreeSurface(_surface);
   auto& live = liveTextures();
   live.erase(std::remove(live.begin(), live.end(), this), live.end());
+}
+
+bool Texture::isRegionOpaque(int x, int y, int width, int height) const {
+  if (_opaque) return true;
+  if (x < 0 || y < 0 || width <= 0 || height <= 0 || x + width > _width || y + height > _height) return false;
+  for (int row = y; row < y + height; ++row) {
+    const auto* pixels = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(_surface->pixels) + row * _surface->pitch);
+    for (int column = x; column < x + width; ++column)
+      if ((pixels[column] >> 24) != 0xFF) return false;
+  }
+  return true;
 }
 
 Size Texture::getContentSize() const { return Size{static_cast<float>(_width), static_cast<float>(_height)}; }

@@ -6,6 +6,7 @@
 #include "engine/core/ref.hpp"
 #include "engine/core/types.hpp"
 
+#include <cstdint>
 #include <string>
 
 struct SDL_Surface;
@@ -34,6 +35,10 @@ class Texture : public Ref {
 
   /// True when every pixel is fully opaque (such pictures need no blending).
   [[nodiscard]] bool isOpaque() const { return _opaque; }
+  /// True when every pixel of the rectangle (pixels, y down) is fully opaque.
+  [[nodiscard]] bool isRegionOpaque(int x, int y, int width, int height) const;
+  /// Changes whenever the pixels change; unique across all textures.
+  [[nodiscard]] uint64_t getPixelsId() const { return _pixelsId; }
   /// The pixels (ARGB8888); valid as long as the texture lives.
   [[nodiscard]] SDL_Surface* getSurface() const { return _surface; }
   /// Replaces the pixels (a label's new text); device copies are remade on next use.
@@ -54,6 +59,7 @@ class Texture : public Ref {
   SDL_Renderer* _deviceOwner = nullptr;
   SDL_Renderer* _uploadFailedFor = nullptr;
   bool _opaque = false;
+  uint64_t _pixelsId = 0;
   int _width = 0;
   int _height = 0;
   std::string _path;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -143,6 +144,46 @@ TEST(SdlRenderer, ClipsNestAndTheViewIsLetterboxed) {
       const Color4B expected = band ? Color4B{0, 0, 0, 255} : inside ? Color4B{255, 0, 0, 255} : Color4B{0, 0, 255, 255};
       ASSERT_TRUE(samePixel(target.readPixel(x, y), expected)) << x << "," << y;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A sprite turned by any angle must come out as SDL's own rotated blit of
+// the same rectangle: float noise in the size (199.99998) used to make SDL
+// resample the picture one pixel narrower.
+TEST(SdlRenderer, TurnedQuadsMatchSdlsOwnRotatedBlit) {
+  SDL_Surface* picture = pw::test::makePatternPicture(200, 180, 0, 3);
+  pw::RefPtr<pw::Texture> texture = pw::Texture::createWithSurface(picture);
+  for (const float degrees : {15.0f, 30.0f, 45.0f, 133.0f}) {
+    SCOPED_TRACE(degrees);
+    pw::OffscreenTarget viaEngine(400, 300);
+    pw::OffscreenTarget viaSdl(400, 300);
+    // Corners of the 200 x 180 box centred at (120, 110), turned clockwise.
+    const float radians = -degrees * static_cast<float>(M_PI) / 180.0f;
+    const float c = std::cos(radians), s = std::sin(radians);
+    const float corners[4][2] = {{-100, -90}, {100, -90}, {-100, 90}, {100, 90}};
+    Vertex q[4];
+    quadFor(q, 0, 0, 1, 1, Color4B::WHITE);
+    for (int k = 0; k < 4; ++k)
+      q[k].position = pw::Vec2{120 + corners[k][0] * c - corners[k][1] * s, 110 + corners[k][0] * s + corners[k][1] * c};
+    viaEngine.getRenderer().beginFrame(Color4B{0, 0, 0, 255});
+    viaEngine.getRenderer().drawQuad(texture.get(), q, pw::BlendMode::Alpha);
+    viaEngine.flush();
+    ASSERT_EQ(viaEngine.getRenderer().getStats().copies, 1);
+    viaSdl.getRenderer().beginFrame(Color4B{0, 0, 0, 255});
+    viaSdl.flush();
+    SDL_Renderer* sdl = viaSdl.getRenderer().getSdlRenderer();
+    const SDL_Rect src{0, 0, 200, 180};
+    const SDL_FRect dst{20, 300 - 110 - 90, 200, 180};
+    SDL_RenderCopyExF(sdl, texture->getDeviceTexture(sdl), &src, &dst, degrees, nullptr, SDL_FLIP_NONE);
+    SDL_RenderFlush(sdl);
+    int differing = 0;
+    for (int y = 0; y < 300; ++y)
+      for (int x = 0; x < 400; ++x) differing += !samePixel(viaEngine.readPixel(x, y), viaSdl.readPixel(x, y));
+    EXPECT_EQ(differing, 0);
+  }
 }
 
 }  // namespace
