@@ -1,0 +1,214 @@
+#include "scenes/scene_pilih_bermain.hpp"
+
+#include "engine/core/actions.hpp"
+#include "engine/core/types.hpp"
+#include "engine/render/sprite.hpp"
+#include "play/scene_bermain01.hpp"
+#include "scenes/scene_menu.hpp"
+#include "services/global_var.hpp"
+#include "services/tirvo_audio.hpp"
+#include "services/tirvo_res.hpp"
+
+struct ScenePilihBermain::Layout {
+  struct Picture {
+    const char* name;
+    float x;
+    float y;
+    pw::Sprite* ScenePilihBermain::*slot;
+  };
+  struct Button {
+    const char* normal;
+    const char* pressed;
+    float x;
+    float y;
+    bool tiedRight;
+    void (ScenePilihBermain::*handler)(pw::Ref*);
+    pw::MenuItemSprite* ScenePilihBermain::*slot;
+  };
+
+  static constexpr Picture kPictures[] = {
+      {"Background.png", 512.0f, 384.0f, &ScenePilihBermain::_background},
+      {"PanelPilihPermainan.png", 512.0f, 384.0f, &ScenePilihBermain::_panel},
+      {"TitlePilih.png", 512.0f, 682.0f, &ScenePilihBermain::_title},
+  };
+  // Menu order; the games stand left to right by module number.
+  static constexpr Button kButtons[] = {
+      {"ButtonKembali1.png", "ButtonKembali2.png", 965.0f, 709.0f, true,
+       &ScenePilihBermain::ButtonKembaliCallback, &ScenePilihBermain::_buttonKembali},
+      {"ButtonKavrolin1.png", "ButtonKavrolin2.png", 894.0f, 372.0f, false,
+       &ScenePilihBermain::ButtonKavrolinCallback, &ScenePilihBermain::_buttonKavrolin},
+      {"ButtonBerkendara1.png", "ButtonBerkendara2.png", 634.0f, 377.0f, false,
+       &ScenePilihBermain::ButtonBerkendaraCallback, &ScenePilihBermain::_buttonBerkendara},
+      {"ButtonTebakGambar1.png", "ButtonTebakGambar2.png", 379.0f, 384.0f, false,
+       &ScenePilihBermain::ButtonTebakGambarCallback, &ScenePilihBermain::_buttonTebakGambar},
+      {"ButtonKotak1.png", "ButtonKotak2.png", 126.0f, 384.0f, false, &ScenePilihBermain::ButtonKotakCallback,
+       &ScenePilihBermain::_buttonKotak},
+  };
+
+  // The game buttons slide in one after the other, Kavrolin first, and
+  // leave in the reverse order.
+  struct Stagger {
+    pw::MenuItemSprite* ScenePilihBermain::*slot;
+    float inDelay;
+    float outDelay;
+  };
+  static constexpr Stagger kStagger[] = {
+      {&ScenePilihBermain::_buttonKavrolin, 0.0f, 0.6f},
+      {&ScenePilihBermain::_buttonBerkendara, 0.2f, 0.4f},
+      {&ScenePilihBermain::_buttonTebakGambar, 0.4f, 0.2f},
+      {&ScenePilihBermain::_buttonKotak, 0.6f, 0.0f},
+  };
+
+  static constexpr float kSlide = 0.5f;
+  static constexpr float kTitleRise = 300.0f;
+  static constexpr float kBackShift = 300.0f;
+  static constexpr float kPanelFadeOut = 1.1f;
+};
+
+pw::RefPtr<pw::Scene> ScenePilihBermain::scene() { return createScene<ScenePilihBermain>(); }
+
+bool ScenePilihBermain::init() {
+  if (!beginBuild("ScenePilihBermain")) {
+    return false;
+  }
+  for (const auto& picture : Layout::kPictures) {
+    pw::RefPtr<pw::Sprite> sprite = TirvoRes::createSprite(picture.name);
+    if (sprite) {
+      sprite->setPosition(picture.x + rx, picture.y);
+      addChild(sprite, 0);
+    }
+    this->*picture.slot = sprite.get();
+  }
+  std::vector<pw::RefPtr<pw::MenuItem>> buttons;
+  for (const auto& spec : Layout::kButtons) {
+    pw::RefPtr<pw::MenuItemSprite> button = makeButton(spec.normal, spec.pressed, spec.handler);
+    if (button) {
+      button->setPosition(spec.x + (spec.tiedRight ? 2.0f * rx : rx), spec.y);
+    }
+    this->*spec.slot = button.get();
+    buttons.push_back(button);
+  }
+  addButtonMenu({buttons[0], buttons[1], buttons[2], buttons[3], buttons[4]});
+  setBackButton(_buttonKembali, &ScenePilihBermain::ButtonKembaliCallback);
+  finishBuild();
+  playOpening();
+  return true;
+}
+
+void ScenePilihBermain::ButtonKembaliCallback(pw::Ref* /*sender*/) { choose(kToMenu); }
+
+// The memory cards, the motorbike ride and the bus trip are not built yet:
+// their buttons answer with the touch sound and stay on this screen.
+void ScenePilihBermain::ButtonKavrolinCallback(pw::Ref* /*sender*/) {
+  if (_freeze) {
+    return;
+  }
+  TirvoAudio::playEffect("sfx/touch", false);
+}
+
+void ScenePilihBermain::ButtonBerkendaraCallback(pw::Ref* /*sender*/) {
+  if (_freeze) {
+    return;
+  }
+  TirvoAudio::playEffect("sfx/touch", false);
+}
+
+void ScenePilihBermain::ButtonTebakGambarCallback(pw::Ref* /*sender*/) {
+  if (_freeze) {
+    return;
+  }
+  TirvoAudio::playEffect("sfx/touch", false);
+}
+
+void ScenePilihBermain::ButtonKotakCallback(pw::Ref* /*sender*/) { choose(kToBermain01); }
+
+void ScenePilihBermain::choose(int destination) {
+  if (_freeze) {
+    return;
+  }
+  TirvoAudio::playEffect("sfx/touch", false);
+  _destination = destination;
+  playClosing();
+}
+
+void ScenePilihBermain::playOpening() {
+  if (!TirvoAudio::isBackgroundMusicPlaying()) {
+    TirvoAudio::playBackgroundMusic("sfx/theme", true);
+  }
+  _freeze = true;
+  TirvoAudio::playVoice("sfx/title_pilih_bermain");
+  const float winW = GlobalVar::winSize.width;
+  if (_panel != nullptr) {
+    _panel->setOpacity(0);
+    _panel->runAction(pw::FadeIn::create(Layout::kSlide));
+  }
+  if (_title != nullptr) {
+    _title->setPosition(_title->getPosition() + pw::Vec2(0.0f, Layout::kTitleRise));
+    _title->runAction(
+        pw::EaseBackOut::create(pw::MoveBy::create(Layout::kSlide, {0.0f, -Layout::kTitleRise})));
+  }
+  if (_buttonKembali != nullptr) {
+    _buttonKembali->setPosition(_buttonKembali->getPosition() +
+                                pw::Vec2(Layout::kBackShift, Layout::kBackShift));
+    _buttonKembali->runAction(pw::MoveBy::create(Layout::kSlide, {-Layout::kBackShift, -Layout::kBackShift}));
+  }
+  for (const auto& stagger : Layout::kStagger) {
+    pw::MenuItemSprite* button = this->*stagger.slot;
+    if (button == nullptr) {
+      continue;
+    }
+    button->setPosition(button->getPosition() - pw::Vec2(winW, 0.0f));
+    button->runAction(
+        pw::Sequence::create(pw::DelayTime::create(stagger.inDelay),
+                             pw::EaseBackOut::create(pw::MoveBy::create(Layout::kSlide, {winW, 0.0f}))));
+  }
+  runAfter(kOpeningSeconds, [this] { afterOpening(); });
+}
+
+void ScenePilihBermain::afterOpening() { _freeze = false; }
+
+void ScenePilihBermain::playClosing() {
+  _freeze = true;
+  pw::Node* moving[] = {_title,       _buttonKembali, _buttonKavrolin, _buttonBerkendara, _buttonTebakGambar,
+                        _buttonKotak, _panel};
+  for (pw::Node* node : moving) {
+    if (node != nullptr) {
+      node->stopAllActions();
+    }
+  }
+  stopAllActions();
+  const float winW = GlobalVar::winSize.width;
+  if (_title != nullptr) {
+    _title->runAction(pw::EaseBackIn::create(pw::MoveBy::create(Layout::kSlide, {0.0f, Layout::kTitleRise})));
+  }
+  if (_buttonKembali != nullptr) {
+    _buttonKembali->runAction(pw::MoveBy::create(Layout::kSlide, {Layout::kBackShift, Layout::kBackShift}));
+  }
+  for (const auto& stagger : Layout::kStagger) {
+    if (pw::MenuItemSprite* button = this->*stagger.slot) {
+      button->runAction(
+          pw::Sequence::create(pw::DelayTime::create(stagger.outDelay),
+                               pw::EaseBackIn::create(pw::MoveBy::create(Layout::kSlide, {-winW, 0.0f}))));
+    }
+  }
+  if (_panel != nullptr) {
+    _panel->runAction(pw::FadeOut::create(Layout::kPanelFadeOut));
+  }
+  runAfter(kClosingSeconds, [this] { afterClosing(); });
+}
+
+void ScenePilihBermain::afterClosing() {
+  GlobalVar::layerCleanup(this);
+  TirvoAudio::stopAllEffects();
+  switch (_destination) {
+    case kToMenu:
+      replaceWith(SceneMenu::scene());
+      break;
+    case kToBermain01:
+      replaceWith(SceneBermain01::scene());
+      break;
+    default:
+      // The other play modules have no screen yet; stay here.
+      break;
+  }
+}
