@@ -133,4 +133,44 @@ TEST(SortingRoundsTest, ALowerSecondRoundKeepsTheBestAndCountsBoth) {
   EXPECT_EQ(trophy->getScale(), 0.0f);
 }
 
+// The kind of an item rides on its exact x, which must survive every trip
+// back to the column on screens whose frame offset is not a whole number.
+class SortingScreenTest : public testing::TestWithParam<pw::Size> {};
+
+TEST_P(SortingScreenTest, ReturnedItemsKeepTheirKindOnEveryScreenShape) {
+  kavrolin::test::HarnessOptions options;
+  options.frameWidth = GetParam().width;
+  options.frameHeight = GetParam().height;
+  GameHarness harness(options);
+  if (!harness.packsLoaded()) GTEST_SKIP() << "the texture packs are not built";
+  harness.runScene(SceneBermain01::scene());
+  harness.stepTicks(1);
+  SortingDriver driver(harness);
+  driver.startRound();
+  ASSERT_FALSE(HasFatalFailure());
+  for (int tag = 0; tag < SceneBermain01::kItemCount; ++tag) {
+    ASSERT_TRUE(driver.waitForItem(tag)) << tag;
+    // From the far corners of the screen, wrong box and nowhere, then home.
+    for (const pw::Vec2& away :
+         {driver.wrongBox(tag), pw::Vec2(2.0f, 2.0f), pw::Vec2(GlobalVar::winSize.width - 2.0f, 766.0f)}) {
+      driver.dropAt(tag, away);
+      ASSERT_TRUE(driver.waitForItem(tag)) << tag;
+    }
+    driver.dropAt(tag, driver.rightBox(tag));
+    EXPECT_EQ(driver.item(tag)->getPosition(), driver.game()->getSpotPosition(driver.game()->getOrder(tag)));
+  }
+  EXPECT_EQ(driver.game()->getWrongCount(), 20);
+  ASSERT_TRUE(harness.stepUntil([&] { return harness.getScreenAs<SceneResult>() != nullptr; }, 1.5));
+  EXPECT_EQ(GlobalVar::resultsScore, 0);
+  EXPECT_EQ(GlobalVar::resultsStar, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, SortingScreenTest,
+                         testing::Values(pw::Size{1024.0f, 768.0f}, pw::Size{1280.0f, 720.0f},
+                                         pw::Size{960.0f, 768.0f}, pw::Size{2560.0f, 1080.0f}),
+                         [](const testing::TestParamInfo<pw::Size>& param) {
+                           return std::to_string(static_cast<int>(param.param.width)) + "x" +
+                                  std::to_string(static_cast<int>(param.param.height));
+                         });
+
 }  // namespace
