@@ -331,20 +331,23 @@ void SceneResult::playClosing() {
 }
 
 void SceneResult::afterClosing() {
-  TirvoAds::showInterstitial(true);
-  pw::RefPtr<pw::Scene> next;
+  using Factory = pw::RefPtr<pw::Scene> (*)();
+  Factory factory = nullptr;
   switch (_destination) {
     case kToMenu:
-      next = SceneMenu::scene();
+      factory = &SceneMenu::scene;
       break;
     case SceneBermain01::kModule:
-      next = SceneBermain01::scene();
+      factory = &SceneBermain01::scene;
       break;
     default:
-      // Modules 2 to 4 have no screen yet; the result screen stays.
-      pw::logError("SceneResult: module %d cannot be opened", _destination);
+      // Modules 2 to 4 have no screen yet: no interstitial, and the result
+      // screen stays with its buttons working.
+      pw::logError("SceneResult: module %d has no screen to open", _destination);
       return;
   }
+  TirvoAds::showInterstitial(true);
+  pw::RefPtr<pw::Scene> next = factory();
   if (next) {
     _freeze = true;
   }

@@ -250,11 +250,13 @@ TEST_F(SceneResultTest, MenuButtonLeadsToTheMenuOnce) {
 }
 
 TEST_F(SceneResultTest, ReplayOfAModuleWithoutAScreenStaysHere) {
+  TirvoAds::_isFirstAd = false;
   open(4, 60, 2);
   harness.stepSeconds(3.0);
   harness.tap(at(kPlayAgainButton));
   harness.stepTicks(1);
   EXPECT_EQ(harness.getScreenAs<SceneResult>(), screen);
+  EXPECT_EQ(countInterstitialRequests(), 0u);
   // The menu button still works.
   harness.tap(at(kMenuButton));
   harness.stepTicks(1);
