@@ -196,6 +196,7 @@ void EventDispatcher::dispatchTouch(TouchPhase phase, int touchId, const Vec2& l
     for (const RefPtr<EventListener>& listener : sortedListeners(EventListener::Type::TouchOneByOne)) {
       if (!isDeliverable(*listener)) continue;
       auto& touchListener = static_cast<EventListenerTouchOneByOne&>(*listener);
+      const RefPtr<Node> keep(listener->_node);  // A handler may remove its own node.
       event.setCurrentTarget(listener->_node);
       bool claimedHere = false;
       if (phase == TouchPhase::Began) {
@@ -227,6 +228,7 @@ void EventDispatcher::dispatchKey(KeyCode key, bool pressed) {
   for (const RefPtr<EventListener>& listener : sortedListeners(EventListener::Type::Keyboard)) {
     if (!isDeliverable(*listener)) continue;
     auto& keyListener = static_cast<EventListenerKeyboard&>(*listener);
+    const RefPtr<Node> keep(listener->_node);  // A handler may remove its own node.
     event.setCurrentTarget(listener->_node);
     const auto& handler = pressed ? keyListener.onKeyPressed : keyListener.onKeyReleased;
     if (handler) handler(key, &event);

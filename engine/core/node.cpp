@@ -413,7 +413,16 @@ void Node::unscheduleUpdate() { Director::getInstance()->getScheduler()->unsched
 
 void Node::schedule(TimerCallback callback, float interval, unsigned repeat, float delay,
                     const std::string& key) {
-  Director::getInstance()->getScheduler()->schedule(std::move(callback), this, interval, repeat, delay,
+  if (!callback) {
+    logError("Node::schedule: empty callback for '%s' ignored", key.c_str());
+    return;
+  }
+  // The node stays alive through its own callback even if that removes it.
+  Scheduler::Callback guarded = [this, callback = std::move(callback)](float dt) {
+    const RefPtr<Node> keep(this);
+    callback(dt);
+  };
+  Director::getInstance()->getScheduler()->schedule(std::move(guarded), this, interval, repeat, delay,
                                                     isPausedForScheduling(), key);
 }
 

@@ -93,7 +93,13 @@ void Scheduler::scheduleUpdate(Callback callback, const void* target, int priori
 }
 
 void Scheduler::scheduleUpdate(Node* node, int priority, bool paused) {
-  scheduleUpdate([node](float dt) { node->update(dt); }, node, priority, paused);
+  // The node stays alive through its own update even if that removes it.
+  scheduleUpdate(
+      [node](float dt) {
+        const RefPtr<Node> keep(node);
+        node->update(dt);
+      },
+      node, priority, paused);
 }
 
 void Scheduler::unscheduleUpdate(const void* target) {

@@ -152,3 +152,37 @@ TEST_F(SchedulerTest, OneTickRunsInputActionsUpdatesTimersQueueThenTheSceneSwap)
 
 }  // namespace
 }  // namespace pw
+
+namespace pw {
+namespace {
+
+class SelfRemover : public Node {
+ public:
+  void update(float) override {
+    removeFromParent();  // The scene held the last reference.
+    updatedAfterRemoval = getParent() == nullptr;
+  }
+  bool updatedAfterRemoval = false;
+};
+
+TEST_F(SchedulerTest, ANodeMayRemoveItselfFromItsOwnUpdateOrTimer) {
+  {
+    RefPtr<SelfRemover> remover = makeRef<SelfRemover>();
+    scene->addChild(remover);
+    remover->scheduleUpdate();
+  }
+  Node* timed = nullptr;
+  {
+    RefPtr<Node> n = Node::create();
+    timed = n.get();
+    scene->addChild(n);
+    n->schedule([timed](float) { timed->removeFromParent(); }, 0.0f, "bye");
+  }
+  const size_t before = scene->getChildrenCount();
+  harness.tick();  // ASan reports any use of a freed node here.
+  EXPECT_EQ(scene->getChildrenCount(), before - 2);
+  harness.tick(3);
+}
+
+}  // namespace
+}  // namespace pw
