@@ -1,7 +1,5 @@
 #include "services/tirvo_res.hpp"
 
-#include <cstdio>
-
 #include "engine/base/log.hpp"
 #include "engine/core/menu_item.hpp"
 #include "engine/render/particle_system.hpp"
@@ -12,11 +10,8 @@ namespace {
 
 constexpr int kFrameMode = 1;
 
-std::string packBase(const std::string& name) {
-  char base[256];
-  std::snprintf(base, sizeof base, "tpack/%s", name.c_str());
-  return base;
-}
+// The pack's base path, "tpack/%s" with the pack name.
+std::string packBase(const std::string& name) { return "tpack/" + name; }
 
 pw::RefPtr<pw::Sprite> makePicture(const char* name, int fromFile) {
   if (name == nullptr) {

@@ -61,6 +61,9 @@ void resetGameState() {
   GlobalVar::resultsStar = 0;
   TirvoInternalAds::shouldShowExitAds = true;
   TirvoInternalAds::isShowingExitAds = false;
+  TirvoInternalAds::_packageName.clear();
+  TirvoInternalAds::_platform.clear();
+  TirvoRes::mode = 1;
   TirvoAudio::targetVolume = 1.0f;
   TirvoAudio::volumeNow = 1.0f;
   TirvoAudio::difPerUpdate = 0.0f;
