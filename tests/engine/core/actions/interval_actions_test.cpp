@@ -161,6 +161,9 @@ TEST_F(IntervalActions, FadeAndTintTruncateEachStep) {
   EXPECT_EQ(node->getColor(), Color3B(127, 127, 100));
   harness.tick(30);
   EXPECT_EQ(node->getColor(), Color3B(0, 255, 100));
+  node->runAction(TintBy::create(0.5f, 100, -300, 10));  // Channels stay within 0..255.
+  harness.tick(30);
+  EXPECT_EQ(node->getColor(), Color3B(100, 0, 110));
 }
 
 TEST_F(IntervalActions, ACloneRunsOnAnotherNodeWithItsOwnStart) {
