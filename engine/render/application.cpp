@@ -129,6 +129,7 @@ bool Application::start() {
     if (!_options.renderDriver.empty()) SDL_SetHint(SDL_HINT_RENDER_DRIVER, _options.renderDriver.c_str());
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (_options.renderDriver == "opengl") flags |= SDL_WINDOW_OPENGL;
+    if (_options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     _window = SDL_CreateWindow(_options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, _options.width,
                                _options.height, flags);
     if (!_window) {

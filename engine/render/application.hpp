@@ -24,6 +24,8 @@ class Application {
   struct Options {
     /// No window: SDL's software renderer into a frame in memory, game time as fast as the machine allows.
     bool headless = false;
+    /// The window fills the screen (at the desktop's resolution).
+    bool fullscreen = false;
     int width = 1366;
     int height = 768;
     /// SDL render driver ("software", "opengl", ...); empty picks SDL's default.

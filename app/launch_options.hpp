@@ -1,0 +1,44 @@
+#pragma once
+// The command line of the kavrolin executable:
+//   --size WxH  --fullscreen  --headless  --quit-after SECONDS
+//   --screenshot-at SECONDS:FILE (repeatable)  --seed N  --play FILE
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kavrolin {
+
+struct ScreenshotRequest {
+  double seconds = 0.0;
+  std::string path;
+};
+
+struct LaunchOptions {
+  int width = 1366;
+  int height = 768;
+  bool fullscreen = false;
+  /// No window; game time runs as fast as the machine allows.
+  bool headless = false;
+  std::optional<double> quitAfter;
+  std::vector<ScreenshotRequest> screenshots;
+  /// Seeds the engine's random engine and rand(); unset: a different game every start.
+  std::optional<uint32_t> seed;
+  std::string playFile;
+  bool showHelp = false;
+};
+
+struct LaunchParse {
+  LaunchOptions options;
+  /// Empty when the command line is fine; otherwise what is wrong with it.
+  std::string error;
+};
+
+/// Reads the command line (argv[0] is the program).
+[[nodiscard]] LaunchParse parseLaunchOptions(int argc, const char* const* argv);
+
+/// The usage text printed for --help and after a command-line mistake.
+[[nodiscard]] std::string launchUsage();
+
+}  // namespace kavrolin

@@ -1,0 +1,87 @@
+#include "app/scene_loading.hpp"
+
+#include "engine/base/log.hpp"
+#include "engine/core/actions.hpp"
+#include "engine/render/sprite.hpp"
+#include "engine/services/audio_player.hpp"
+#include "platform/tirvo_ads.hpp"
+#include "services/custom_var.hpp"
+#include "services/global_var.hpp"
+#include "services/tirvo_audio.hpp"
+#include "services/tirvo_res.hpp"
+
+#if __has_include("scenes/scene_menu.hpp")
+#include "scenes/scene_menu.hpp"
+#define KAVROLIN_HAVE_SCENE_MENU 1
+#endif
+
+namespace {
+
+// Where each picture stands in the 1024 x 768 frame; tied-right items keep their distance from the right edge.
+struct LayoutItem {
+  const char* picture;
+  float x;
+  float y;
+  bool tiedRight;
+};
+
+constexpr LayoutItem kBackground{"Background.png", 512.0f, 384.0f, false};
+constexpr LayoutItem kTitle{"TitleKavrolin.png", 512.0f, 384.0f, false};
+constexpr LayoutItem kLogo{"LogoTirvo.png", 953.0f, 713.0f, true};
+
+}  // namespace
+
+pw::RefPtr<pw::Scene> SceneLoading::scene() { return SceneBase::createScene<SceneLoading>(); }
+
+bool SceneLoading::init() {
+  if (!beginBuild("SceneLoading")) {
+    return false;
+  }
+  TirvoAds::hideBanner();
+  // The only place the language is chosen; every later screen reads it.
+  GlobalVar::language = CustomVar::getLanguage();
+  pw::AudioPlayer& player = pw::audioPlayer();
+  player.setBackgroundMusicVolume(CustomVar::getMusicVolume());
+  player.setEffectsVolume(CustomVar::getSoundVolume());
+
+  const auto place = [this](const LayoutItem& item) -> pw::Sprite* {
+    pw::RefPtr<pw::Sprite> sprite = TirvoRes::createSprite(item.picture);
+    if (!sprite) return nullptr;
+    sprite->setPosition(item.x + (item.tiedRight ? 2.0f * rx : rx), item.y);
+    addChild(sprite, 0);
+    return sprite;
+  };
+  _background = place(kBackground);
+  _title = place(kTitle);
+  _logo = place(kLogo);
+  (void)addButtonMenu({});
+
+  finishBuild();
+  playOpening();
+  return true;
+}
+
+void SceneLoading::playOpening() {
+  (void)TirvoAudio::playVoice("sfx/quorvi");
+  auto handOver = pw::CallFunc::create([this] { playClosing(); });
+  if (_title == nullptr) {
+    // A missing title picture must not keep the child on this screen.
+    runAction(pw::Sequence::create(pw::DelayTime::create(kGrowSeconds + kRestSeconds), std::move(handOver)));
+    return;
+  }
+  _title->setScale(0.0f);
+  _title->runAction(pw::Sequence::create(pw::EaseBounceOut::create(pw::ScaleTo::create(kGrowSeconds, kTitleScale)),
+                                         pw::DelayTime::create(kRestSeconds), std::move(handOver)));
+}
+
+void SceneLoading::afterOpening() {}
+
+void SceneLoading::playClosing() { afterClosing(); }
+
+void SceneLoading::afterClosing() {
+#ifdef KAVROLIN_HAVE_SCENE_MENU
+  replaceWith(SceneMenu::scene());
+#else
+  pw::logError("SceneLoading: the main menu is not part of this build");
+#endif
+}
