@@ -140,6 +140,7 @@ void SceneSplash::addMovingLines() {
     start += kLineGap + pw::random01() * kLineGap;
     pw::RefPtr<pw::Sprite> line = createSplashSprite("GarisTirvo.png");
     if (!line) continue;
+    line->setName("moving line");
     line->setScale(1.0f, 2.0f);
     const float height = line->getBoundingBox().size.height;
     line->setRotation(90.0f);
