@@ -61,8 +61,9 @@ class Downloader {
   Downloader& operator=(const Downloader&) = delete;
 
   /// Starts fetching url into storagePath (its folder is created if missing).
-  /// Any thread; the handlers may be attached after this call and before the
-  /// main thread next drains its queue.
+  /// Any thread. On the main thread the handlers may still be attached after
+  /// this call (they are read when the main thread next drains its queue); on
+  /// another thread attach them first, or a quick answer may find none.
   std::shared_ptr<const DownloadTask> createDownloadFileTask(const std::string& url,
                                                              const std::string& storagePath,
                                                              const std::string& identifier = "");
