@@ -1,7 +1,9 @@
 #include "engine/services/downloader.hpp"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 
 #include <filesystem>
@@ -130,6 +132,45 @@ TEST_F(DownloaderTest, ADestinationThatCannotBeCreatedCannotStart) {
   ASSERT_TRUE(test::drainUntil([&] { return outcome.has_value(); }));
   EXPECT_EQ(outcome->error, DownloadError::CannotStart);
   EXPECT_EQ(namesIn(_temp.path()), std::vector<std::string>{"plain"});
+}
+
+// Caps the size of any file this process writes, so that a write fails part
+// way as on a full disk (EFBIG instead of a SIGXFSZ signal).
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &_saved);
+    _savedHandler = signal(SIGXFSZ, SIG_IGN);
+    rlimit limited = _saved;
+    limited.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limited);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &_saved);
+    signal(SIGXFSZ, _savedHandler);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  rlimit _saved{};
+  sighandler_t _savedHandler = SIG_DFL;
+};
+
+TEST_F(DownloaderTest, AShortWriteIsAFailureAndLeavesNoPartialFile) {
+  const std::string path = _temp.file("big.bin");
+  std::ofstream(path) << "old";
+  Downloader downloader;
+  std::optional<Outcome> outcome;
+  watch(downloader, outcome);
+  {
+    FileSizeLimit limit(16 * 1024);  // the body is about 200 KB
+    (void)downloader.createDownloadFileTask(_server.url("/data"), path, "big");
+    ASSERT_TRUE(test::drainUntil([&] { return outcome.has_value(); }));
+  }
+  EXPECT_EQ(outcome->error, DownloadError::WriteFailed) << outcome->message;
+  EXPECT_EQ(readRaw(path), "old");
+  EXPECT_EQ(namesIn(_temp.path()), std::vector<std::string>{"big.bin"});
 }
 
 TEST_F(DownloaderTest, DestroyingTheDownloaderAbandonsItsTransfers) {
