@@ -135,6 +135,11 @@ void Director::replaceScene(RefPtr<Scene> scene) {
     runWithScene(std::move(scene));
     return;
   }
+  if (scene.get() == _runningScene) {
+    // Exiting and re-entering the same scene would release it under itself.
+    logError("Director::replaceScene: the scene is already running; ignored");
+    return;
+  }
   if (_nextScene != nullptr) _nextScene->release();
   _nextScene = scene.detach();
 }

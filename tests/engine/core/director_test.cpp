@@ -294,13 +294,17 @@ TEST(DirectorClock, EndExitsTheSceneOnTheNextTickAndStopsEverything) {
   EXPECT_EQ(harness.director().mainLoop(1.0), 0);
 }
 
-TEST(DirectorScenes, ReplacingWithNoSceneKeepsTheRunningOne) {
+TEST(DirectorScenes, ReplacingWithNoSceneOrTheRunningSceneKeepsTheRunningOne) {
   test::EngineHarness harness;
   harness.runScene(Scene::create());
   Scene* running = harness.runningScene();
   harness.director().replaceScene(nullptr);
   harness.tick();
   EXPECT_EQ(harness.runningScene(), running);
+  harness.director().replaceScene(running);
+  harness.tick();
+  EXPECT_EQ(harness.runningScene(), running);
+  EXPECT_TRUE(running->isRunning());
 }
 
 }  // namespace
