@@ -1,0 +1,418 @@
+#include "scenes/scene_menu.hpp"
+
+#include "engine/base/log.hpp"
+#include "engine/core/actions.hpp"
+#include "engine/core/types.hpp"
+#include "engine/render/sprite.hpp"
+#include "platform/tirvo_ads.hpp"
+#include "platform/tirvo_internal_ads.hpp"
+#include "scenes/scene_exit.hpp"
+#include "scenes/scene_pilih_bermain.hpp"
+#include "services/global_var.hpp"
+#include "services/tirvo_audio.hpp"
+#include "services/tirvo_res.hpp"
+
+struct SceneMenu::Layout {
+  struct Picture {
+    const char* name;
+    float x;
+    float y;
+    pw::Sprite* SceneMenu::*slot;
+    pw::Vec2 anchor;
+  };
+  struct Button {
+    const char* normal;
+    const char* pressed;
+    float x;
+    float y;
+    bool tiedRight;
+    void (SceneMenu::*handler)(pw::Ref*);
+    pw::MenuItemSprite* SceneMenu::*slot;
+  };
+  struct Destination {
+    int code;
+    bool showsBanner;
+    pw::RefPtr<pw::Scene> (*factory)();
+  };
+
+  static constexpr pw::Vec2 kCentre{0.5f, 0.5f};
+
+  // Drawn in this order, later pictures over earlier ones.
+  static constexpr Picture kPictures[] = {
+      {"BackgroundMenu.png", 512.0f, 384.0f, &SceneMenu::_background, kCentre},
+      {"BusBanDadah.png", 787.0f, 108.0f, &SceneMenu::_busBanDadah, kCentre},
+      {"BusBadan.png", 1010.0f, 172.0f, &SceneMenu::_busBadan, kCentre},
+      {"LampuMerah1.png", 59.0f, 696.0f, &SceneMenu::_lampuMerah1, kCentre},
+      {"LampuMerah2.png", 59.0f, 696.0f, &SceneMenu::_lampuMerah2, kCentre},
+      {"LampuKuning1.png", 127.0f, 696.0f, &SceneMenu::_lampuKuning1, kCentre},
+      {"LampuKuning2.png", 127.0f, 696.0f, &SceneMenu::_lampuKuning2, kCentre},
+      {"LampuHijau1.png", 196.0f, 696.0f, &SceneMenu::_lampuHijau1, kCentre},
+      {"LampuHijau2.png", 196.0f, 696.0f, &SceneMenu::_lampuHijau2, kCentre},
+      {"DulboBadan.png", 164.0f, 72.0f, &SceneMenu::_dulboBadan, kCentre},
+      // The hand turns about its bottom middle, where it meets the arm.
+      {"DulboTanganDadah.png", 325.0f, 74.0f, &SceneMenu::_dulboTangan, {0.5f, 0.0f}},
+      {"TitleKavrolin.png", 512.0f, 590.0f, &SceneMenu::_title, kCentre},
+      {"LogoTirvo.png", 918.0f, 663.0f, &SceneMenu::_logo, kCentre},
+  };
+  static constexpr Button kButtons[] = {
+      {"ButtonBelajar1.png", "ButtonBelajar2.png", 390.0f, 324.0f, false, &SceneMenu::ButtonBelajarCallback,
+       &SceneMenu::_buttonBelajar},
+      {"ButtonBermain1.png", "ButtonBermain2.png", 638.0f, 324.0f, false, &SceneMenu::ButtonBermainCallback,
+       &SceneMenu::_buttonBermain},
+      {"ButtonSetting1.png", "ButtonSetting2.png", 949.0f, 75.0f, true, &SceneMenu::ButtonSettingCallback,
+       &SceneMenu::_buttonSetting},
+  };
+  // NOTE: the settings and learn selection screens are not in the game yet;
+  // their codes replace nothing and the menu stays (closed) on screen.
+  static constexpr Destination kDestinations[] = {
+      {kToExit, false, &SceneExit::scene},
+      {kToSetting, false, nullptr},
+      {kToPilihBelajar, true, nullptr},
+      {kToPilihBermain, true, &ScenePilihBermain::scene},
+  };
+
+  static constexpr pw::Vec2 kSideAdsStore{949.0f, 175.0f};
+  static constexpr int kSideAdsZ = 5;
+
+  static constexpr float kEntry = 0.5f;
+  static constexpr pw::Vec2 kSettingShift{300.0f, -300.0f};
+  static constexpr float kSettingDelay = 0.6f;
+  static constexpr float kSlideDelay = 0.4f;
+  static constexpr pw::Vec2 kMascotAway{-1000.0f, 300.0f};
+  static constexpr pw::Vec2 kBusAway{500.0f, 300.0f};
+
+  static constexpr float kTitleSteps[] = {0.8f, 1.2f, 0.9f, 1.1f, 1.0f};
+  static constexpr float kTitleStep = 0.1f;
+  static constexpr float kTitleSubDelay = 2.0f;
+  static constexpr float kTitleReadyDelay = 2.3f;
+  static constexpr float kDulboReadyDelay = 0.9f;
+  static constexpr float kBusSteps[] = {0.9f, 1.2f, 0.9f, 1.2f, 0.9f};
+  static constexpr float kBusFrontTurns[] = {10.0f, -10.0f, 10.0f, -10.0f, 0.0f};
+  static constexpr float kBusStep = 0.3f;
+  static constexpr float kBusFrontStep = 0.5f;
+  static constexpr float kBusReadyDelay = 1.4f;
+  static constexpr float kRest = 2.0f;
+};
+
+namespace {
+
+constexpr const char* kTouch = "sfx/touch";
+
+// A sequence built from a list that a loop filled.
+pw::RefPtr<pw::Sequence> sequenceOf(pw::Sequence::ActionList steps) {
+  return pw::Sequence::createWithArray(std::move(steps));
+}
+
+void runForever(pw::Node* node, pw::Sequence::ActionList steps) {
+  if (node != nullptr) {
+    node->runAction(pw::RepeatForever::create(sequenceOf(std::move(steps))));
+  }
+}
+
+// A button's idle pulse: wait, grow to 1.1 in 1 s, settle back in 0.5 s, wait again.
+void pulseForever(pw::Node* button, float before, bool bounce, float after) {
+  pw::RefPtr<pw::ActionInterval> settle = pw::ScaleTo::create(0.5f, 1.0f);
+  if (bounce) {
+    settle = pw::EaseBounceOut::create(settle);
+  }
+  pw::Sequence::ActionList steps{pw::DelayTime::create(before), pw::ScaleTo::create(1.0f, 1.1f), settle};
+  if (after > 0.0f) {
+    steps.push_back(pw::DelayTime::create(after));
+  }
+  runForever(button, std::move(steps));
+}
+
+bool contains(const pw::Node* node, const pw::Vec2& point) {
+  return node != nullptr && node->getBoundingBox().containsPoint(point);
+}
+
+}  // namespace
+
+pw::RefPtr<pw::Scene> SceneMenu::scene() { return createScene<SceneMenu>(); }
+
+bool SceneMenu::init() {
+  if (!beginBuild("SceneMenu")) {
+    return false;
+  }
+  TirvoAds::hideBanner();
+  _titleReady = true;
+  _dulboReady = true;
+  _busReady = true;
+  for (const auto& picture : Layout::kPictures) {
+    pw::RefPtr<pw::Sprite> sprite = TirvoRes::createSprite(picture.name);
+    if (sprite) {
+      sprite->setAnchorPoint(picture.anchor);
+      sprite->setPosition(picture.x + rx, picture.y);
+      addChild(sprite, 0);
+    }
+    this->*picture.slot = sprite.get();
+  }
+  if (GlobalVar::jniIsTablet()) {
+    for (pw::Sprite* part : {_dulboBadan, _dulboTangan}) {
+      if (part != nullptr) {
+        part->setVisible(false);
+        part->setPositionX(kTabletMascotX);
+      }
+    }
+  }
+  std::vector<pw::RefPtr<pw::MenuItemSprite>> buttons;
+  for (const auto& spec : Layout::kButtons) {
+    pw::RefPtr<pw::MenuItemSprite> button = makeButton(spec.normal, spec.pressed, spec.handler);
+    if (button) {
+      button->setPosition(spec.x + (spec.tiedRight ? 2.0f * rx : rx), spec.y);
+    }
+    this->*spec.slot = button.get();
+    buttons.push_back(button);
+  }
+  addButtonMenu({buttons[0], buttons[1], buttons[2]});
+  finishBuild();
+  // NOTE: the cross-promotion side column (TirvoInternalAds::addSideAds with
+  // the store button at kSideAdsStore + (2·rx, 0), z kSideAdsZ, layout 0) is
+  // not in the game yet; it goes here once it is.
+  playOpening();
+  return true;
+}
+
+bool SceneMenu::onTouchBegan(pw::Touch* touch, pw::Event* /*event*/) {
+  // Touches go to the exit panel while it is up.
+  if (TirvoInternalAds::isShowingExitAds) {
+    return false;
+  }
+  const pw::Vec2 at = convertTouchToNodeSpace(touch);
+  if (_titleReady && contains(_title, at)) {
+    playAnimTitle();
+  } else if (_dulboReady && contains(_dulboBadan, at)) {
+    playAnimDulbo();
+  } else if (_busReady && contains(_busBadan, at)) {
+    playAnimBus();
+  }
+  return true;
+}
+
+void SceneMenu::onKeyPressed(pw::KeyCode key, pw::Event* /*event*/) {
+  if (key != pw::KeyCode::Back) {
+    return;
+  }
+  // The handler may replace this screen.
+  pw::RefPtr<pw::Node> hold(this);
+  TirvoAudio::playEffect(kTouch, false);
+  if (TirvoInternalAds::isShowingExitAds) {
+    hideExitPanel();
+    return;
+  }
+  // NOTE: hiding the side column (TirvoInternalAds::setSideAdsVisible(this,
+  // false)) goes here once the column is in the game.
+  if (TirvoInternalAds::shouldShowExitAds) {
+    const int unit = GlobalVar::language == 1 ? kExitUnitEnglish : kExitUnitIndonesian;
+    if (TirvoInternalAds::isAdLoaded(unit) && showExitPanel()) {
+      return;
+    }
+  } else {
+    // The panel was offered last time; this time the question comes, and the
+    // way back offers the panel again.
+    TirvoInternalAds::shouldShowExitAds = true;
+  }
+  _destination = kToExit;
+  playClosing();
+}
+
+bool SceneMenu::showExitPanel() {
+  // NOTE: the cross-promotion exit panel is not in the game yet. Once it is,
+  // this disables the menu, calls TirvoInternalAds::showExitAds(this, close
+  // handler, "PanelSetting.png", "ButtonClose1.png") (which clears
+  // shouldShowExitAds) and returns true; the close handler plays the touch
+  // sound and calls hideExitPanel when the panel is showing. Until then the
+  // back key goes on to the exit question as with no exit unit.
+  pw::logInfo("SceneMenu: exit unit ready but there is no exit panel yet; going to the exit question");
+  return false;
+}
+
+void SceneMenu::hideExitPanel() {
+  // NOTE: showing the side column again and TirvoInternalAds::hideExitAds(this)
+  // go here with the cross-promotion panels.
+  if (_menu != nullptr) {
+    _menu->setEnabled(true);
+  }
+}
+
+void SceneMenu::ButtonBelajarCallback(pw::Ref* /*sender*/) { choose(kToPilihBelajar); }
+
+void SceneMenu::ButtonBermainCallback(pw::Ref* /*sender*/) { choose(kToPilihBermain); }
+
+void SceneMenu::ButtonSettingCallback(pw::Ref* /*sender*/) { choose(kToSetting); }
+
+void SceneMenu::choose(int destination) {
+  // No freeze check: a press while the menu opens or closes is taken, and the
+  // closing reads whichever destination came last.
+  TirvoAudio::playEffect(kTouch, false);
+  _destination = destination;
+  playClosing();
+}
+
+void SceneMenu::playOpening() {
+  const float winW = GlobalVar::winSize.width;
+  playAnimTitle();
+  if (_title != nullptr) {
+    _title->setOpacity(0);
+    _title->runAction(pw::FadeIn::create(Layout::kEntry));
+  }
+  for (pw::MenuItemSprite* button : {_buttonBelajar, _buttonBermain}) {
+    if (button != nullptr) {
+      button->setScale(0.0f);
+      button->runAction(pw::EaseBackOut::create(pw::ScaleTo::create(Layout::kEntry, 1.0f)));
+    }
+  }
+  if (_buttonSetting != nullptr) {
+    _buttonSetting->setPosition(_buttonSetting->getPosition() + Layout::kSettingShift);
+    _buttonSetting->runAction(
+        pw::Sequence::create(pw::DelayTime::create(Layout::kSettingDelay),
+                             pw::MoveBy::create(Layout::kEntry, -Layout::kSettingShift)));
+  }
+  for (pw::Sprite* part : {_dulboBadan, _dulboTangan}) {
+    if (part != nullptr) {
+      part->setPositionX(part->getPositionX() - winW);
+      part->runAction(
+          pw::Sequence::create(pw::DelayTime::create(Layout::kSlideDelay),
+                               pw::EaseBackOut::create(pw::MoveBy::create(Layout::kEntry, {winW, 0.0f}))));
+    }
+  }
+  for (pw::Sprite* part : {_busBadan, _busBanDadah}) {
+    if (part != nullptr) {
+      part->setPositionX(part->getPositionX() + winW * 0.5f);
+      part->runAction(pw::Sequence::create(
+          pw::DelayTime::create(Layout::kSlideDelay),
+          pw::EaseBackIn::create(pw::MoveBy::create(Layout::kEntry, {-winW * 0.5f, 0.0f}))));
+    }
+  }
+  runAfter(kOpeningSeconds, [this] { afterOpening(); });
+}
+
+void SceneMenu::afterOpening() {
+  TirvoAds::showCrossInterstitial();
+  runForever(_title, {pw::DelayTime::create(1.2f), pw::MoveBy::create(2.5f, {10.0f, -10.0f}),
+                      pw::MoveBy::create(2.5f, {-20.0f, 0.0f}), pw::MoveBy::create(2.5f, {10.0f, 10.0f})});
+  // The three lit lamps blink 0.4 s apart, each on for 1.2 s and off for 1.2 s.
+  runForever(_lampuMerah2, {pw::ToggleVisibility::create(), pw::DelayTime::create(1.2f)});
+  runForever(_lampuKuning2,
+             {pw::DelayTime::create(0.4f), pw::ToggleVisibility::create(), pw::DelayTime::create(0.8f)});
+  runForever(_lampuHijau2,
+             {pw::DelayTime::create(0.8f), pw::ToggleVisibility::create(), pw::DelayTime::create(0.4f)});
+  pulseForever(_buttonBelajar, 1.0f, true, 1.0f);
+  pulseForever(_buttonBermain, 1.5f, true, 0.5f);
+  pulseForever(_buttonSetting, 1.0f, false, 0.0f);
+}
+
+void SceneMenu::playClosing() {
+  // The traffic light keeps blinking, and the layer keeps its timers, so the
+  // first closing's end still comes when a later press starts another.
+  for (pw::Node* node :
+       std::initializer_list<pw::Node*>{_title, _buttonBelajar, _buttonBermain, _buttonSetting, _dulboBadan,
+                                        _dulboTangan, _busBadan, _busBanDadah}) {
+    if (node != nullptr) {
+      node->stopAllActions();
+    }
+  }
+  if (_title != nullptr) {
+    _title->runAction(pw::FadeOut::create(Layout::kEntry));
+  }
+  for (pw::MenuItemSprite* button : {_buttonBelajar, _buttonBermain}) {
+    if (button != nullptr) {
+      button->runAction(pw::EaseBackIn::create(pw::ScaleTo::create(Layout::kEntry, 0.0f)));
+    }
+  }
+  if (_buttonSetting != nullptr) {
+    _buttonSetting->runAction(
+        pw::EaseBackIn::create(pw::MoveBy::create(Layout::kEntry, Layout::kSettingShift)));
+  }
+  for (pw::Sprite* part : {_dulboBadan, _dulboTangan}) {
+    if (part != nullptr) {
+      part->runAction(pw::EaseBackIn::create(pw::MoveBy::create(Layout::kEntry, Layout::kMascotAway)));
+    }
+  }
+  for (pw::Sprite* part : {_busBadan, _busBanDadah}) {
+    if (part != nullptr) {
+      part->runAction(pw::EaseBackIn::create(pw::MoveBy::create(Layout::kEntry, Layout::kBusAway)));
+    }
+  }
+  runAfter(kClosingSeconds, [this] { afterClosing(); });
+}
+
+void SceneMenu::afterClosing() {
+  stopAllActions();
+  TirvoAudio::stopAllEffects();
+  for (const auto& destination : Layout::kDestinations) {
+    if (destination.code != _destination) {
+      continue;
+    }
+    if (destination.showsBanner) {
+      TirvoAds::showBanner();
+    }
+    if (destination.factory != nullptr) {
+      replaceWith(destination.factory());
+    }
+    return;
+  }
+}
+
+void SceneMenu::playAnimTitle() {
+  _titleReady = false;
+  TirvoAudio::playVoice("sfx/title");
+  if (_title != nullptr) {
+    pw::Sequence::ActionList steps;
+    for (float scale : Layout::kTitleSteps) {
+      steps.push_back(pw::ScaleTo::create(Layout::kTitleStep, scale));
+    }
+    _title->runAction(sequenceOf(std::move(steps)));
+  }
+  runAfter(Layout::kTitleSubDelay, [this] { sBg(); });
+}
+
+void SceneMenu::sBg() {
+  if (!TirvoAudio::isBackgroundMusicPlaying()) {
+    TirvoAudio::playBackgroundMusic("sfx/theme", true);
+  }
+  TirvoAudio::playVoice("sfx/title_sub");
+  runAfter(Layout::kTitleReadyDelay, [this] { bTitleFinish(); });
+}
+
+void SceneMenu::playAnimDulbo() {
+  _dulboReady = false;
+  TirvoAudio::playEffect("sfx/woohoo", false);
+  if (_dulboBadan != nullptr) {
+    _dulboBadan->runAction(pw::Sequence::create(pw::DelayTime::create(Layout::kDulboReadyDelay),
+                                                pw::CallFunc::create([this] { bDulboFinish(); })));
+  }
+  if (_dulboTangan != nullptr) {
+    _dulboTangan->runAction(
+        pw::Sequence::create(pw::RotateTo::create(0.1f, 10.0f), pw::RotateTo::create(0.5f, -10.0f),
+                             pw::RotateTo::create(0.5f, 0.0f), pw::DelayTime::create(Layout::kRest)));
+  }
+}
+
+void SceneMenu::playAnimBus() {
+  _busReady = false;
+  TirvoAudio::playEffect("sfx/transportasi_mobil1", false);
+  if (_busBadan != nullptr) {
+    pw::Sequence::ActionList steps;
+    for (float scale : Layout::kBusSteps) {
+      steps.push_back(pw::ScaleTo::create(Layout::kBusStep, scale));
+    }
+    steps.push_back(pw::DelayTime::create(Layout::kBusReadyDelay));
+    steps.push_back(pw::CallFunc::create([this] { bBusFinish(); }));
+    _busBadan->runAction(sequenceOf(std::move(steps)));
+  }
+  if (_busBanDadah != nullptr) {
+    pw::Sequence::ActionList turns;
+    for (float degrees : Layout::kBusFrontTurns) {
+      turns.push_back(pw::RotateTo::create(Layout::kBusFrontStep, degrees));
+    }
+    turns.push_back(pw::DelayTime::create(Layout::kRest));
+    _busBanDadah->runAction(sequenceOf(std::move(turns)));
+  }
+}
+
+void SceneMenu::bTitleFinish() { _titleReady = true; }
+
+void SceneMenu::bDulboFinish() { _dulboReady = true; }
+
+void SceneMenu::bBusFinish() { _busReady = true; }
