@@ -210,9 +210,11 @@ void Node::addChild(RefPtr<Node> child, int localZOrder, int tag) {
     logError("Node::addChild: the child already has a parent; ignored");
     return;
   }
-  if (child.get() == this) {
-    logError("Node::addChild: a node cannot be its own child");
-    return;
+  for (const Node* ancestor = this; ancestor != nullptr; ancestor = ancestor->_parent) {
+    if (ancestor == child.get()) {
+      logError("Node::addChild: a node cannot be added under itself; ignored");
+      return;
+    }
   }
   Node* raw = child.detach();  // The children list owns this count.
   _children.push_back(raw);

@@ -94,6 +94,20 @@ TEST_F(NodeTest, ChildrenSortByZThenArrivalAndReorderCountsAsArrival) {
   EXPECT_EQ(tags(), "42031");
 }
 
+TEST_F(NodeTest, AddingANodeUnderItselfOrASecondParentIsRefused) {
+  RefPtr<Node> root = Node::create();
+  RefPtr<Node> child = Node::create();
+  RefPtr<Node> other = Node::create();
+  root->addChild(child);
+  child->addChild(root);  // Would make a cycle.
+  root->addChild(root);
+  other->addChild(child);  // Already has a parent.
+  EXPECT_EQ(root->getParent(), nullptr);
+  EXPECT_EQ(child->getParent(), root.get());
+  EXPECT_EQ(child->getChildrenCount(), 0u);
+  EXPECT_EQ(other->getChildrenCount(), 0u);
+}
+
 TEST_F(NodeTest, LookupByTagAndName) {
   RefPtr<Node> parent = Node::create();
   RefPtr<Node> a = Node::create();
