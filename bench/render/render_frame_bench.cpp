@@ -8,13 +8,6 @@
 // without one, only the software renderer is measured, into memory.
 //   render_frame_bench [--frames N] [--rounds R]
 
-#include "engine/core/node.hpp"
-#include "engine/render/label.hpp"
-#include "engine/render/sdl_renderer.hpp"
-#include "engine/render/sprite.hpp"
-#include "engine/render/sprite_frame.hpp"
-#include "engine/render/texture.hpp"
-
 #include <SDL.h>
 
 #include <algorithm>
@@ -24,6 +17,13 @@
 #include <cstring>
 #include <string>
 #include <vector>
+
+#include "engine/core/node.hpp"
+#include "engine/render/label.hpp"
+#include "engine/render/sdl_renderer.hpp"
+#include "engine/render/sprite.hpp"
+#include "engine/render/sprite_frame.hpp"
+#include "engine/render/texture.hpp"
 
 namespace {
 
@@ -47,7 +47,8 @@ struct Placement {
 
 void fillPicture(SDL_Surface* atlas, const SDL_Rect& area, Uint32 seed, bool round) {
   for (int y = 0; y < area.h; ++y) {
-    auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(atlas->pixels) + (area.y + y) * atlas->pitch) + area.x;
+    auto* row =
+        reinterpret_cast<Uint32*>(static_cast<Uint8*>(atlas->pixels) + (area.y + y) * atlas->pitch) + area.x;
     for (int x = 0; x < area.w; ++x) {
       const float dx = (static_cast<float>(x) + 0.5f) / static_cast<float>(area.w) - 0.5f;
       const float dy = (static_cast<float>(y) + 0.5f) / static_cast<float>(area.h) - 0.5f;
@@ -63,7 +64,8 @@ void fillPicture(SDL_Surface* atlas, const SDL_Rect& area, Uint32 seed, bool rou
 // Paints the atlas: the background, four 200 x 200 pictures (two stored
 // turned) and six 64 x 64 pictures (two stored turned).
 SDL_Surface* makeAtlas(std::vector<AtlasFrame>& frames) {
-  SDL_Surface* atlas = SDL_CreateRGBSurfaceWithFormat(0, kAtlasSize, kAtlasSize, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Surface* atlas =
+      SDL_CreateRGBSurfaceWithFormat(0, kAtlasSize, kAtlasSize, 32, SDL_PIXELFORMAT_ARGB8888);
   SDL_FillRect(atlas, nullptr, 0);
   frames.push_back({SDL_Rect{0, 0, kWidth, kHeight}, kWidth, kHeight, false});
   fillPicture(atlas, frames.back().stored, 7, false);
@@ -88,14 +90,14 @@ std::vector<Placement> makePlacements() {
   for (int i = 0; i < 40; ++i) {
     const float rotation = i % 5 == 0 ? 15.0f * static_cast<float>(i % 3 + 1) : 0.0f;
     const uint8_t opacity = i % 4 == 1 ? 140 : 255;
-    placements.push_back({1 + i % 4, static_cast<float>(120 + (i % 10) * 125), static_cast<float>(110 + (i / 10) * 170),
-                          rotation, opacity});
+    placements.push_back({1 + i % 4, static_cast<float>(120 + (i % 10) * 125),
+                          static_cast<float>(110 + (i / 10) * 170), rotation, opacity});
   }
   for (int i = 0; i < 100; ++i) {
     const float rotation = i % 7 == 0 ? 30.0f : 0.0f;
     const uint8_t opacity = i % 5 == 2 ? 100 : 255;
-    placements.push_back({5 + i % 6, static_cast<float>(40 + (i % 20) * 66), static_cast<float>(60 + (i / 20) * 140),
-                          rotation, opacity});
+    placements.push_back({5 + i % 6, static_cast<float>(40 + (i % 20) * 66),
+                          static_cast<float>(60 + (i / 20) * 140), rotation, opacity});
   }
   return placements;
 }
@@ -116,8 +118,9 @@ Scene buildScene() {
   for (const Placement& p : scene.placements) {
     const AtlasFrame& f = scene.frames[static_cast<size_t>(p.frame)];
     pw::RefPtr<pw::SpriteFrame> frame = pw::SpriteFrame::create(
-        scene.atlas, pw::Rect{static_cast<float>(f.stored.x), static_cast<float>(f.stored.y), static_cast<float>(f.w),
-                              static_cast<float>(f.h)},
+        scene.atlas,
+        pw::Rect{static_cast<float>(f.stored.x), static_cast<float>(f.stored.y), static_cast<float>(f.w),
+                 static_cast<float>(f.h)},
         f.turned, pw::Vec2::ZERO, pw::Size{static_cast<float>(f.w), static_cast<float>(f.h)});
     pw::RefPtr<pw::Sprite> sprite = pw::Sprite::createWithSpriteFrame(frame.get());
     sprite->setPosition(p.x, p.y);
@@ -138,7 +141,8 @@ Scene buildScene() {
 // The hand-written drawing: everything worked out once, then plain SDL calls.
 class HandDrawing {
  public:
-  HandDrawing(SDL_Renderer* renderer, Scene& scene, bool software) : _renderer(renderer), _software(software) {
+  HandDrawing(SDL_Renderer* renderer, Scene& scene, bool software)
+      : _renderer(renderer), _software(software) {
     _atlas = scene.atlas->getDeviceTexture(renderer);
     const float texSize = static_cast<float>(kAtlasSize);
     for (const Placement& p : scene.placements) {
@@ -180,8 +184,9 @@ class HandDrawing {
       const pw::Vec2 at = scene.label->getPosition();
       // Blits land on whole pixels (as the engine rounds them); triangles take the exact place.
       const float left = at.x - size.width / 2, top = kHeight - at.y - size.height / 2;
-      _labelDst = SDL_FRect{software ? std::round(left) : left, software ? std::round(top) : top,
-                            static_cast<float>(text->getPixelsWide()), static_cast<float>(text->getPixelsHigh())};
+      _labelDst =
+          SDL_FRect{software ? std::round(left) : left, software ? std::round(top) : top,
+                    static_cast<float>(text->getPixelsWide()), static_cast<float>(text->getPixelsHigh())};
     }
   }
 
@@ -192,14 +197,16 @@ class HandDrawing {
       for (const Blit& b : _blits) {
         SDL_SetTextureBlendMode(_atlas, b.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         SDL_SetTextureAlphaMod(_atlas, b.alpha);
-        if (b.angle == 0.0f) SDL_RenderCopyF(_renderer, _atlas, &b.src, &b.dst);
-        else SDL_RenderCopyExF(_renderer, _atlas, &b.src, &b.dst, b.angle, nullptr, SDL_FLIP_NONE);
+        if (b.angle == 0.0f)
+          SDL_RenderCopyF(_renderer, _atlas, &b.src, &b.dst);
+        else
+          SDL_RenderCopyExF(_renderer, _atlas, &b.src, &b.dst, b.angle, nullptr, SDL_FLIP_NONE);
       }
       SDL_SetTextureAlphaMod(_atlas, 255);
     } else {
       SDL_SetTextureBlendMode(_atlas, SDL_BLENDMODE_BLEND);
-      SDL_RenderGeometry(_renderer, _atlas, _vertices.data(), static_cast<int>(_vertices.size()), _indices.data(),
-                         static_cast<int>(_indices.size()));
+      SDL_RenderGeometry(_renderer, _atlas, _vertices.data(), static_cast<int>(_vertices.size()),
+                         _indices.data(), static_cast<int>(_indices.size()));
     }
     if (_label) SDL_RenderCopyF(_renderer, _label, nullptr, &_labelDst);
   }
@@ -232,7 +239,8 @@ void finishFrame(SDL_Renderer* renderer, SDL_Window* window) {
 }
 
 double secondsSince(Uint64 start) {
-  return static_cast<double>(SDL_GetPerformanceCounter() - start) / static_cast<double>(SDL_GetPerformanceFrequency());
+  return static_cast<double>(SDL_GetPerformanceCounter() - start) /
+         static_cast<double>(SDL_GetPerformanceFrequency());
 }
 
 // Counts pixels that differ by more than a little between the two ways.
@@ -306,9 +314,10 @@ void measure(const char* name, SDL_Renderer* renderer, SDL_Window* window, int f
   const double tree = treeTimes[treeTimes.size() / 2] * 1000.0;
   const double byHand = handTimes[handTimes.size() / 2] * 1000.0;
   const pw::SdlRenderer::Stats& stats = engine.getStats();
-  std::printf("%-10s node tree %7.3f ms/frame   hand-written %7.3f ms/frame   ratio %.3f   "
-              "(tree: %d quads, %d blits, %d fills, %d triangle batches; %d differing pixels)\n",
-              name, tree, byHand, ratio, stats.quads, stats.copies, stats.fills, stats.geometryCalls, differing);
+  std::printf(
+      "%-10s node tree %7.3f ms/frame   hand-written %7.3f ms/frame   ratio %.3f   "
+      "(tree: %d quads, %d blits, %d fills, %d triangle batches; %d differing pixels)\n",
+      name, tree, byHand, ratio, stats.quads, stats.copies, stats.fills, stats.geometryCalls, differing);
 }
 
 }  // namespace
@@ -321,9 +330,10 @@ int main(int argc, char** argv) {
     if (std::strcmp(argv[i], "--rounds") == 0) rounds = std::max(1, std::atoi(argv[i + 1]));
   }
   const bool display = std::getenv("DISPLAY") != nullptr && SDL_Init(SDL_INIT_VIDEO) == 0;
-  std::printf("frame: 1 background %dx%d, 40 sprites 200x200, 100 sprites 64x64, 1 label; median of %d rounds of %d "
-              "frames\n",
-              kWidth, kHeight, rounds, frames);
+  std::printf(
+      "frame: 1 background %dx%d, 40 sprites 200x200, 100 sprites 64x64, 1 label; median of %d rounds of %d "
+      "frames\n",
+      kWidth, kHeight, rounds, frames);
   if (!display) {
     std::printf("no display: software renderer into memory only (run under xvfb-run -a for OpenGL)\n");
     SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_ARGB8888);
@@ -337,10 +347,13 @@ int main(int argc, char** argv) {
   for (const char* driver : {"software", "opengl"}) {
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, driver);
     SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
-    SDL_Window* window = SDL_CreateWindow("render_frame_bench", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, kWidth,
-                                          kHeight, std::strcmp(driver, "opengl") == 0 ? SDL_WINDOW_OPENGL : 0);
+    SDL_Window* window =
+        SDL_CreateWindow("render_frame_bench", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, kWidth,
+                         kHeight, std::strcmp(driver, "opengl") == 0 ? SDL_WINDOW_OPENGL : 0);
     SDL_Renderer* renderer =
-        window ? SDL_CreateRenderer(window, -1, std::strcmp(driver, "software") == 0 ? SDL_RENDERER_SOFTWARE : 0) : nullptr;
+        window
+            ? SDL_CreateRenderer(window, -1, std::strcmp(driver, "software") == 0 ? SDL_RENDERER_SOFTWARE : 0)
+            : nullptr;
     SDL_RendererInfo info{};
     if (!renderer || SDL_GetRendererInfo(renderer, &info) != 0 || std::strcmp(info.name, driver) != 0) {
       std::printf("%-10s not available: %s\n", driver, SDL_GetError());

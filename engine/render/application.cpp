@@ -1,5 +1,12 @@
 #include "engine/render/application.hpp"
 
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <cstdlib>
+#include <cstring>
+
 #include "engine/base/log.hpp"
 #include "engine/core/director.hpp"
 #include "engine/core/key_code.hpp"
@@ -8,13 +15,6 @@
 #include "engine/render/sprite_frame_cache.hpp"
 #include "engine/render/text_raster.hpp"
 #include "engine/render/texture_cache.hpp"
-
-#include <SDL.h>
-#include <SDL_image.h>
-#include <SDL_ttf.h>
-
-#include <cstdlib>
-#include <cstring>
 
 namespace pw {
 namespace {
@@ -33,19 +33,31 @@ KeyCode toKeyCode(SDL_Keycode key) {
     return static_cast<KeyCode>(static_cast<int>(KeyCode::F1) + static_cast<int>(key - SDLK_F1));
   switch (key) {
     case SDLK_ESCAPE:
-    case SDLK_AC_BACK: return KeyCode::Back;
-    case SDLK_BACKSPACE: return KeyCode::Backspace;
-    case SDLK_TAB: return KeyCode::Tab;
+    case SDLK_AC_BACK:
+      return KeyCode::Back;
+    case SDLK_BACKSPACE:
+      return KeyCode::Backspace;
+    case SDLK_TAB:
+      return KeyCode::Tab;
     case SDLK_RETURN:
-    case SDLK_KP_ENTER: return KeyCode::Enter;
-    case SDLK_SPACE: return KeyCode::Space;
-    case SDLK_LEFT: return KeyCode::Left;
-    case SDLK_RIGHT: return KeyCode::Right;
-    case SDLK_UP: return KeyCode::Up;
-    case SDLK_DOWN: return KeyCode::Down;
-    case SDLK_MENU: return KeyCode::Menu;
-    case SDLK_PAUSE: return KeyCode::Pause;
-    default: return KeyCode::None;
+    case SDLK_KP_ENTER:
+      return KeyCode::Enter;
+    case SDLK_SPACE:
+      return KeyCode::Space;
+    case SDLK_LEFT:
+      return KeyCode::Left;
+    case SDLK_RIGHT:
+      return KeyCode::Right;
+    case SDLK_UP:
+      return KeyCode::Up;
+    case SDLK_DOWN:
+      return KeyCode::Down;
+    case SDLK_MENU:
+      return KeyCode::Menu;
+    case SDLK_PAUSE:
+      return KeyCode::Pause;
+    default:
+      return KeyCode::None;
   }
 }
 
@@ -76,7 +88,8 @@ Application::Options Application::parseOptions(int argc, char** argv) {
     if (arg == "--headless") {
       options.headless = true;
     } else if (arg == "--size" && hasValue) {
-      if (!parseSize(argv[++i], options.width, options.height)) logError("Application: bad --size '%s'", argv[i]);
+      if (!parseSize(argv[++i], options.width, options.height))
+        logError("Application: bad --size '%s'", argv[i]);
     } else if (arg == "--renderer" && hasValue) {
       options.renderDriver = argv[++i];
     } else if (arg == "--screenshot" && hasValue) {
@@ -101,7 +114,9 @@ Application::~Application() {
 
 Application* Application::getInstance() { return g_application; }
 
-SdlRenderer* Application::getRenderer() const { return _offscreen ? &_offscreen->getRenderer() : _renderer.get(); }
+SdlRenderer* Application::getRenderer() const {
+  return _offscreen ? &_offscreen->getRenderer() : _renderer.get();
+}
 
 Size Application::getFrameSize() const {
   int width = _options.width;
@@ -119,7 +134,8 @@ bool Application::start() {
     logError("Application: SDL does not start: %s", SDL_GetError());
     return false;
   }
-  if ((IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) == 0) logError("Application: no PNG support: %s", IMG_GetError());
+  if ((IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) == 0)
+    logError("Application: no PNG support: %s", IMG_GetError());
   if (!TTF_WasInit() && TTF_Init() != 0) logError("Application: SDL_ttf does not start: %s", TTF_GetError());
 
   if (_options.headless) {
@@ -130,14 +146,15 @@ bool Application::start() {
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (_options.renderDriver == "opengl") flags |= SDL_WINDOW_OPENGL;
     if (_options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    _window = SDL_CreateWindow(_options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, _options.width,
-                               _options.height, flags);
+    _window = SDL_CreateWindow(_options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               _options.width, _options.height, flags);
     if (!_window) {
       logError("Application: no window: %s", SDL_GetError());
       return false;
     }
-    const Uint32 rendererFlags =
-        _options.renderDriver == "software" ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC;
+    const Uint32 rendererFlags = _options.renderDriver == "software"
+                                     ? SDL_RENDERER_SOFTWARE
+                                     : SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC;
     _sdlRenderer = SDL_CreateRenderer(_window, -1, rendererFlags);
     if (!_sdlRenderer) _sdlRenderer = SDL_CreateRenderer(_window, -1, 0);
     if (!_sdlRenderer) {
@@ -177,10 +194,11 @@ void Application::updateView() {
   // The visible design area keeps the scaling chosen at start; a resized
   // window shows it fitted and centred, with bands where the shapes differ.
   const Director* director = Director::getInstance();
-  const Size frame = _offscreen ? Size{static_cast<float>(_offscreen->getWidth()), static_cast<float>(_offscreen->getHeight())}
+  const Size frame = _offscreen ? Size{static_cast<float>(_offscreen->getWidth()),
+                                       static_cast<float>(_offscreen->getHeight())}
                                 : getFrameSize();
-  renderer->setView(Rect{director->getVisibleOrigin(), director->getVisibleSize()}, static_cast<int>(frame.width),
-                    static_cast<int>(frame.height));
+  renderer->setView(Rect{director->getVisibleOrigin(), director->getVisibleSize()},
+                    static_cast<int>(frame.width), static_cast<int>(frame.height));
 }
 
 Vec2 Application::toDesign(float pixelX, float pixelY) const {
@@ -229,11 +247,18 @@ void Application::handleEvent(const SDL_Event& event) {
     case SDL_WINDOWEVENT:
       switch (event.window.event) {
         case SDL_WINDOWEVENT_MINIMIZED:
-        case SDL_WINDOWEVENT_FOCUS_LOST: enterBackground(); break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          enterBackground();
+          break;
         case SDL_WINDOWEVENT_RESTORED:
-        case SDL_WINDOWEVENT_FOCUS_GAINED: enterForeground(); break;
-        case SDL_WINDOWEVENT_SIZE_CHANGED: updateView(); break;
-        default: break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+          enterForeground();
+          break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+          updateView();
+          break;
+        default:
+          break;
       }
       break;
     case SDL_MOUSEBUTTONDOWN:
@@ -298,9 +323,10 @@ void Application::drawFrame(const std::string* savePath) {
   if (savePath) {
     // Read back before presenting: after a present the back buffer is undefined.
     const Size frame = getFrameSize();
-    SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(frame.width), static_cast<int>(frame.height),
-                                                       32, SDL_PIXELFORMAT_ARGB8888);
-    if (shot && SDL_RenderReadPixels(_sdlRenderer, nullptr, SDL_PIXELFORMAT_ARGB8888, shot->pixels, shot->pitch) == 0) {
+    SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(
+        0, static_cast<int>(frame.width), static_cast<int>(frame.height), 32, SDL_PIXELFORMAT_ARGB8888);
+    if (shot && SDL_RenderReadPixels(_sdlRenderer, nullptr, SDL_PIXELFORMAT_ARGB8888, shot->pixels,
+                                     shot->pitch) == 0) {
       (void)saveSurfacePng(shot, *savePath);
     } else {
       logError("Application: cannot read the frame back: %s", SDL_GetError());

@@ -4,11 +4,11 @@
 // background/foreground hooks, and the main loop (fixed 1/60 s director ticks
 // from real time, one drawing per display frame). A game subclasses it.
 
-#include "engine/core/types.hpp"
-
 #include <map>
 #include <memory>
 #include <string>
+
+#include "engine/core/types.hpp"
 
 struct SDL_Window;
 struct SDL_Renderer;

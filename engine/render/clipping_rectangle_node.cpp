@@ -1,8 +1,8 @@
 #include "engine/render/clipping_rectangle_node.hpp"
 
-#include "engine/core/renderer.hpp"
-
 #include <cmath>
+
+#include "engine/core/renderer.hpp"
 
 namespace pw {
 

@@ -1,15 +1,16 @@
 #include "engine/render/label.hpp"
 
-#include "engine/core/renderer.hpp"
-
 #include <SDL.h>
+
+#include "engine/core/renderer.hpp"
 
 namespace pw {
 
 Label::Label() { setAnchorPoint(Vec2::ANCHOR_MIDDLE); }
 
 RefPtr<Label> Label::createWithTTF(const std::string& text, const std::string& fontFile, float fontSize,
-                                   const Size& dimensions, TextHAlignment hAlignment, TextVAlignment vAlignment) {
+                                   const Size& dimensions, TextHAlignment hAlignment,
+                                   TextVAlignment vAlignment) {
   if (!canOpenFont(fontFile, fontSize)) return nullptr;  // logged once per font
   RefPtr<Label> label(new Label());
   label->_text = text;

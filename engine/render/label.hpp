@@ -2,12 +2,12 @@
 // A line or box of text from a TrueType font file. The text is drawn into a
 // texture again only when the text or its style changes.
 
+#include <string>
+
 #include "engine/core/node.hpp"
 #include "engine/core/renderer.hpp"
 #include "engine/render/text_raster.hpp"
 #include "engine/render/texture.hpp"
-
-#include <string>
 
 namespace pw {
 
@@ -15,8 +15,8 @@ class Label : public Node {
  public:
   /// A label of text in fontFile at fontSize points, in a box of dimensions
   /// (zero: fit the text); nullptr (one log line) when the font cannot be opened.
-  [[nodiscard]] static RefPtr<Label> createWithTTF(const std::string& text, const std::string& fontFile, float fontSize,
-                                                   const Size& dimensions = Size::ZERO,
+  [[nodiscard]] static RefPtr<Label> createWithTTF(const std::string& text, const std::string& fontFile,
+                                                   float fontSize, const Size& dimensions = Size::ZERO,
                                                    TextHAlignment hAlignment = TextHAlignment::Left,
                                                    TextVAlignment vAlignment = TextVAlignment::Top);
   Label();

@@ -1,9 +1,9 @@
 #include "engine/render/offscreen_target.hpp"
 
-#include "engine/base/log.hpp"
-
 #include <SDL.h>
 #include <SDL_image.h>
+
+#include "engine/base/log.hpp"
 
 namespace pw {
 

@@ -2,11 +2,11 @@
 // A picture in memory drawn by SDL's software renderer: the headless frame
 // of tests and of the headless application mode, readable pixel by pixel.
 
-#include "engine/core/types.hpp"
-#include "engine/render/sdl_renderer.hpp"
-
 #include <memory>
 #include <string>
+
+#include "engine/core/types.hpp"
+#include "engine/render/sdl_renderer.hpp"
 
 struct SDL_Surface;
 struct SDL_Renderer;

@@ -1,12 +1,12 @@
 #include "engine/render/particle_system.hpp"
 
-#include "engine/core/director.hpp"
-#include "engine/core/random.hpp"
-
 #include <SDL.h>
 
 #include <algorithm>
 #include <cmath>
+
+#include "engine/core/director.hpp"
+#include "engine/core/random.hpp"
 
 namespace pw {
 namespace {
@@ -16,8 +16,9 @@ constexpr float kDegreesToRadians = static_cast<float>(M_PI) / 180.0f;
 float clamp01(float value) { return std::clamp(value, 0.0f, 1.0f); }
 
 Color4F varied(const Color4F& base, const Color4F& variance) {
-  return Color4F{clamp01(base.r + variance.r * randomMinus1To1()), clamp01(base.g + variance.g * randomMinus1To1()),
-                 clamp01(base.b + variance.b * randomMinus1To1()), clamp01(base.a + variance.a * randomMinus1To1())};
+  return Color4F{
+      clamp01(base.r + variance.r * randomMinus1To1()), clamp01(base.g + variance.g * randomMinus1To1()),
+      clamp01(base.b + variance.b * randomMinus1To1()), clamp01(base.a + variance.a * randomMinus1To1())};
 }
 
 uint8_t toByte(float value) { return static_cast<uint8_t>(std::lround(clamp01(value) * 255.0f)); }
@@ -59,7 +60,8 @@ bool ParticleSystem::initWithTotalParticles(int total) {
 
 void ParticleSystem::setTotalParticles(int total) {
   _totalParticles = std::max(total, 0);
-  if (static_cast<int>(_particles.size()) > _totalParticles) _particles.resize(static_cast<size_t>(_totalParticles));
+  if (static_cast<int>(_particles.size()) > _totalParticles)
+    _particles.resize(static_cast<size_t>(_totalParticles));
   _particles.reserve(static_cast<size_t>(_totalParticles));
 }
 
@@ -127,7 +129,8 @@ void ParticleSystem::addParticle() {
   const Color4F end = varied(_endColor, _endColorVar);
   const float startSize = std::max(0.0f, _startSize + _startSizeVar * randomMinus1To1());
   float endSize = startSize;
-  if (_endSize != kStartSizeEqualToEndSize) endSize = std::max(0.0f, _endSize + _endSizeVar * randomMinus1To1());
+  if (_endSize != kStartSizeEqualToEndSize)
+    endSize = std::max(0.0f, _endSize + _endSizeVar * randomMinus1To1());
   const float startSpin = _startSpin + _startSpinVar * randomMinus1To1();
   const float endSpin = _endSpin + _endSpinVar * randomMinus1To1();
   const float direction = (_angle + _angleVar * randomMinus1To1()) * kDegreesToRadians;
@@ -141,8 +144,8 @@ void ParticleSystem::addParticle() {
   // A particle born without life dies on the next step; it needs no rates.
   if (p.timeToLive > 0) {
     const float inverse = 1.0f / p.timeToLive;
-    p.deltaColor = Color4F{(end.r - start.r) * inverse, (end.g - start.g) * inverse, (end.b - start.b) * inverse,
-                           (end.a - start.a) * inverse};
+    p.deltaColor = Color4F{(end.r - start.r) * inverse, (end.g - start.g) * inverse,
+                           (end.b - start.b) * inverse, (end.a - start.a) * inverse};
     p.deltaSize = (endSize - startSize) * inverse;
     p.deltaRotation = (endSpin - startSpin) * inverse;
   }
@@ -212,7 +215,8 @@ void ParticleSystem::draw(Renderer& renderer, const AffineTransform& world) {
     const Color4B color{toByte(p.color.r), toByte(p.color.g), toByte(p.color.b), toByte(p.color.a * opacity)};
     Vertex quad[4];
     for (int k = 0; k < 4; ++k) {
-      const Vec2 local{centre.x + corners[k].x * c - corners[k].y * s, centre.y + corners[k].x * s + corners[k].y * c};
+      const Vec2 local{centre.x + corners[k].x * c - corners[k].y * s,
+                       centre.y + corners[k].x * s + corners[k].y * c};
       quad[k] = Vertex{world.apply(local), _uv[k], color};
     }
     renderer.drawQuad(texture, quad, blend);

@@ -4,11 +4,11 @@
 // move under gravity and radial/tangential acceleration, and fade linearly
 // to their end values. Random numbers come from the engine's shared engine.
 
+#include <vector>
+
 #include "engine/core/node.hpp"
 #include "engine/core/renderer.hpp"
 #include "engine/render/texture.hpp"
-
-#include <vector>
 
 namespace pw {
 

@@ -168,16 +168,22 @@ class PlistReader {
       const size_t semi = _text.find(';', _pos);
       if (semi == std::string_view::npos) return std::nullopt;
       const std::string_view entity = _text.substr(_pos + 1, semi - _pos - 1);
-      if (entity == "amp") out.push_back('&');
-      else if (entity == "lt") out.push_back('<');
-      else if (entity == "gt") out.push_back('>');
-      else if (entity == "quot") out.push_back('"');
-      else if (entity == "apos") out.push_back('\'');
+      if (entity == "amp")
+        out.push_back('&');
+      else if (entity == "lt")
+        out.push_back('<');
+      else if (entity == "gt")
+        out.push_back('>');
+      else if (entity == "quot")
+        out.push_back('"');
+      else if (entity == "apos")
+        out.push_back('\'');
       else if (entity.starts_with("#")) {
         unsigned code = 0;
         const bool hex = entity.size() > 1 && (entity[1] == 'x' || entity[1] == 'X');
         const std::string_view digits = entity.substr(hex ? 2 : 1);
-        const auto result = std::from_chars(digits.data(), digits.data() + digits.size(), code, hex ? 16 : 10);
+        const auto result =
+            std::from_chars(digits.data(), digits.data() + digits.size(), code, hex ? 16 : 10);
         if (result.ec != std::errc{} || result.ptr != digits.data() + digits.size()) return std::nullopt;
         appendUtf8(out, code);
       } else {

@@ -46,10 +46,22 @@ Rect ProgressTimer::getBarRect() const {
   Vec2 min = _midpoint - half;
   Vec2 max = _midpoint + half;
   // Whatever spills over one edge is added at the other.
-  if (min.x < 0) { max.x += -min.x; min.x = 0; }
-  if (max.x > 1) { min.x -= max.x - 1; max.x = 1; }
-  if (min.y < 0) { max.y += -min.y; min.y = 0; }
-  if (max.y > 1) { min.y -= max.y - 1; max.y = 1; }
+  if (min.x < 0) {
+    max.x += -min.x;
+    min.x = 0;
+  }
+  if (max.x > 1) {
+    min.x -= max.x - 1;
+    max.x = 1;
+  }
+  if (min.y < 0) {
+    max.y += -min.y;
+    min.y = 0;
+  }
+  if (max.y > 1) {
+    min.y -= max.y - 1;
+    max.y = 1;
+  }
   min = Vec2{std::max(min.x, 0.0f), std::max(min.y, 0.0f)};
   return Rect{min, Size{max.x - min.x, max.y - min.y}};
 }
@@ -59,7 +71,8 @@ void ProgressTimer::draw(Renderer& renderer, const AffineTransform& world) {
   if (!_sprite || !_sprite->getLocalQuad(quad)) return;
   const Color3B& own = getDisplayedColor();
   const Color3B& sprite = _sprite->getColor();
-  const Color4B tint{static_cast<uint8_t>(own.r * sprite.r / 255), static_cast<uint8_t>(own.g * sprite.g / 255),
+  const Color4B tint{static_cast<uint8_t>(own.r * sprite.r / 255),
+                     static_cast<uint8_t>(own.g * sprite.g / 255),
                      static_cast<uint8_t>(own.b * sprite.b / 255),
                      static_cast<uint8_t>(getDisplayedOpacity() * _sprite->getOpacity() / 255)};
   for (Vertex& v : quad) v.color = tint;
@@ -69,8 +82,9 @@ void ProgressTimer::draw(Renderer& renderer, const AffineTransform& world) {
   }
   const Rect bar = getBarRect();
   if (bar.size.width <= 0 || bar.size.height <= 0) return;
-  Vertex part[4] = {pointOnQuad(quad, bar.getMinX(), bar.getMinY()), pointOnQuad(quad, bar.getMaxX(), bar.getMinY()),
-                    pointOnQuad(quad, bar.getMinX(), bar.getMaxY()), pointOnQuad(quad, bar.getMaxX(), bar.getMaxY())};
+  Vertex part[4] = {
+      pointOnQuad(quad, bar.getMinX(), bar.getMinY()), pointOnQuad(quad, bar.getMaxX(), bar.getMinY()),
+      pointOnQuad(quad, bar.getMinX(), bar.getMaxY()), pointOnQuad(quad, bar.getMaxX(), bar.getMaxY())};
   for (Vertex& v : part) v.position = world.apply(v.position);
   renderer.drawQuad(_sprite->getTexture(), part, _sprite->getBlendMode());
 }
@@ -103,7 +117,8 @@ void ProgressTimer::drawRadial(Renderer& renderer, const AffineTransform& world,
     const Vec2 e = b - a;
     const float denominator = dir.x * e.y - dir.y * e.x;
     float f = 0;
-    if (std::fabs(denominator) > 1e-6f) f = (dir.x * (a.y - _midpoint.y) - dir.y * (a.x - _midpoint.x)) / -denominator;
+    if (std::fabs(denominator) > 1e-6f)
+      f = (dir.x * (a.y - _midpoint.y) - dir.y * (a.x - _midpoint.x)) / -denominator;
     const Vec2 hit = a + e * std::clamp(f, 0.0f, 1.0f);
     vertices.push_back(pointOnQuad(quad, hit.x, hit.y));
     break;
@@ -125,7 +140,9 @@ RefPtr<ProgressTo> ProgressTo::create(float duration, float percentage) {
   return action;
 }
 
-RefPtr<Action> ProgressTo::clone() const { return ProgressTo::create(static_cast<float>(getDuration()), _to); }
+RefPtr<Action> ProgressTo::clone() const {
+  return ProgressTo::create(static_cast<float>(getDuration()), _to);
+}
 
 void ProgressTo::startWithTarget(Node* target) {
   ActionInterval::startWithTarget(target);

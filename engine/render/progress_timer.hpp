@@ -61,7 +61,8 @@ class ProgressTo : public ActionInterval {
 /// Moves a ProgressTimer's percentage between two fixed values.
 class ProgressFromTo : public ActionInterval {
  public:
-  [[nodiscard]] static RefPtr<ProgressFromTo> create(float duration, float fromPercentage, float toPercentage);
+  [[nodiscard]] static RefPtr<ProgressFromTo> create(float duration, float fromPercentage,
+                                                     float toPercentage);
   [[nodiscard]] RefPtr<Action> clone() const override;
   void update(double t) override;
 

@@ -1,10 +1,10 @@
 #include "engine/render/sdl_renderer.hpp"
 
-#include "engine/render/texture.hpp"
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+
+#include "engine/render/texture.hpp"
 
 namespace pw {
 namespace {
@@ -40,7 +40,8 @@ void SdlRenderer::setView(const Rect& view, int outputWidth, int outputHeight) {
   _outputHeight = std::max(outputHeight, 1);
   const float viewWidth = std::max(view.size.width, 1.0f);
   const float viewHeight = std::max(view.size.height, 1.0f);
-  _scale = std::min(static_cast<float>(outputWidth) / viewWidth, static_cast<float>(outputHeight) / viewHeight);
+  _scale =
+      std::min(static_cast<float>(outputWidth) / viewWidth, static_cast<float>(outputHeight) / viewHeight);
   const int width = static_cast<int>(std::lround(viewWidth * _scale));
   const int height = static_cast<int>(std::lround(viewHeight * _scale));
   _viewport = SDL_Rect{(outputWidth - width) / 2, (outputHeight - height) / 2, width, height};
@@ -58,7 +59,8 @@ void SdlRenderer::beginFrame(const Color4B& clearColor) {
   int outputWidth = 0;
   int outputHeight = 0;
   SDL_GetRendererOutputSize(_renderer, &outputWidth, &outputHeight);
-  const bool banded = _viewport.x > 0 || _viewport.y > 0 || _viewport.w < outputWidth || _viewport.h < outputHeight;
+  const bool banded =
+      _viewport.x > 0 || _viewport.y > 0 || _viewport.w < outputWidth || _viewport.h < outputHeight;
   if (banded) {
     SDL_SetRenderDrawColor(_renderer, 0, 0, 0, 255);
     SDL_RenderClear(_renderer);
@@ -105,7 +107,8 @@ void SdlRenderer::drawQuad(const Texture* texture, const Vertex (&quad)[4], Blen
     if (!device) return;
   }
   if (useCopies()) {
-    if (device ? drawAsCopy(device, texture, p, blend) : (drawAsFill(p, blend) || drawGradientAsCopy(p, blend)))
+    if (device ? drawAsCopy(device, texture, p, blend)
+               : (drawAsFill(p, blend) || drawGradientAsCopy(p, blend)))
       return;
   }
   addToBatch(device, p, blend);
@@ -131,7 +134,8 @@ bool SdlRenderer::drawAsCopy(SDL_Texture* device, const Texture* texture, const 
     tx[i] = p[i].u * texW;
     ty[i] = p[i].v * texH;
   }
-  if (!nearly(tx[3], tx[1] + tx[2] - tx[0], kPixelTolerance) || !nearly(ty[3], ty[1] + ty[2] - ty[0], kPixelTolerance))
+  if (!nearly(tx[3], tx[1] + tx[2] - tx[0], kPixelTolerance) ||
+      !nearly(ty[3], ty[1] + ty[2] - ty[0], kPixelTolerance))
     return false;
   // The texture edges must run along its own axes: one of the two edges is
   // horizontal in the texture and the other vertical.
@@ -174,7 +178,8 @@ bool SdlRenderer::drawAsCopy(SDL_Texture* device, const Texture* texture, const 
   const float srcMinX = std::min({tx[0], tx[1], tx[2]}), srcMaxX = std::max({tx[0], tx[1], tx[2]});
   const float srcMinY = std::min({ty[0], ty[1], ty[2]}), srcMaxY = std::max({ty[0], ty[1], ty[2]});
   const SDL_Rect src{static_cast<int>(std::lround(srcMinX)), static_cast<int>(std::lround(srcMinY)),
-                     static_cast<int>(std::lround(srcMaxX - srcMinX)), static_cast<int>(std::lround(srcMaxY - srcMinY))};
+                     static_cast<int>(std::lround(srcMaxX - srcMinX)),
+                     static_cast<int>(std::lround(srcMaxY - srcMinY))};
   if (src.w <= 0 || src.h <= 0) return true;
   float width = sx * (srcMaxX - srcMinX);
   float height = sy * (srcMaxY - srcMinY);
@@ -213,7 +218,8 @@ bool SdlRenderer::drawAsCopy(SDL_Texture* device, const Texture* texture, const 
   if (angle == 0.0 && !mirrored) {
     SDL_RenderCopyF(_renderer, device, &src, &dst);
   } else {
-    SDL_RenderCopyExF(_renderer, device, &src, &dst, angle, nullptr, mirrored ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
+    SDL_RenderCopyExF(_renderer, device, &src, &dst, angle, nullptr,
+                      mirrored ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
   }
   return true;
 }
@@ -290,7 +296,8 @@ bool SdlRenderer::drawGradientAsCopy(const PixelVertex (&p)[4], BlendMode blend)
   constexpr float kPixelTolerance = 0.01f;
   const bool straight = nearly(p[0].y, p[1].y, kPixelTolerance) && nearly(p[2].y, p[3].y, kPixelTolerance) &&
                         nearly(p[0].x, p[2].x, kPixelTolerance) && nearly(p[1].x, p[3].x, kPixelTolerance);
-  if (!straight || nearly(p[0].x, p[1].x, kPixelTolerance) || nearly(p[0].y, p[2].y, kPixelTolerance)) return false;
+  if (!straight || nearly(p[0].x, p[1].x, kPixelTolerance) || nearly(p[0].y, p[2].y, kPixelTolerance))
+    return false;
   const float left = std::round(std::min(p[0].x, p[1].x));
   const float right = std::round(std::max(p[0].x, p[1].x));
   const float top = std::round(std::min(p[0].y, p[2].y));
@@ -302,13 +309,14 @@ bool SdlRenderer::drawGradientAsCopy(const PixelVertex (&p)[4], BlendMode blend)
 
   GradientEntry* entry = nullptr;
   for (GradientEntry& candidate : _gradients) {
-    if (candidate.width == width && candidate.height == height && sameColor(candidate.colors[0], p[0].color) &&
-        sameColor(candidate.colors[1], p[1].color) && sameColor(candidate.colors[2], p[2].color) &&
-        sameColor(candidate.colors[3], p[3].color))
+    if (candidate.width == width && candidate.height == height &&
+        sameColor(candidate.colors[0], p[0].color) && sameColor(candidate.colors[1], p[1].color) &&
+        sameColor(candidate.colors[2], p[2].color) && sameColor(candidate.colors[3], p[3].color))
       entry = &candidate;
   }
   if (!entry) {
-    SDL_Texture* texture = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, width, height);
+    SDL_Texture* texture =
+        SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, width, height);
     if (!texture) return false;
     std::vector<Uint32> pixels(static_cast<size_t>(width) * static_cast<size_t>(height));
     // s runs from corner 0 towards corner 1, t from corner 0 towards corner 2.
@@ -319,12 +327,15 @@ bool SdlRenderer::drawGradientAsCopy(const PixelVertex (&p)[4], BlendMode blend)
       for (int x = 0; x < width; ++x) {
         const float s = std::clamp((left + static_cast<float>(x) + 0.5f - p[0].x) / spanX, 0.0f, 1.0f);
         auto channel = [&](auto member) {
-          const float bottomValue = static_cast<float>(p[0].color.*member) * (1 - s) + static_cast<float>(p[1].color.*member) * s;
-          const float topValue = static_cast<float>(p[2].color.*member) * (1 - s) + static_cast<float>(p[3].color.*member) * s;
+          const float bottomValue =
+              static_cast<float>(p[0].color.*member) * (1 - s) + static_cast<float>(p[1].color.*member) * s;
+          const float topValue =
+              static_cast<float>(p[2].color.*member) * (1 - s) + static_cast<float>(p[3].color.*member) * s;
           return static_cast<Uint32>(std::lround(bottomValue * (1 - t) + topValue * t));
         };
         pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)] =
-            channel(&SDL_Color::a) << 24 | channel(&SDL_Color::r) << 16 | channel(&SDL_Color::g) << 8 | channel(&SDL_Color::b);
+            channel(&SDL_Color::a) << 24 | channel(&SDL_Color::r) << 16 | channel(&SDL_Color::g) << 8 |
+            channel(&SDL_Color::b);
       }
     }
     SDL_UpdateTexture(texture, nullptr, pixels.data(), width * 4);
@@ -333,12 +344,15 @@ bool SdlRenderer::drawGradientAsCopy(const PixelVertex (&p)[4], BlendMode blend)
       SDL_DestroyTexture(_gradients.front().texture);
       _gradients.erase(_gradients.begin());
     }
-    _gradients.push_back(GradientEntry{width, height, {p[0].color, p[1].color, p[2].color, p[3].color}, texture});
+    _gradients.push_back(
+        GradientEntry{width, height, {p[0].color, p[1].color, p[2].color, p[3].color}, texture});
     entry = &_gradients.back();
   }
-  const bool opaque = p[0].color.a == 255 && p[1].color.a == 255 && p[2].color.a == 255 && p[3].color.a == 255;
+  const bool opaque =
+      p[0].color.a == 255 && p[1].color.a == 255 && p[2].color.a == 255 && p[3].color.a == 255;
   flush();
-  SDL_SetTextureBlendMode(entry->texture, opaque && blend == BlendMode::Alpha ? SDL_BLENDMODE_NONE : toSdl(blend));
+  SDL_SetTextureBlendMode(entry->texture,
+                          opaque && blend == BlendMode::Alpha ? SDL_BLENDMODE_NONE : toSdl(blend));
   const SDL_Rect dst{static_cast<int>(left), static_cast<int>(top), width, height};
   SDL_RenderCopy(_renderer, entry->texture, nullptr, &dst);
   ++_stats.copies;
@@ -348,15 +362,18 @@ bool SdlRenderer::drawGradientAsCopy(const PixelVertex (&p)[4], BlendMode blend)
 void SdlRenderer::addToBatch(SDL_Texture* device, const PixelVertex (&p)[4], BlendMode blend) {
   startBatch(device, blend);
   const int base = static_cast<int>(_batchVertices.size());
-  for (const PixelVertex& v : p) _batchVertices.push_back(SDL_Vertex{SDL_FPoint{v.x, v.y}, v.color, SDL_FPoint{v.u, v.v}});
+  for (const PixelVertex& v : p)
+    _batchVertices.push_back(SDL_Vertex{SDL_FPoint{v.x, v.y}, v.color, SDL_FPoint{v.u, v.v}});
   // BL, BR, TL, TR: two triangles sharing the BR-TL diagonal.
   for (int index : {0, 1, 2, 2, 1, 3}) _batchIndices.push_back(base + index);
 }
 
 void SdlRenderer::flush() {
   if (_batchVertices.empty()) return;
-  if (_batchTexture) SDL_SetTextureBlendMode(_batchTexture, _batchBlend);
-  else SDL_SetRenderDrawBlendMode(_renderer, _batchBlend);
+  if (_batchTexture)
+    SDL_SetTextureBlendMode(_batchTexture, _batchBlend);
+  else
+    SDL_SetRenderDrawBlendMode(_renderer, _batchBlend);
   SDL_RenderGeometry(_renderer, _batchTexture, _batchVertices.data(), static_cast<int>(_batchVertices.size()),
                      _batchIndices.data(), static_cast<int>(_batchIndices.size()));
   ++_stats.geometryCalls;
@@ -369,8 +386,10 @@ void SdlRenderer::pushClip(const Rect& rect) {
   const float left = static_cast<float>(_viewport.x);
   const float bottom = static_cast<float>(_viewport.y + _viewport.h);
   const int x0 = static_cast<int>(std::lround(left + (rect.origin.x - _view.origin.x) * _scale));
-  const int x1 = static_cast<int>(std::lround(left + (rect.origin.x + rect.size.width - _view.origin.x) * _scale));
-  const int y0 = static_cast<int>(std::lround(bottom - (rect.origin.y + rect.size.height - _view.origin.y) * _scale));
+  const int x1 =
+      static_cast<int>(std::lround(left + (rect.origin.x + rect.size.width - _view.origin.x) * _scale));
+  const int y0 =
+      static_cast<int>(std::lround(bottom - (rect.origin.y + rect.size.height - _view.origin.y) * _scale));
   const int y1 = static_cast<int>(std::lround(bottom - (rect.origin.y - _view.origin.y) * _scale));
   SDL_Rect wanted{std::min(x0, x1), std::min(y0, y1), std::abs(x1 - x0), std::abs(y1 - y0)};
   SDL_Rect clipped{0, 0, 0, 0};

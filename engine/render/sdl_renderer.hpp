@@ -5,14 +5,14 @@
 // ten times cheaper than triangles there); with hardware renderers every quad
 // joins a batch of SDL_RenderGeometry triangles, one call per texture change.
 
-#include "engine/core/renderer.hpp"
-#include "engine/core/types.hpp"
-
 #include <SDL.h>
 
 #include <span>
 #include <unordered_map>
 #include <vector>
+
+#include "engine/core/renderer.hpp"
+#include "engine/core/types.hpp"
 
 namespace pw {
 
@@ -50,8 +50,8 @@ class SdlRenderer final : public Renderer {
   void endFrame();
 
   void drawQuad(const Texture* texture, const Vertex (&quad)[4], BlendMode blend) override;
-  void drawTriangles(const Texture* texture, std::span<const Vertex> vertices, std::span<const uint16_t> indices,
-                     BlendMode blend) override;
+  void drawTriangles(const Texture* texture, std::span<const Vertex> vertices,
+                     std::span<const uint16_t> indices, BlendMode blend) override;
   void pushClip(const Rect& rect) override;
   void popClip() override;
 
@@ -75,7 +75,9 @@ class SdlRenderer final : public Renderer {
   void addToBatch(SDL_Texture* device, const PixelVertex (&p)[4], BlendMode blend);
   void startBatch(SDL_Texture* device, BlendMode blend);
   [[nodiscard]] SDL_Vertex toPixels(const Vertex& vertex) const;
-  [[nodiscard]] bool clipIsEmpty() const { return !_clips.empty() && (_clips.back().w <= 0 || _clips.back().h <= 0); }
+  [[nodiscard]] bool clipIsEmpty() const {
+    return !_clips.empty() && (_clips.back().w <= 0 || _clips.back().h <= 0);
+  }
   void flush();
   void applyClip();
 

@@ -1,11 +1,11 @@
 #include "engine/render/sprite.hpp"
 
+#include <set>
+#include <utility>
+
 #include "engine/base/log.hpp"
 #include "engine/render/sprite_frame_cache.hpp"
 #include "engine/render/texture_cache.hpp"
-
-#include <set>
-#include <utility>
 
 namespace pw {
 namespace {

@@ -3,12 +3,12 @@
 // stored turned, drawn where its untrimmed picture would be), a whole image
 // file, or any rectangle of a texture.
 
+#include <string>
+
 #include "engine/core/node.hpp"
 #include "engine/core/renderer.hpp"
 #include "engine/render/sprite_frame.hpp"
 #include "engine/render/texture.hpp"
-
-#include <string>
 
 namespace pw {
 

@@ -2,8 +2,8 @@
 
 namespace pw {
 
-RefPtr<SpriteFrame> SpriteFrame::create(RefPtr<Texture> texture, const Rect& rect, bool rotated, const Vec2& offset,
-                                        const Size& originalSize) {
+RefPtr<SpriteFrame> SpriteFrame::create(RefPtr<Texture> texture, const Rect& rect, bool rotated,
+                                        const Vec2& offset, const Size& originalSize) {
   if (!texture) return nullptr;
   RefPtr<SpriteFrame> frame(new SpriteFrame());
   frame->_texture = std::move(texture);

@@ -11,8 +11,9 @@ namespace pw {
 class SpriteFrame : public Ref {
  public:
   /// A frame showing rect (texture pixels, y down, unrotated trimmed size) of texture.
-  [[nodiscard]] static RefPtr<SpriteFrame> create(RefPtr<Texture> texture, const Rect& rect, bool rotated = false,
-                                                  const Vec2& offset = {}, const Size& originalSize = {});
+  [[nodiscard]] static RefPtr<SpriteFrame> create(RefPtr<Texture> texture, const Rect& rect,
+                                                  bool rotated = false, const Vec2& offset = {},
+                                                  const Size& originalSize = {});
   /// A frame showing the whole texture.
   [[nodiscard]] static RefPtr<SpriteFrame> createWithTexture(RefPtr<Texture> texture);
 

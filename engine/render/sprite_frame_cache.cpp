@@ -1,13 +1,13 @@
 #include "engine/render/sprite_frame_cache.hpp"
 
-#include "engine/base/log.hpp"
-#include "engine/services/file_utils.hpp"
-#include "engine/render/plist.hpp"
-#include "engine/render/texture_cache.hpp"
-
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+
+#include "engine/base/log.hpp"
+#include "engine/render/plist.hpp"
+#include "engine/render/texture_cache.hpp"
+#include "engine/services/file_utils.hpp"
 
 namespace pw {
 namespace {
@@ -59,7 +59,8 @@ std::optional<FrameRecord> readFrame(const PlistValue& dict, int format) {
       const PlistValue* rotated = dict.find("rotated");
       record.rotated = rotated && rotated->getBool();
     }
-    const Vec2 source = pairOr(dict.find("sourceSize"), Vec2{record.rect.size.width, record.rect.size.height});
+    const Vec2 source =
+        pairOr(dict.find("sourceSize"), Vec2{record.rect.size.width, record.rect.size.height});
     record.originalSize = Size{source.x, source.y};
   } else if (format == 3) {
     const PlistValue* textureRect = dict.find("textureRect");
@@ -110,7 +111,8 @@ bool SpriteFrameCache::loadAtlas(const std::string& plist, const std::string* te
     return false;
   }
   const PlistValue* metadata = root->find("metadata");
-  const int format = metadata && metadata->find("format") ? static_cast<int>(metadata->find("format")->getNumber()) : 0;
+  const int format =
+      metadata && metadata->find("format") ? static_cast<int>(metadata->find("format")->getNumber()) : 0;
 
   std::string imagePath;
   if (texturePath) {
@@ -142,7 +144,8 @@ bool SpriteFrameCache::loadAtlas(const std::string& plist, const std::string* te
     addName(name);
     for (const std::string& alias : record->aliases) addName(alias);
   }
-  if (skipped > 0) logWarning("SpriteFrameCache: atlas '%s' has %d unreadable frames", plist.c_str(), skipped);
+  if (skipped > 0)
+    logWarning("SpriteFrameCache: atlas '%s' has %d unreadable frames", plist.c_str(), skipped);
   return true;
 }
 
@@ -153,7 +156,9 @@ void SpriteFrameCache::removeSpriteFramesFromFile(const std::string& plist) {
   _namesByAtlas.erase(it);
 }
 
-bool SpriteFrameCache::hasSpriteFramesFromFile(const std::string& plist) const { return _namesByAtlas.contains(plist); }
+bool SpriteFrameCache::hasSpriteFramesFromFile(const std::string& plist) const {
+  return _namesByAtlas.contains(plist);
+}
 
 void SpriteFrameCache::addSpriteFrame(RefPtr<SpriteFrame> frame, const std::string& name) {
   if (frame) _frames.emplace(name, std::move(frame));

@@ -3,12 +3,12 @@
 // trimmed frames). Each atlas file remembers the frames it added, so that
 // removing it takes away exactly those and never another atlas's frames.
 
-#include "engine/render/sprite_frame.hpp"
-
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
+
+#include "engine/render/sprite_frame.hpp"
 
 namespace pw {
 
@@ -32,7 +32,9 @@ class SpriteFrameCache {
   void removeSpriteFrameByName(const std::string& name);
   /// The frame called name, or nullptr (quietly; callers decide what to log).
   [[nodiscard]] SpriteFrame* getSpriteFrameByName(const std::string& name) const;
-  [[nodiscard]] bool hasSpriteFrame(const std::string& name) const { return getSpriteFrameByName(name) != nullptr; }
+  [[nodiscard]] bool hasSpriteFrame(const std::string& name) const {
+    return getSpriteFrameByName(name) != nullptr;
+  }
   [[nodiscard]] size_t getSpriteFrameCount() const { return _frames.size(); }
   /// Forgets every frame and every atlas.
   void removeSpriteFrames();

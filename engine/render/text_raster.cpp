@@ -1,8 +1,5 @@
 #include "engine/render/text_raster.hpp"
 
-#include "engine/base/log.hpp"
-#include "engine/services/file_utils.hpp"
-
 #include <SDL.h>
 #include <SDL_ttf.h>
 
@@ -12,6 +9,9 @@
 #include <set>
 #include <tuple>
 #include <vector>
+
+#include "engine/base/log.hpp"
+#include "engine/services/file_utils.hpp"
 
 namespace pw {
 namespace {
@@ -36,7 +36,8 @@ TTF_Font* getFont(const std::string& file, float size, int outline) {
   TTF_Font* font = TTF_OpenFont(path.c_str(), points);
   if (!font) {
     static std::set<std::string> reported;
-    if (reported.insert(path).second) logError("Label: cannot open font '%s': %s", path.c_str(), TTF_GetError());
+    if (reported.insert(path).second)
+      logError("Label: cannot open font '%s': %s", path.c_str(), TTF_GetError());
     return nullptr;  // not cached: the file may appear later
   }
   TTF_SetFontOutline(font, outline);
@@ -59,7 +60,8 @@ std::vector<std::string> layoutLines(TTF_Font* font, const std::string& text, in
   size_t start = 0;
   for (;;) {
     const size_t end = text.find('\n', start);
-    const std::string paragraph = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    const std::string paragraph =
+        text.substr(start, end == std::string::npos ? std::string::npos : end - start);
     if (maxWidth <= 0 || textWidth(font, paragraph) <= maxWidth) {
       lines.push_back(paragraph);
     } else {
@@ -96,7 +98,8 @@ void blendOver(SDL_Surface* dst, SDL_Surface* src, int atX, int atY) {
   for (int y = 0; y < argb->h; ++y) {
     const int dy = atY + y;
     if (dy < 0 || dy >= dst->h) continue;
-    const auto* srcRow = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(argb->pixels) + y * argb->pitch);
+    const auto* srcRow =
+        reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(argb->pixels) + y * argb->pitch);
     auto* dstRow = reinterpret_cast<Uint32*>(static_cast<Uint8*>(dst->pixels) + dy * dst->pitch);
     for (int x = 0; x < argb->w; ++x) {
       const int dx = atX + x;
@@ -129,7 +132,9 @@ SDL_Surface* renderLine(TTF_Font* font, const std::string& line, const Color4B& 
 
 }  // namespace
 
-bool canOpenFont(const std::string& fontFile, float fontSize) { return getFont(fontFile, fontSize, 0) != nullptr; }
+bool canOpenFont(const std::string& fontFile, float fontSize) {
+  return getFont(fontFile, fontSize, 0) != nullptr;
+}
 
 SDL_Surface* rasterizeText(const std::string& text, const TextStyle& style, Size& size) {
   size = style.dimensions;
@@ -157,13 +162,17 @@ SDL_Surface* rasterizeText(const std::string& text, const TextStyle& style, Size
   if (!canvas) return nullptr;
   SDL_FillRect(canvas, nullptr, 0);
   int top = 0;
-  if (style.vAlignment == TextVAlignment::Center) top = (height - blockHeight) / 2;
-  else if (style.vAlignment == TextVAlignment::Bottom) top = height - blockHeight;
+  if (style.vAlignment == TextVAlignment::Center)
+    top = (height - blockHeight) / 2;
+  else if (style.vAlignment == TextVAlignment::Bottom)
+    top = height - blockHeight;
   for (size_t i = 0; i < lines.size(); ++i) {
     const int lineWidth = textWidth(font, lines[i]) + 2 * outline;
     int left = 0;
-    if (style.hAlignment == TextHAlignment::Center) left = (width - lineWidth) / 2;
-    else if (style.hAlignment == TextHAlignment::Right) left = width - lineWidth;
+    if (style.hAlignment == TextHAlignment::Center)
+      left = (width - lineWidth) / 2;
+    else if (style.hAlignment == TextHAlignment::Right)
+      left = width - lineWidth;
     const int y = top + static_cast<int>(i) * lineSkip;
     if (outlineFont) {
       if (SDL_Surface* rim = renderLine(outlineFont, lines[i], style.outlineColor)) {

@@ -3,9 +3,9 @@
 // width, between words; each line aligned in the box; an optional outline
 // drawn under the glyphs.
 
-#include "engine/core/types.hpp"
-
 #include <string>
+
+#include "engine/core/types.hpp"
 
 struct SDL_Surface;
 

@@ -1,12 +1,12 @@
 #include "engine/render/texture.hpp"
 
-#include "engine/base/log.hpp"
-
 #include <SDL.h>
 #include <SDL_image.h>
 
 #include <algorithm>
 #include <vector>
+
+#include "engine/base/log.hpp"
 
 namespace pw {
 namespace {
@@ -61,7 +61,8 @@ void Texture::takeSurface(SDL_Surface* surface) {
   _height = surface->h;
   _opaque = true;
   for (int y = 0; y < _height && _opaque; ++y) {
-    const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(_surface->pixels) + y * _surface->pitch);
+    const auto* row =
+        reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(_surface->pixels) + y * _surface->pitch);
     for (int x = 0; x < _width; ++x) {
       if ((row[x] >> 24) != 0xFF) {
         _opaque = false;
@@ -82,7 +83,8 @@ bool Texture::isRegionOpaque(int x, int y, int width, int height) const {
   if (_opaque) return true;
   if (x < 0 || y < 0 || width <= 0 || height <= 0 || x + width > _width || y + height > _height) return false;
   for (int row = y; row < y + height; ++row) {
-    const auto* pixels = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(_surface->pixels) + row * _surface->pitch);
+    const auto* pixels =
+        reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(_surface->pixels) + row * _surface->pitch);
     for (int column = x; column < x + width; ++column)
       if ((pixels[column] >> 24) != 0xFF) return false;
   }

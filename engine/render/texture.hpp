@@ -3,11 +3,11 @@
 // renderer gets its own device copy on first use. Keeping the pixels lets
 // textures exist before any window does and survive a renderer's end.
 
-#include "engine/core/ref.hpp"
-#include "engine/core/types.hpp"
-
 #include <cstdint>
 #include <string>
+
+#include "engine/core/ref.hpp"
+#include "engine/core/types.hpp"
 
 struct SDL_Surface;
 struct SDL_Texture;

@@ -1,9 +1,9 @@
 #include "engine/render/texture_cache.hpp"
 
+#include <SDL_image.h>
+
 #include "engine/base/log.hpp"
 #include "engine/services/file_utils.hpp"
-
-#include <SDL_image.h>
 
 namespace pw {
 
@@ -36,7 +36,9 @@ Texture* TextureCache::getTextureForKey(const std::string& path) const {
   return it == _textures.end() ? nullptr : it->second.get();
 }
 
-void TextureCache::removeTextureForKey(const std::string& path) { _textures.erase(FileUtils::fullPathForFilename(path)); }
+void TextureCache::removeTextureForKey(const std::string& path) {
+  _textures.erase(FileUtils::fullPathForFilename(path));
+}
 
 void TextureCache::removeAllTextures() { _textures.clear(); }
 

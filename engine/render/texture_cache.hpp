@@ -2,11 +2,11 @@
 // Textures loaded from image files, shared by path so every sprite of one
 // file draws from one texture.
 
-#include "engine/render/texture.hpp"
-
 #include <map>
 #include <set>
 #include <string>
+
+#include "engine/render/texture.hpp"
 
 namespace pw {
 

@@ -2,14 +2,13 @@
 //   pw_sample --headless --screenshot frame.png [--ticks 150]
 // to save the frame drawn after that many ticks.
 
-#include "sample_atlas.hpp"
-#include "sample_scene.hpp"
-
 #include "engine/base/log.hpp"
 #include "engine/core/director.hpp"
 #include "engine/render/application.hpp"
 #include "engine/render/sprite_frame_cache.hpp"
 #include "engine/services/file_utils.hpp"
+#include "sample_atlas.hpp"
+#include "sample_scene.hpp"
 
 namespace {
 

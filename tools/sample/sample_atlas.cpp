@@ -1,7 +1,5 @@
 #include "sample_atlas.hpp"
 
-#include "engine/base/log.hpp"
-
 #include <SDL.h>
 #include <SDL_image.h>
 
@@ -12,6 +10,8 @@
 #include <functional>
 #include <sstream>
 #include <vector>
+
+#include "engine/base/log.hpp"
 
 namespace sample {
 namespace {
@@ -40,7 +40,9 @@ SDL_Surface* paint(int width, int height, const Painter& painter) {
           b += c.b * c.a;
           a += c.a;
         }
-      const auto byte = [](float v) { return static_cast<Uint32>(std::clamp(std::lround(v * 255.0f), 0L, 255L)); };
+      const auto byte = [](float v) {
+        return static_cast<Uint32>(std::clamp(std::lround(v * 255.0f), 0L, 255L));
+      };
       const float alpha = a / 16.0f;
       const float inv = a > 0 ? 1.0f / a : 0.0f;
       row[x] = byte(alpha) << 24 | byte(r * inv) << 16 | byte(g * inv) << 8 | byte(b * inv);
@@ -52,15 +54,16 @@ SDL_Surface* paint(int width, int height, const Painter& painter) {
 bool inRoundRect(float x, float y, float left, float top, float w, float h, float radius) {
   const float cx = std::clamp(x, left + radius, left + w - radius);
   const float cy = std::clamp(y, top + radius, top + h - radius);
-  return (x - cx) * (x - cx) + (y - cy) * (y - cy) <= radius * radius && x >= left && x <= left + w && y >= top &&
-         y <= top + h;
+  return (x - cx) * (x - cx) + (y - cy) * (y - cy) <= radius * radius && x >= left && x <= left + w &&
+         y >= top && y <= top + h;
 }
 
 bool inStar(float x, float y, float cx, float cy, float outer, float inner) {
   // Even-odd test against the ten-point outline.
   std::vector<std::pair<float, float>> points;
   for (int i = 0; i < 10; ++i) {
-    const float angle = static_cast<float>(M_PI) * (static_cast<float>(i) / 5.0f) - static_cast<float>(M_PI) / 2;
+    const float angle =
+        static_cast<float>(M_PI) * (static_cast<float>(i) / 5.0f) - static_cast<float>(M_PI) / 2;
     const float radius = i % 2 == 0 ? outer : inner;
     points.emplace_back(cx + radius * std::cos(angle), cy + radius * std::sin(angle));
   }
@@ -83,51 +86,79 @@ struct Picture {
 
 std::vector<Picture> paintPictures() {
   std::vector<Picture> pictures;
-  pictures.push_back({"Star.png", paint(72, 72, [](float x, float y) {
-                        if (!inStar(x, y, 36, 38, 32, 14)) return kClear;
-                        const float shade = 0.85f + 0.15f * (1 - y / 72);
-                        return Rgba{1.0f * shade, 0.82f * shade, 0.15f, 1};
-                      }), false});
-  pictures.push_back({"Ball.png", paint(70, 70, [](float x, float y) {
-                        const float dx = x - 35, dy = y - 35;
-                        if (dx * dx + dy * dy > 30 * 30) return kClear;
-                        const float light = std::clamp(1.0f - std::hypot(x - 26, y - 24) / 40.0f, 0.0f, 1.0f);
-                        return Rgba{0.75f + 0.25f * light, 0.12f + 0.5f * light, 0.15f + 0.5f * light, 1};
-                      }), false});
-  pictures.push_back({"Car.png", paint(220, 130, [](float x, float y) {
-                        for (const float wx : {55.0f, 165.0f}) {
-                          const float dx = x - wx, dy = y - 100;
-                          if (dx * dx + dy * dy < 22 * 22) return dx * dx + dy * dy < 9 * 9 ? Rgba{0.7f, 0.7f, 0.7f, 1}
-                                                                                           : Rgba{0.15f, 0.15f, 0.18f, 1};
-                        }
-                        if (inRoundRect(x, y, 55, 18, 110, 50, 16))
-                          return inRoundRect(x, y, 68, 28, 84, 34, 8) ? Rgba{0.75f, 0.9f, 1, 1} : Rgba{0.1f, 0.35f, 0.8f, 1};
-                        if (inRoundRect(x, y, 10, 55, 200, 52, 18)) return Rgba{0.1f, 0.35f, 0.8f, 1};
-                        return kClear;
-                      }), true});
+  pictures.push_back({"Star.png",
+                      paint(72, 72,
+                            [](float x, float y) {
+                              if (!inStar(x, y, 36, 38, 32, 14)) return kClear;
+                              const float shade = 0.85f + 0.15f * (1 - y / 72);
+                              return Rgba{1.0f * shade, 0.82f * shade, 0.15f, 1};
+                            }),
+                      false});
+  pictures.push_back(
+      {"Ball.png",
+       paint(70, 70,
+             [](float x, float y) {
+               const float dx = x - 35, dy = y - 35;
+               if (dx * dx + dy * dy > 30 * 30) return kClear;
+               const float light = std::clamp(1.0f - std::hypot(x - 26, y - 24) / 40.0f, 0.0f, 1.0f);
+               return Rgba{0.75f + 0.25f * light, 0.12f + 0.5f * light, 0.15f + 0.5f * light, 1};
+             }),
+       false});
+  pictures.push_back(
+      {"Car.png",
+       paint(
+           220, 130,
+           [](float x, float y) {
+             for (const float wx : {55.0f, 165.0f}) {
+               const float dx = x - wx, dy = y - 100;
+               if (dx * dx + dy * dy < 22 * 22)
+                 return dx * dx + dy * dy < 9 * 9 ? Rgba{0.7f, 0.7f, 0.7f, 1} : Rgba{0.15f, 0.15f, 0.18f, 1};
+             }
+             if (inRoundRect(x, y, 55, 18, 110, 50, 16))
+               return inRoundRect(x, y, 68, 28, 84, 34, 8) ? Rgba{0.75f, 0.9f, 1, 1}
+                                                           : Rgba{0.1f, 0.35f, 0.8f, 1};
+             if (inRoundRect(x, y, 10, 55, 200, 52, 18)) return Rgba{0.1f, 0.35f, 0.8f, 1};
+             return kClear;
+           }),
+       true});
   for (const int look : {1, 2}) {
-    pictures.push_back({look == 1 ? "ButtonPlay1.png" : "ButtonPlay2.png", paint(180, 84, [look](float x, float y) {
-                          if (!inRoundRect(x, y, 2, 2, 176, 80, 26)) return kClear;
-                          const float d = look == 1 ? 1.0f : 0.65f;
-                          // A white "play" triangle in the middle.
-                          const float tx = x - 75, ty = y - 42;
-                          if (tx > 0 && tx < 36 && std::fabs(ty) < 20 - tx * 20 / 36) return Rgba{d, d, d, 1};
-                          return Rgba{0.2f * d, 0.7f * d, 0.3f * d, 1};
-                        }), false});
+    pictures.push_back({look == 1 ? "ButtonPlay1.png" : "ButtonPlay2.png",
+                        paint(180, 84,
+                              [look](float x, float y) {
+                                if (!inRoundRect(x, y, 2, 2, 176, 80, 26)) return kClear;
+                                const float d = look == 1 ? 1.0f : 0.65f;
+                                // A white "play" triangle in the middle.
+                                const float tx = x - 75, ty = y - 42;
+                                if (tx > 0 && tx < 36 && std::fabs(ty) < 20 - tx * 20 / 36)
+                                  return Rgba{d, d, d, 1};
+                                return Rgba{0.2f * d, 0.7f * d, 0.3f * d, 1};
+                              }),
+                        false});
   }
-  pictures.push_back({"BarPanel.png", paint(424, 44, [](float x, float y) {
-                        return inRoundRect(x, y, 1, 1, 422, 42, 20) ? Rgba{0.25f, 0.25f, 0.3f, 1} : kClear;
-                      }), false});
-  pictures.push_back({"Bar.png", paint(404, 28, [](float x, float y) {
-                        if (!inRoundRect(x, y, 0, 0, 404, 28, 13)) return kClear;
-                        return Rgba{1, 0.55f + 0.35f * (1 - y / 28), 0.1f, 1};
-                      }), false});
-  pictures.push_back({"Tile.png", paint(200, 200, [](float x, float y) {
-                        const bool dark = (static_cast<int>(x / 25) + static_cast<int>(y / 25)) % 2 == 0;
-                        const float edge = std::min({x, y, 200 - x, 200 - y});
-                        if (edge < 6) return Rgba{0.2f, 0.2f, 0.2f, 1};
-                        return dark ? Rgba{0.95f, 0.45f, 0.2f, 1} : Rgba{1, 0.9f, 0.6f, 1};
-                      }), true});
+  pictures.push_back(
+      {"BarPanel.png",
+       paint(424, 44,
+             [](float x, float y) {
+               return inRoundRect(x, y, 1, 1, 422, 42, 20) ? Rgba{0.25f, 0.25f, 0.3f, 1} : kClear;
+             }),
+       false});
+  pictures.push_back({"Bar.png",
+                      paint(404, 28,
+                            [](float x, float y) {
+                              if (!inRoundRect(x, y, 0, 0, 404, 28, 13)) return kClear;
+                              return Rgba{1, 0.55f + 0.35f * (1 - y / 28), 0.1f, 1};
+                            }),
+                      false});
+  pictures.push_back({"Tile.png",
+                      paint(200, 200,
+                            [](float x, float y) {
+                              const bool dark =
+                                  (static_cast<int>(x / 25) + static_cast<int>(y / 25)) % 2 == 0;
+                              const float edge = std::min({x, y, 200 - x, 200 - y});
+                              if (edge < 6) return Rgba{0.2f, 0.2f, 0.2f, 1};
+                              return dark ? Rgba{0.95f, 0.45f, 0.2f, 1} : Rgba{1, 0.9f, 0.6f, 1};
+                            }),
+                      true});
   return pictures;
 }
 
@@ -181,7 +212,8 @@ std::string writeSampleAtlas(const std::string& folder) {
     rowHeight = std::max(rowHeight, h);
   }
   const int atlasHeight = y + rowHeight + kGap;
-  SDL_Surface* atlas = SDL_CreateRGBSurfaceWithFormat(0, kAtlasWidth, atlasHeight, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Surface* atlas =
+      SDL_CreateRGBSurfaceWithFormat(0, kAtlasWidth, atlasHeight, 32, SDL_PIXELFORMAT_ARGB8888);
   if (!atlas) return {};
   SDL_FillRect(atlas, nullptr, 0);
   std::ostringstream frames;
@@ -192,7 +224,9 @@ std::string writeSampleAtlas(const std::string& folder) {
     for (int py = 0; py < t.h; ++py)
       for (int px = 0; px < t.w; ++px) {
         Uint32 value = 0;
-        SDL_memcpy(&value, static_cast<Uint8*>(p.surface->pixels) + (t.y + py) * p.surface->pitch + (t.x + px) * 4, 4);
+        SDL_memcpy(&value,
+                   static_cast<Uint8*>(p.surface->pixels) + (t.y + py) * p.surface->pitch + (t.x + px) * 4,
+                   4);
         // Stored turned 90° clockwise: (px, py) goes to (h-1-py, px).
         const int ax = p.rotated ? at.x + (t.h - 1 - py) : at.x + px;
         const int ay = p.rotated ? at.y + px : at.y + py;
@@ -201,8 +235,8 @@ std::string writeSampleAtlas(const std::string& folder) {
     const double W = p.surface->w, H = p.surface->h;
     frames << "    <key>" << p.name << "</key>\n    <dict>\n"
            << "      <key>frame</key><string>{" << pair(at.x, at.y) << "," << pair(t.w, t.h) << "}</string>\n"
-           << "      <key>offset</key><string>" << pair(t.x + t.w / 2.0 - W / 2.0, H / 2.0 - (t.y + t.h / 2.0))
-           << "</string>\n"
+           << "      <key>offset</key><string>"
+           << pair(t.x + t.w / 2.0 - W / 2.0, H / 2.0 - (t.y + t.h / 2.0)) << "</string>\n"
            << "      <key>rotated</key>" << (p.rotated ? "<true/>" : "<false/>") << "\n"
            << "      <key>sourceSize</key><string>" << pair(W, H) << "</string>\n    </dict>\n";
     SDL_FreeSurface(p.surface);
@@ -216,7 +250,8 @@ std::string writeSampleAtlas(const std::string& folder) {
   }
   const std::string plist = folder + "/sample.plist";
   std::ofstream out(plist);
-  out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n  <key>frames</key>\n  <dict>\n"
+  out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n  <key>frames</key>\n "
+         " <dict>\n"
       << frames.str() << "  </dict>\n  <key>metadata</key>\n  <dict>\n"
       << "    <key>format</key><integer>2</integer>\n"
       << "    <key>textureFileName</key><string>sample.png</string>\n  </dict>\n</dict>\n</plist>\n";

@@ -1,5 +1,7 @@
 #include "sample_scene.hpp"
 
+#include <string>
+
 #include "engine/core/actions.hpp"
 #include "engine/core/director.hpp"
 #include "engine/core/event_dispatcher.hpp"
@@ -13,8 +15,6 @@
 #include "engine/render/progress_timer.hpp"
 #include "engine/render/sprite.hpp"
 #include "engine/services/file_utils.hpp"
-
-#include <string>
 
 namespace sample {
 namespace {
@@ -40,8 +40,8 @@ struct SpriteSpot {
 };
 
 constexpr SpriteSpot kStillSprites[] = {
-    {"Car.png", 200, 250, 0, 1, false, 255},   {"Car.png", 470, 250, 0, 0.8f, true, 255},
-    {"Car.png", 660, 300, 90, 0.6f, false, 255}, {"Ball.png", 820, 220, 0, 1, false, 128},
+    {"Car.png", 200, 250, 0, 1, false, 255},      {"Car.png", 470, 250, 0, 0.8f, true, 255},
+    {"Car.png", 660, 300, 90, 0.6f, false, 255},  {"Ball.png", 820, 220, 0, 1, false, 128},
     {"Star.png", 940, 230, 20, 1.2f, false, 255},
 };
 
@@ -103,9 +103,8 @@ void SampleLayer::addSprites() {
     car->setPosition(120, 110);
     car->setScale(0.7f);
     car->runAction(pw::RepeatForever::create(pw::Sequence::create(
-        pw::EaseSineInOut::create(pw::MoveBy::create(3.0f, Vec2{700, 0})), pw::CallFuncN::create([](pw::Node* n) {
-          static_cast<pw::Sprite*>(n)->setFlippedX(true);
-        }),
+        pw::EaseSineInOut::create(pw::MoveBy::create(3.0f, Vec2{700, 0})),
+        pw::CallFuncN::create([](pw::Node* n) { static_cast<pw::Sprite*>(n)->setFlippedX(true); }),
         pw::EaseSineInOut::create(pw::MoveBy::create(3.0f, Vec2{-700, 0})),
         pw::CallFuncN::create([](pw::Node* n) { static_cast<pw::Sprite*>(n)->setFlippedX(false); }))));
     addChild(car, 2);
@@ -124,7 +123,8 @@ void SampleLayer::addSprites() {
   }
   if (RefPtr<pw::Sprite> star = pw::Sprite::createWithSpriteFrameName("Star.png")) {
     star->setPosition(1260, 230);
-    star->runAction(pw::RepeatForever::create(pw::Sequence::create(pw::FadeOut::create(0.8f), pw::FadeIn::create(0.8f))));
+    star->runAction(
+        pw::RepeatForever::create(pw::Sequence::create(pw::FadeOut::create(0.8f), pw::FadeIn::create(0.8f))));
     addChild(star);
   }
 }
@@ -162,12 +162,12 @@ void SampleLayer::addBar() {
   bar->setMidpoint(Vec2{0, 0});
   bar->setBarChangeRate(Vec2{1, 0});
   bar->setPosition(300, 560);
-  bar->runAction(pw::RepeatForever::create(pw::Sequence::create(pw::ProgressFromTo::create(3.0f, 0, 100),
-                                                                pw::DelayTime::create(0.5f))));
+  bar->runAction(pw::RepeatForever::create(
+      pw::Sequence::create(pw::ProgressFromTo::create(3.0f, 0, 100), pw::DelayTime::create(0.5f))));
   addChild(bar);
   _bar = bar.get();
-  RefPtr<pw::Label> label = pw::Label::createWithTTF("0 %", sampleFont(), 24, pw::Size{200, 0},
-                                                     pw::TextHAlignment::Center);
+  RefPtr<pw::Label> label =
+      pw::Label::createWithTTF("0 %", sampleFont(), 24, pw::Size{200, 0}, pw::TextHAlignment::Center);
   if (label) {
     label->setTextColor(Color4B{60, 60, 80, 255});
     label->setPosition(300, 610);

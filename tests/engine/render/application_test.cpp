@@ -1,5 +1,12 @@
 #include "engine/render/application.hpp"
 
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <vector>
+
 #include "engine/core/director.hpp"
 #include "engine/core/event_dispatcher.hpp"
 #include "engine/core/event_listener.hpp"
@@ -7,13 +14,6 @@
 #include "engine/core/touch.hpp"
 #include "engine/render/atlas_fixture.hpp"
 #include "engine/render/layer_color.hpp"
-
-#include <SDL.h>
-#include <SDL_image.h>
-#include <gtest/gtest.h>
-
-#include <filesystem>
-#include <vector>
 
 namespace {
 
@@ -78,7 +78,8 @@ class RecordingApplication : public pw::Application {
 TEST(Application, HeadlessRunMapsInputToDesignSpaceAndSavesTheFrame) {
   const std::string folder = pw::test::makeTempFolder("application");
   const std::string shot = folder + "/frame.png";
-  const char* argv[] = {"app", "--headless", "--size", "683x384", "--screenshot", shot.c_str(), "--ticks", "3"};
+  const char* argv[] = {"app",          "--headless", "--size",  "683x384",
+                        "--screenshot", shot.c_str(), "--ticks", "3"};
   const pw::Application::Options options = pw::Application::parseOptions(8, const_cast<char**>(argv));
   EXPECT_TRUE(options.headless);
   EXPECT_EQ(options.width, 683);
@@ -92,7 +93,8 @@ TEST(Application, HeadlessRunMapsInputToDesignSpaceAndSavesTheFrame) {
   EXPECT_EQ(app.began[1], (pw::Vec2{683, 576})) << "a finger at the middle, a quarter from the top";
   ASSERT_EQ(app.ended.size(), 1u);
   EXPECT_EQ(app.pressed, (std::vector<pw::KeyCode>{pw::KeyCode::Back, pw::KeyCode::Back, pw::KeyCode::A}));
-  EXPECT_EQ(app.hooks, (std::vector<std::string>{"background", "foreground"})) << "one hook per change of state";
+  EXPECT_EQ(app.hooks, (std::vector<std::string>{"background", "foreground"}))
+      << "one hook per change of state";
 
   SDL_Surface* frame = IMG_Load(shot.c_str());
   ASSERT_NE(frame, nullptr);
@@ -100,7 +102,8 @@ TEST(Application, HeadlessRunMapsInputToDesignSpaceAndSavesTheFrame) {
   EXPECT_EQ(frame->h, 384);
   Uint8 r = 0, g = 0, b = 0;
   Uint32 pixel = 0;
-  SDL_memcpy(&pixel, static_cast<Uint8*>(frame->pixels) + 200 * frame->pitch + 300 * frame->format->BytesPerPixel,
+  SDL_memcpy(&pixel,
+             static_cast<Uint8*>(frame->pixels) + 200 * frame->pitch + 300 * frame->format->BytesPerPixel,
              frame->format->BytesPerPixel);
   SDL_GetRGB(pixel, frame->format, &r, &g, &b);
   EXPECT_EQ(r, 0);

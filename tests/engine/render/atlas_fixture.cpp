@@ -1,9 +1,5 @@
 #include "engine/render/atlas_fixture.hpp"
 
-#include "engine/render/sprite_frame_cache.hpp"
-#include "engine/render/text_raster.hpp"
-#include "engine/render/texture_cache.hpp"
-
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 #include <gtest/gtest.h>
@@ -13,6 +9,10 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+
+#include "engine/render/sprite_frame_cache.hpp"
+#include "engine/render/text_raster.hpp"
+#include "engine/render/texture_cache.hpp"
 
 namespace pw::test {
 namespace {
@@ -76,8 +76,8 @@ SDL_Surface* makeSolidPicture(int width, int height, SDL_Color color) {
   return s;
 }
 
-std::string writeAtlas(const std::string& folder, const std::string& name, const std::vector<AtlasPicture>& pictures,
-                       int format) {
+std::string writeAtlas(const std::string& folder, const std::string& name,
+                       const std::vector<AtlasPicture>& pictures, int format) {
   struct Placed {
     SDL_Rect trim;  // colour rect in the picture, y down
     int x;          // left edge in the atlas
@@ -93,7 +93,8 @@ std::string writeAtlas(const std::string& folder, const std::string& name, const
     atlasWidth += storedW + 1;
     atlasHeight = std::max(atlasHeight, storedH + 2);
   }
-  SDL_Surface* atlas = SDL_CreateRGBSurfaceWithFormat(0, atlasWidth, atlasHeight, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Surface* atlas =
+      SDL_CreateRGBSurfaceWithFormat(0, atlasWidth, atlasHeight, 32, SDL_PIXELFORMAT_ARGB8888);
   SDL_FillRect(atlas, nullptr, 0);
   std::ostringstream frames;
   for (size_t i = 0; i < pictures.size(); ++i) {
@@ -105,8 +106,10 @@ std::string writeAtlas(const std::string& folder, const std::string& name, const
       for (int x = 0; x < t.w; ++x) {
         const Uint32 value = pixelAt(p.picture, t.x + x, t.y + y);
         // Turned 90° clockwise: picture (x, y) lands at (h-1-y, x) in the stored block.
-        if (p.rotated) setPixel(atlas, ax + (t.h - 1 - y), ay + x, value);
-        else setPixel(atlas, ax + x, ay + y, value);
+        if (p.rotated)
+          setPixel(atlas, ax + (t.h - 1 - y), ay + x, value);
+        else
+          setPixel(atlas, ax + x, ay + y, value);
       }
     const double W = p.picture->w, H = p.picture->h;
     const double ox = t.x + t.w / 2.0 - W / 2.0;
@@ -125,7 +128,8 @@ std::string writeAtlas(const std::string& folder, const std::string& name, const
       frames << "<key>frame</key><string>" << rect << "</string>\n"
              << "<key>offset</key><string>" << pair(ox, oy) << "</string>\n"
              << "<key>rotated</key>" << rotated << "\n"
-             << "<key>sourceColorRect</key><string>{" << pair(t.x, t.y) << "," << pair(t.w, t.h) << "}</string>\n"
+             << "<key>sourceColorRect</key><string>{" << pair(t.x, t.y) << "," << pair(t.w, t.h)
+             << "}</string>\n"
              << "<key>sourceSize</key><string>" << pair(W, H) << "</string>\n";
     }
     frames << "</dict>\n";

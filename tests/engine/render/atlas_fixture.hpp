@@ -27,8 +27,8 @@ struct AtlasPicture {
 [[nodiscard]] SDL_Surface* makeSolidPicture(int width, int height, SDL_Color color);
 
 /// Writes folder/name.png and folder/name.plist; returns the plist path.
-std::string writeAtlas(const std::string& folder, const std::string& name, const std::vector<AtlasPicture>& pictures,
-                       int format = 2);
+std::string writeAtlas(const std::string& folder, const std::string& name,
+                       const std::vector<AtlasPicture>& pictures, int format = 2);
 
 /// Writes a picture as a plain PNG file; returns its path.
 std::string writePicture(const std::string& folder, const std::string& name, SDL_Surface* picture);

@@ -1,13 +1,13 @@
 #pragma once
 // Draws node trees into a headless frame and reads its pixels.
 
-#include "engine/core/node.hpp"
-#include "engine/render/offscreen_target.hpp"
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <string>
+
+#include "engine/core/node.hpp"
+#include "engine/render/offscreen_target.hpp"
 
 namespace pw::test {
 
@@ -19,8 +19,8 @@ inline void drawTree(OffscreenTarget& target, Node& root, Color4B background = C
 }
 
 inline bool near(Color4B a, Color4B b, int tolerance) {
-  return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance &&
-         std::abs(a.a - b.a) <= tolerance;
+  return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
+         std::abs(a.b - b.b) <= tolerance && std::abs(a.a - b.a) <= tolerance;
 }
 
 inline std::string describe(Color4B c) {

@@ -1,8 +1,9 @@
-#include "engine/base/log.hpp"
-#include "engine/render/frame_fixture.hpp"
 #include "engine/render/label.hpp"
 
 #include <gtest/gtest.h>
+
+#include "engine/base/log.hpp"
+#include "engine/render/frame_fixture.hpp"
 
 namespace {
 
@@ -87,8 +88,8 @@ TEST(Label, ABoxAlignsAndWrapsTheText) {
     EXPECT_EQ(lit(0, 200, 0, 50), c.litTop);
     EXPECT_EQ(lit(0, 200, 50, 100), c.litBottom);
   }
-  pw::RefPtr<pw::Label> wrapped =
-      pw::Label::createWithTTF("one two three four five six", kFont, 16, pw::Size{80, 0}, pw::TextHAlignment::Center);
+  pw::RefPtr<pw::Label> wrapped = pw::Label::createWithTTF("one two three four five six", kFont, 16,
+                                                           pw::Size{80, 0}, pw::TextHAlignment::Center);
   pw::RefPtr<pw::Label> single = pw::Label::createWithTTF("one", kFont, 16);
   ASSERT_TRUE(wrapped && single);
   EXPECT_EQ(wrapped->getContentSize().width, 80);

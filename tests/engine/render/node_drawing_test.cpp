@@ -1,3 +1,5 @@
+#include <gtest/gtest.h>
+
 #include "engine/base/log.hpp"
 #include "engine/render/atlas_fixture.hpp"
 #include "engine/render/clipping_rectangle_node.hpp"
@@ -8,8 +10,6 @@
 #include "engine/render/sprite_frame_cache.hpp"
 #include "engine/render/texture_cache.hpp"
 
-#include <gtest/gtest.h>
-
 namespace {
 
 using pw::Color4B;
@@ -19,7 +19,9 @@ using pw::test::near;
 
 class NodeDrawingTest : public testing::Test {
  protected:
-  void SetUp() override { folder = pw::test::makeTempFolder(testing::UnitTest::GetInstance()->current_test_info()->name()); }
+  void SetUp() override {
+    folder = pw::test::makeTempFolder(testing::UnitTest::GetInstance()->current_test_info()->name());
+  }
   void TearDown() override {
     pw::SpriteFrameCache::getInstance().removeSpriteFrames();
     pw::TextureCache::getInstance().removeAllTextures();
@@ -128,8 +130,9 @@ TEST_F(NodeDrawingTest, RotatedTrimmedFramesDrawLikeTheirUntrimmedPictures) {
   const std::string file = pw::test::writePicture(folder, "whole.png", picture);
   for (const int format : {2, 3}) {
     SCOPED_TRACE(format);
-    const std::string plist = pw::test::writeAtlas(folder, "pack" + std::to_string(format),
-                                                   {{"upright.png", picture, false}, {"turned.png", picture, true}}, format);
+    const std::string plist =
+        pw::test::writeAtlas(folder, "pack" + std::to_string(format),
+                             {{"upright.png", picture, false}, {"turned.png", picture, true}}, format);
     ASSERT_TRUE(pw::SpriteFrameCache::getInstance().addSpriteFramesWithFile(plist));
     for (const char* name : {"upright.png", "turned.png"}) {
       SCOPED_TRACE(name);
@@ -149,8 +152,8 @@ TEST_F(NodeDrawingTest, RotatedTrimmedFramesDrawLikeTheirUntrimmedPictures) {
         for (int y = 0; y < 40; ++y)
           for (int x = 0; x < 50; ++x)
             ASSERT_TRUE(near(fromAtlas.readPixel(x, y), fromFile.readPixel(x, y), 0))
-                << x << "," << y << " flipped " << flipped << ": " << describe(fromAtlas.readPixel(x, y)) << " vs "
-                << describe(fromFile.readPixel(x, y));
+                << x << "," << y << " flipped " << flipped << ": " << describe(fromAtlas.readPixel(x, y))
+                << " vs " << describe(fromFile.readPixel(x, y));
       }
     }
     pw::SpriteFrameCache::getInstance().removeSpriteFramesFromFile(plist);
@@ -179,7 +182,9 @@ TEST_F(NodeDrawingTest, TransformsNestAndZOrderDecidesWhatIsOnTop) {
       const Color4B p = target.readPixel(x, y);
       const bool inRed = x >= 50 && x < 58 && y >= 50 && y < 70;
       const bool inGreen = x >= 50 && x < 58 && y >= 50 && y < 58;
-      const Color4B expected = inGreen ? Color4B{0, 255, 0, 255} : inRed ? Color4B{255, 0, 0, 255} : Color4B{0, 0, 0, 255};
+      const Color4B expected = inGreen ? Color4B{0, 255, 0, 255}
+                               : inRed ? Color4B{255, 0, 0, 255}
+                                       : Color4B{0, 0, 0, 255};
       ASSERT_TRUE(near(p, expected, 0)) << x << "," << y << " " << describe(p);
     }
 }
@@ -199,7 +204,8 @@ TEST_F(NodeDrawingTest, LayersFillWithAColourOrAGradient) {
   EXPECT_EQ(corners[0], (Color4B{0, 0, 255, 255}));
   EXPECT_EQ(corners[2], (Color4B{255, 0, 0, 255}));
   drawTree(target, *root, Color4B{0, 0, 0, 255});
-  EXPECT_TRUE(near(target.readPixel(5, 20), Color4B{128, 128, 0, 255}, 1)) << describe(target.readPixel(5, 20));
+  EXPECT_TRUE(near(target.readPixel(5, 20), Color4B{128, 128, 0, 255}, 1))
+      << describe(target.readPixel(5, 20));
   const Color4B top = target.readPixel(30, 1);
   const Color4B middle = target.readPixel(30, 20);
   const Color4B bottom = target.readPixel(30, 38);

@@ -1,12 +1,13 @@
-#include "engine/core/director.hpp"
-#include "engine/core/random.hpp"
-#include "engine/core/scene.hpp"
-#include "engine/render/frame_fixture.hpp"
 #include "engine/render/particle_system.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+
+#include "engine/core/director.hpp"
+#include "engine/core/random.hpp"
+#include "engine/core/scene.hpp"
+#include "engine/render/frame_fixture.hpp"
 
 namespace {
 
@@ -78,7 +79,8 @@ TEST(ParticleSystem, TheSameSeedGivesTheSameParticles) {
   };
   const auto first = run();
   EXPECT_EQ(first, run());
-  EXPECT_TRUE(std::any_of(first.begin(), first.end(), [](uint32_t p) { return p != 0; })) << "something was drawn";
+  EXPECT_TRUE(std::any_of(first.begin(), first.end(), [](uint32_t p) { return p != 0; }))
+      << "something was drawn";
 }
 
 TEST(ParticleSystem, RadialPushesOutAndTangentialTurnsCounterClockwise) {

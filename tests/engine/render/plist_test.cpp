@@ -35,9 +35,10 @@ TEST(Plist, ReadsNestedValuesEntitiesAndComments) {
 }
 
 TEST(Plist, RejectsBrokenDocuments) {
-  for (const char* broken : {"", "<plist><dict><key>a</key></dict></plist>", "<plist><dict><key>a</key><string>x</dict>",
-                             "<plist><array><integer>zz</integer></array></plist>", "<plist><dict><string>x</string>",
-                             "<plist><string>&bogus;</string></plist>", "<plist><unknown/></plist>"}) {
+  for (const char* broken :
+       {"", "<plist><dict><key>a</key></dict></plist>", "<plist><dict><key>a</key><string>x</dict>",
+        "<plist><array><integer>zz</integer></array></plist>", "<plist><dict><string>x</string>",
+        "<plist><string>&bogus;</string></plist>", "<plist><unknown/></plist>"}) {
     EXPECT_FALSE(pw::parsePlist(broken)) << broken;
   }
   std::string deep;

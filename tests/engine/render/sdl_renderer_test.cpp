@@ -1,13 +1,13 @@
 #include "engine/render/sdl_renderer.hpp"
 
-#include "engine/render/atlas_fixture.hpp"
-#include "engine/render/offscreen_target.hpp"
-#include "engine/render/texture.hpp"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+
+#include "engine/render/atlas_fixture.hpp"
+#include "engine/render/offscreen_target.hpp"
+#include "engine/render/texture.hpp"
 
 namespace {
 
@@ -24,8 +24,8 @@ void quadFor(Vertex (&q)[4], float x, float y, float w, float h, Color4B color) 
 }
 
 bool samePixel(Color4B a, Color4B b, int tolerance = 0) {
-  return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance &&
-         std::abs(a.a - b.a) <= tolerance;
+  return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
+         std::abs(a.b - b.b) <= tolerance && std::abs(a.a - b.a) <= tolerance;
 }
 
 // The texel a frame pixel must show when the texture is mapped onto the box by
@@ -115,7 +115,8 @@ TEST(SdlRenderer, UprightCopiesAreExactAndBlendAsAsked) {
     for (int x = 0; x < 14; ++x) {
       Uint32 p = 0;
       SDL_memcpy(&p, static_cast<const Uint8*>(s->pixels) + y * s->pitch + x * 4, 4);
-      const Color4B expected{static_cast<Uint8>(p >> 16), static_cast<Uint8>(p >> 8), static_cast<Uint8>(p), 255};
+      const Color4B expected{static_cast<Uint8>(p >> 16), static_cast<Uint8>(p >> 8), static_cast<Uint8>(p),
+                             255};
       ASSERT_TRUE(samePixel(target.readPixel(x, y), expected)) << x << "," << y;
     }
   EXPECT_TRUE(samePixel(target.readPixel(20, 20), Color4B{240, 250, 255, 255}, 1));
@@ -141,7 +142,9 @@ TEST(SdlRenderer, ClipsNestAndTheViewIsLetterboxed) {
     for (int x = 0; x < 200; ++x) {
       const bool band = y < 50 || y >= 150;
       const bool inside = x >= 40 && x < 80 && y >= 150 - 60 && y < 150 - 20;
-      const Color4B expected = band ? Color4B{0, 0, 0, 255} : inside ? Color4B{255, 0, 0, 255} : Color4B{0, 0, 255, 255};
+      const Color4B expected = band     ? Color4B{0, 0, 0, 255}
+                               : inside ? Color4B{255, 0, 0, 255}
+                                        : Color4B{0, 0, 255, 255};
       ASSERT_TRUE(samePixel(target.readPixel(x, y), expected)) << x << "," << y;
     }
 }
@@ -167,7 +170,8 @@ TEST(SdlRenderer, TurnedQuadsMatchSdlsOwnRotatedBlit) {
     Vertex q[4];
     quadFor(q, 0, 0, 1, 1, Color4B::WHITE);
     for (int k = 0; k < 4; ++k)
-      q[k].position = pw::Vec2{120 + corners[k][0] * c - corners[k][1] * s, 110 + corners[k][0] * s + corners[k][1] * c};
+      q[k].position =
+          pw::Vec2{120 + corners[k][0] * c - corners[k][1] * s, 110 + corners[k][0] * s + corners[k][1] * c};
     viaEngine.getRenderer().beginFrame(Color4B{0, 0, 0, 255});
     viaEngine.getRenderer().drawQuad(texture.get(), q, pw::BlendMode::Alpha);
     viaEngine.flush();
@@ -181,7 +185,8 @@ TEST(SdlRenderer, TurnedQuadsMatchSdlsOwnRotatedBlit) {
     SDL_RenderFlush(sdl);
     int differing = 0;
     for (int y = 0; y < 300; ++y)
-      for (int x = 0; x < 400; ++x) differing += !samePixel(viaEngine.readPixel(x, y), viaSdl.readPixel(x, y));
+      for (int x = 0; x < 400; ++x)
+        differing += !samePixel(viaEngine.readPixel(x, y), viaSdl.readPixel(x, y));
     EXPECT_EQ(differing, 0);
   }
 }

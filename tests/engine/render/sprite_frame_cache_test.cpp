@@ -1,12 +1,12 @@
 #include "engine/render/sprite_frame_cache.hpp"
 
-#include "engine/base/log.hpp"
-#include "engine/render/atlas_fixture.hpp"
-#include "engine/render/texture_cache.hpp"
-
 #include <gtest/gtest.h>
 
 #include <fstream>
+
+#include "engine/base/log.hpp"
+#include "engine/render/atlas_fixture.hpp"
+#include "engine/render/texture_cache.hpp"
 
 namespace {
 
@@ -41,8 +41,9 @@ class SpriteFrameCacheTest : public testing::Test {
 TEST_F(SpriteFrameCacheTest, ReadsTrimmedAndRotatedFramesInBothFormats) {
   for (const int format : {2, 3}) {
     SCOPED_TRACE(format);
-    const std::string plist = pw::test::writeAtlas(
-        folder, "pack" + std::to_string(format), {{"plain.png", pictureA, false}, {"turned.png", pictureB, true}}, format);
+    const std::string plist =
+        pw::test::writeAtlas(folder, "pack" + std::to_string(format),
+                             {{"plain.png", pictureA, false}, {"turned.png", pictureB, true}}, format);
     ASSERT_TRUE(cache.addSpriteFramesWithFile(plist));
     const pw::SpriteFrame* plain = cache.getSpriteFrameByName("plain.png");
     const pw::SpriteFrame* turned = cache.getSpriteFrameByName("turned.png");
@@ -65,15 +66,18 @@ TEST_F(SpriteFrameCacheTest, ReadsTrimmedAndRotatedFramesInBothFormats) {
 }
 
 TEST_F(SpriteFrameCacheTest, AddingAndRemovingAPackTouchesOnlyItsOwnFrames) {
-  const std::string first = pw::test::writeAtlas(folder, "first", {{"a.png", pictureA}, {"shared.png", pictureA}});
-  const std::string second = pw::test::writeAtlas(folder, "second", {{"b.png", pictureB}, {"shared.png", pictureB}});
+  const std::string first =
+      pw::test::writeAtlas(folder, "first", {{"a.png", pictureA}, {"shared.png", pictureA}});
+  const std::string second =
+      pw::test::writeAtlas(folder, "second", {{"b.png", pictureB}, {"shared.png", pictureB}});
   ASSERT_TRUE(cache.addSpriteFramesWithFile(first));
   const pw::SpriteFrame* sharedFromFirst = cache.getSpriteFrameByName("shared.png");
   ASSERT_NE(sharedFromFirst, nullptr);
   const pw::Size firstSize = sharedFromFirst->getRect().size;
   ASSERT_TRUE(cache.addSpriteFramesWithFile(second, folder + "/second.png"));
   EXPECT_EQ(cache.getSpriteFrameCount(), 3u);
-  EXPECT_EQ(cache.getSpriteFrameByName("shared.png"), sharedFromFirst) << "a loaded name keeps its first frame";
+  EXPECT_EQ(cache.getSpriteFrameByName("shared.png"), sharedFromFirst)
+      << "a loaded name keeps its first frame";
 
   cache.removeSpriteFramesFromFile(second);
   EXPECT_FALSE(cache.hasSpriteFrame("b.png"));
@@ -83,7 +87,8 @@ TEST_F(SpriteFrameCacheTest, AddingAndRemovingAPackTouchesOnlyItsOwnFrames) {
   cache.removeSpriteFramesFromFile(first);
   EXPECT_EQ(cache.getSpriteFrameCount(), 0u);
   ASSERT_TRUE(cache.addSpriteFramesWithFile(second));
-  EXPECT_NE(cache.getSpriteFrameByName("shared.png")->getRect().size, firstSize) << "now the second pack's frame";
+  EXPECT_NE(cache.getSpriteFrameByName("shared.png")->getRect().size, firstSize)
+      << "now the second pack's frame";
 }
 
 TEST_F(SpriteFrameCacheTest, AMissingOrBrokenPackLogsOneLineAndAddsNothing) {
