@@ -25,12 +25,15 @@ Application* g_application = nullptr;
 constexpr Uint32 kTouchMouseId = static_cast<Uint32>(-1);
 
 KeyCode toKeyCode(SDL_Keycode key) {
-  if (key >= SDLK_a && key <= SDLK_z)
+  if (key >= SDLK_a && key <= SDLK_z) {
     return static_cast<KeyCode>(static_cast<int>(KeyCode::A) + static_cast<int>(key - SDLK_a));
-  if (key >= SDLK_0 && key <= SDLK_9)
+  }
+  if (key >= SDLK_0 && key <= SDLK_9) {
     return static_cast<KeyCode>(static_cast<int>(KeyCode::Num0) + static_cast<int>(key - SDLK_0));
-  if (key >= SDLK_F1 && key <= SDLK_F12)
+  }
+  if (key >= SDLK_F1 && key <= SDLK_F12) {
     return static_cast<KeyCode>(static_cast<int>(KeyCode::F1) + static_cast<int>(key - SDLK_F1));
+  }
   switch (key) {
     case SDLK_ESCAPE:
     case SDLK_AC_BACK:
@@ -64,7 +67,9 @@ KeyCode toKeyCode(SDL_Keycode key) {
 bool parseSize(const char* text, int& width, int& height) {
   int w = 0;
   int h = 0;
-  if (std::sscanf(text, "%dx%d", &w, &h) != 2 || w <= 0 || h <= 0 || w > 16384 || h > 16384) return false;
+  if (std::sscanf(text, "%dx%d", &w, &h) != 2 || w <= 0 || h <= 0 || w > 16384 || h > 16384) {
+    return false;
+  }
   width = w;
   height = h;
   return true;
@@ -73,7 +78,9 @@ bool parseSize(const char* text, int& width, int& height) {
 bool parseCount(const char* text, int& out) {
   char* end = nullptr;
   const long value = std::strtol(text, &end, 10);
-  if (end == text || *end != '\0' || value < 0 || value > 100000000) return false;
+  if (end == text || *end != '\0' || value < 0 || value > 100000000) {
+    return false;
+  }
   out = static_cast<int>(value);
   return true;
 }
@@ -88,16 +95,21 @@ Application::Options Application::parseOptions(int argc, char** argv) {
     if (arg == "--headless") {
       options.headless = true;
     } else if (arg == "--size" && hasValue) {
-      if (!parseSize(argv[++i], options.width, options.height))
+      if (!parseSize(argv[++i], options.width, options.height)) {
         logError("Application: bad --size '%s'", argv[i]);
+      }
     } else if (arg == "--renderer" && hasValue) {
       options.renderDriver = argv[++i];
     } else if (arg == "--screenshot" && hasValue) {
       options.screenshotPath = argv[++i];
     } else if (arg == "--ticks" && hasValue) {
-      if (!parseCount(argv[++i], options.screenshotTicks)) logError("Application: bad --ticks '%s'", argv[i]);
+      if (!parseCount(argv[++i], options.screenshotTicks)) {
+        logError("Application: bad --ticks '%s'", argv[i]);
+      }
     } else if (arg == "--max-ticks" && hasValue) {
-      if (!parseCount(argv[++i], options.maxTicks)) logError("Application: bad --max-ticks '%s'", argv[i]);
+      if (!parseCount(argv[++i], options.maxTicks)) {
+        logError("Application: bad --max-ticks '%s'", argv[i]);
+      }
     } else {
       logWarning("Application: ignoring argument '%s'", arg.c_str());
     }
@@ -109,7 +121,9 @@ Application::Application() { g_application = this; }
 
 Application::~Application() {
   shutdown();
-  if (g_application == this) g_application = nullptr;
+  if (g_application == this) {
+    g_application = nullptr;
+  }
 }
 
 Application* Application::getInstance() { return g_application; }
@@ -121,7 +135,9 @@ SdlRenderer* Application::getRenderer() const {
 Size Application::getFrameSize() const {
   int width = _options.width;
   int height = _options.height;
-  if (_sdlRenderer) SDL_GetRendererOutputSize(_sdlRenderer, &width, &height);
+  if (_sdlRenderer) {
+    SDL_GetRendererOutputSize(_sdlRenderer, &width, &height);
+  }
   return Size{static_cast<float>(width), static_cast<float>(height)};
 }
 
@@ -134,18 +150,29 @@ bool Application::start() {
     logError("Application: SDL does not start: %s", SDL_GetError());
     return false;
   }
-  if ((IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) == 0)
+  if ((IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) == 0) {
     logError("Application: no PNG support: %s", IMG_GetError());
-  if (!TTF_WasInit() && TTF_Init() != 0) logError("Application: SDL_ttf does not start: %s", TTF_GetError());
+  }
+  if (!TTF_WasInit() && TTF_Init() != 0) {
+    logError("Application: SDL_ttf does not start: %s", TTF_GetError());
+  }
 
   if (_options.headless) {
     _offscreen = std::make_unique<OffscreenTarget>(_options.width, _options.height);
-    if (!_offscreen->isValid()) return false;
+    if (!_offscreen->isValid()) {
+      return false;
+    }
   } else {
-    if (!_options.renderDriver.empty()) SDL_SetHint(SDL_HINT_RENDER_DRIVER, _options.renderDriver.c_str());
+    if (!_options.renderDriver.empty()) {
+      SDL_SetHint(SDL_HINT_RENDER_DRIVER, _options.renderDriver.c_str());
+    }
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    if (_options.renderDriver == "opengl") flags |= SDL_WINDOW_OPENGL;
-    if (_options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    if (_options.renderDriver == "opengl") {
+      flags |= SDL_WINDOW_OPENGL;
+    }
+    if (_options.fullscreen) {
+      flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    }
     _window = SDL_CreateWindow(_options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                _options.width, _options.height, flags);
     if (!_window) {
@@ -156,7 +183,9 @@ bool Application::start() {
                                      ? SDL_RENDERER_SOFTWARE
                                      : SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC;
     _sdlRenderer = SDL_CreateRenderer(_window, -1, rendererFlags);
-    if (!_sdlRenderer) _sdlRenderer = SDL_CreateRenderer(_window, -1, 0);
+    if (!_sdlRenderer) {
+      _sdlRenderer = SDL_CreateRenderer(_window, -1, 0);
+    }
     if (!_sdlRenderer) {
       logError("Application: no renderer: %s", SDL_GetError());
       return false;
@@ -172,25 +201,35 @@ bool Application::start() {
 }
 
 void Application::shutdown() {
-  if (!_renderer && !_offscreen && !_window) return;
+  if (!_renderer && !_offscreen && !_window) {
+    return;
+  }
   Director::resetInstance();
   _renderer.reset();
-  if (_sdlRenderer) SDL_DestroyRenderer(_sdlRenderer);
+  if (_sdlRenderer) {
+    SDL_DestroyRenderer(_sdlRenderer);
+  }
   _sdlRenderer = nullptr;
   _offscreen.reset();
-  if (_window) SDL_DestroyWindow(_window);
+  if (_window) {
+    SDL_DestroyWindow(_window);
+  }
   _window = nullptr;
   SpriteFrameCache::getInstance().removeSpriteFrames();
   TextureCache::getInstance().removeAllTextures();
   closeAllFonts();
-  if (TTF_WasInit()) TTF_Quit();
+  if (TTF_WasInit()) {
+    TTF_Quit();
+  }
   IMG_Quit();
   SDL_Quit();
 }
 
 void Application::updateView() {
   SdlRenderer* renderer = getRenderer();
-  if (!renderer) return;
+  if (!renderer) {
+    return;
+  }
   // The visible design area keeps the scaling chosen at start; a resized
   // window shows it fitted and centred, with bands where the shapes differ.
   const Director* director = Director::getInstance();
@@ -208,18 +247,24 @@ Vec2 Application::toDesign(float pixelX, float pixelY) const {
 
 int Application::touchIdFor(long long finger) {
   auto it = _fingers.find(finger);
-  if (it != _fingers.end()) return it->second;
+  if (it != _fingers.end()) {
+    return it->second;
+  }
   return _fingers.emplace(finger, _nextTouchId++).first->second;
 }
 
 void Application::enterBackground() {
-  if (_inBackground) return;
+  if (_inBackground) {
+    return;
+  }
   _inBackground = true;
   applicationDidEnterBackground();
 }
 
 void Application::enterForeground() {
-  if (!_inBackground) return;
+  if (!_inBackground) {
+    return;
+  }
   _inBackground = false;
   applicationWillEnterForeground();
 }
@@ -231,7 +276,9 @@ void Application::handleEvent(const SDL_Event& event) {
   if (_window) {
     int pointsW = 0, pointsH = 0;
     SDL_GetWindowSize(_window, &pointsW, &pointsH);
-    if (pointsW > 0) pixelsPerPoint = getFrameSize().width / static_cast<float>(pointsW);
+    if (pointsW > 0) {
+      pixelsPerPoint = getFrameSize().width / static_cast<float>(pointsW);
+    }
   }
   switch (event.type) {
     case SDL_QUIT:
@@ -262,20 +309,26 @@ void Application::handleEvent(const SDL_Event& event) {
       }
       break;
     case SDL_MOUSEBUTTONDOWN:
-      if (event.button.which == kTouchMouseId || event.button.button != SDL_BUTTON_LEFT) break;
+      if (event.button.which == kTouchMouseId || event.button.button != SDL_BUTTON_LEFT) {
+        break;
+      }
       _mouseDown = true;
       director->handleTouch(TouchPhase::Began, 0,
                             toDesign(static_cast<float>(event.button.x) * pixelsPerPoint,
                                      static_cast<float>(event.button.y) * pixelsPerPoint));
       break;
     case SDL_MOUSEMOTION:
-      if (event.motion.which == kTouchMouseId || !_mouseDown) break;
+      if (event.motion.which == kTouchMouseId || !_mouseDown) {
+        break;
+      }
       director->handleTouch(TouchPhase::Moved, 0,
                             toDesign(static_cast<float>(event.motion.x) * pixelsPerPoint,
                                      static_cast<float>(event.motion.y) * pixelsPerPoint));
       break;
     case SDL_MOUSEBUTTONUP:
-      if (event.button.which == kTouchMouseId || event.button.button != SDL_BUTTON_LEFT || !_mouseDown) break;
+      if (event.button.which == kTouchMouseId || event.button.button != SDL_BUTTON_LEFT || !_mouseDown) {
+        break;
+      }
       _mouseDown = false;
       director->handleTouch(TouchPhase::Ended, 0,
                             toDesign(static_cast<float>(event.button.x) * pixelsPerPoint,
@@ -293,15 +346,21 @@ void Application::handleEvent(const SDL_Event& event) {
       } else if (_fingers.contains(finger)) {
         const bool up = event.type == SDL_FINGERUP;
         director->handleTouch(up ? TouchPhase::Ended : TouchPhase::Moved, touchIdFor(finger), at);
-        if (up) _fingers.erase(finger);
+        if (up) {
+          _fingers.erase(finger);
+        }
       }
       break;
     }
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
-      if (event.key.repeat) break;
+      if (event.key.repeat) {
+        break;
+      }
       const KeyCode key = toKeyCode(event.key.keysym.sym);
-      if (key != KeyCode::None) director->handleKey(key, event.type == SDL_KEYDOWN);
+      if (key != KeyCode::None) {
+        director->handleKey(key, event.type == SDL_KEYDOWN);
+      }
       break;
     }
     default:
@@ -311,13 +370,17 @@ void Application::handleEvent(const SDL_Event& event) {
 
 void Application::drawFrame(const std::string* savePath) {
   SdlRenderer* renderer = getRenderer();
-  if (!renderer) return;
+  if (!renderer) {
+    return;
+  }
   renderer->beginFrame(Color4B{0, 0, 0, 255});
   Director::getInstance()->drawScene(*renderer);
   renderer->endFrame();
   if (_offscreen) {
     _offscreen->flush();
-    if (savePath) (void)_offscreen->savePng(*savePath);
+    if (savePath) {
+      (void)_offscreen->savePng(*savePath);
+    }
     return;
   }
   if (savePath) {
@@ -337,7 +400,9 @@ void Application::drawFrame(const std::string* savePath) {
 }
 
 bool Application::saveFrame(const std::string& path) {
-  if (!getRenderer()) return false;
+  if (!getRenderer()) {
+    return false;
+  }
   drawFrame(&path);
   return true;
 }
@@ -361,9 +426,13 @@ int Application::run(const Options& options) {
     SDL_Event event;
     if (!_options.headless && (!director->isAnimating() || _inBackground)) {
       // Stopped (in the background): wait for events instead of spinning.
-      if (SDL_WaitEventTimeout(&event, 100)) handleEvent(event);
+      if (SDL_WaitEventTimeout(&event, 100)) {
+        handleEvent(event);
+      }
     }
-    while (SDL_PollEvent(&event)) handleEvent(event);
+    while (SDL_PollEvent(&event)) {
+      handleEvent(event);
+    }
 
     int ran = 0;
     if (_options.headless) {
@@ -376,7 +445,9 @@ int Application::run(const Options& options) {
       last = now;
     }
     ticks += ran;
-    if (director->hasEnded()) break;
+    if (director->hasEnded()) {
+      break;
+    }
 
     const bool screenshotDue = !_options.screenshotPath.empty() && ticks >= _options.screenshotTicks;
     if (screenshotDue) {
@@ -389,13 +460,17 @@ int Application::run(const Options& options) {
       // Without vsync, wait out the rest of the display interval.
       const double spent = static_cast<double>(SDL_GetPerformanceCounter() - last) / frequency;
       const double wait = director->getAnimationInterval() - spent;
-      if (wait > 0.001) SDL_Delay(static_cast<Uint32>(wait * 1000.0));
+      if (wait > 0.001) {
+        SDL_Delay(static_cast<Uint32>(wait * 1000.0));
+      }
     } else if (ticks % 60 == 0) {
       // Headless frames are for looking at: drawing one per second of game
       // time keeps the drawing code running without slowing the clock down.
       drawFrame(nullptr);
     }
-    if (_options.maxTicks > 0 && ticks >= _options.maxTicks) break;
+    if (_options.maxTicks > 0 && ticks >= _options.maxTicks) {
+      break;
+    }
   }
   shutdown();
   return 0;

@@ -41,7 +41,9 @@ Rect ClippingRectangleNode::getWorldClip(const AffineTransform& parentWorld) con
 }
 
 void ClippingRectangleNode::visit(Renderer& renderer, const AffineTransform& parentWorld) {
-  if (!isVisible()) return;
+  if (!isVisible()) {
+    return;
+  }
   if (!_clippingEnabled) {
     Node::visit(renderer, parentWorld);
     return;

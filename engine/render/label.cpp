@@ -11,7 +11,9 @@ Label::Label() { setAnchorPoint(Vec2::ANCHOR_MIDDLE); }
 RefPtr<Label> Label::createWithTTF(const std::string& text, const std::string& fontFile, float fontSize,
                                    const Size& dimensions, TextHAlignment hAlignment,
                                    TextVAlignment vAlignment) {
-  if (!canOpenFont(fontFile, fontSize)) return nullptr;  // logged once per font
+  if (!canOpenFont(fontFile, fontSize)) {
+    return nullptr;  // logged once per font
+  }
   RefPtr<Label> label(new Label());
   label->_text = text;
   label->_style.fontFile = fontFile;
@@ -24,7 +26,9 @@ RefPtr<Label> Label::createWithTTF(const std::string& text, const std::string& f
 }
 
 void Label::setString(const std::string& text) {
-  if (text == _text) return;
+  if (text == _text) {
+    return;
+  }
   _text = text;
   updateTexture();
 }
@@ -68,7 +72,9 @@ void Label::setHorizontalAlignment(TextHAlignment hAlignment) { setAlignment(hAl
 void Label::setVerticalAlignment(TextVAlignment vAlignment) { setAlignment(_style.hAlignment, vAlignment); }
 
 void Label::changeStyle(const TextStyle& style) {
-  if (style == _style) return;
+  if (style == _style) {
+    return;
+  }
   _style = style;
   updateTexture();
 }
@@ -90,7 +96,9 @@ void Label::updateTexture() {
 }
 
 void Label::draw(Renderer& renderer, const AffineTransform& world) {
-  if (!_texture) return;
+  if (!_texture) {
+    return;
+  }
   const Size& size = getContentSize();
   const float w = static_cast<float>(_texture->getPixelsWide());
   const float h = static_cast<float>(_texture->getPixelsHigh());
@@ -102,7 +110,9 @@ void Label::draw(Renderer& renderer, const AffineTransform& world) {
   quad[2] = {world.apply(Vec2{0, top}), Vec2{0, 0}, {}};
   quad[3] = {world.apply(Vec2{w, top}), Vec2{1, 0}, {}};
   const Color4B tint{getDisplayedColor(), getDisplayedOpacity()};
-  for (Vertex& v : quad) v.color = tint;
+  for (Vertex& v : quad) {
+    v.color = tint;
+  }
   renderer.drawQuad(_texture.get(), quad, _blend);
 }
 

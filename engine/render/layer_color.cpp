@@ -29,8 +29,12 @@ RefPtr<LayerColor> LayerColor::create(const Color4B& color, float width, float h
 }
 
 bool LayerColor::initWithColor(const Color4B& color, const Size* size) {
-  if (!Layer::init()) return false;
-  if (size) setContentSize(*size);
+  if (!Layer::init()) {
+    return false;
+  }
+  if (size) {
+    setContentSize(*size);
+  }
   setColor(Color3B{color.r, color.g, color.b});
   setOpacity(color.a);
   return true;
@@ -40,13 +44,17 @@ void LayerColor::draw(Renderer& renderer, const AffineTransform& world) {
   Vertex quad[4];
   fillQuadPositions(quad, getContentSize(), world);
   const Color4B color{getDisplayedColor(), getDisplayedOpacity()};
-  for (Vertex& v : quad) v.color = color;
+  for (Vertex& v : quad) {
+    v.color = color;
+  }
   renderer.drawQuad(nullptr, quad, _blend);
 }
 
 RefPtr<LayerGradient> LayerGradient::create(const Color4B& start, const Color4B& end, const Vec2& direction) {
   RefPtr<LayerGradient> layer(new LayerGradient());
-  if (!layer->initWithColor(Color4B{start.r, start.g, start.b, 255}, nullptr)) return nullptr;
+  if (!layer->initWithColor(Color4B{start.r, start.g, start.b, 255}, nullptr)) {
+    return nullptr;
+  }
   layer->_start = Color3B{start.r, start.g, start.b};
   layer->_end = Color3B{end.r, end.g, end.b};
   layer->_startOpacity = start.a;
@@ -81,7 +89,9 @@ void LayerGradient::draw(Renderer& renderer, const AffineTransform& world) {
   fillQuadPositions(quad, getContentSize(), world);
   Color4B corners[4];
   getCornerColors(corners);
-  for (int i = 0; i < 4; ++i) quad[i].color = corners[i];
+  for (int i = 0; i < 4; ++i) {
+    quad[i].color = corners[i];
+  }
   renderer.drawQuad(nullptr, quad, BlendMode::Alpha);
 }
 

@@ -23,18 +23,26 @@ OffscreenTarget::OffscreenTarget(int width, int height) : _width(width), _height
 
 OffscreenTarget::~OffscreenTarget() {
   _renderer.reset();  // drops the device textures before their renderer goes
-  if (_sdlRenderer) SDL_DestroyRenderer(_sdlRenderer);
-  if (_surface) SDL_FreeSurface(_surface);
+  if (_sdlRenderer) {
+    SDL_DestroyRenderer(_sdlRenderer);
+  }
+  if (_surface) {
+    SDL_FreeSurface(_surface);
+  }
 }
 
 void OffscreenTarget::flush() {
-  if (!_renderer) return;
+  if (!_renderer) {
+    return;
+  }
   _renderer->endFrame();
   SDL_RenderFlush(_sdlRenderer);
 }
 
 Color4B OffscreenTarget::readPixel(int x, int y) {
-  if (!_surface || x < 0 || y < 0 || x >= _width || y >= _height) return Color4B{0, 0, 0, 0};
+  if (!_surface || x < 0 || y < 0 || x >= _width || y >= _height) {
+    return Color4B{0, 0, 0, 0};
+  }
   const auto* row = static_cast<const Uint8*>(_surface->pixels) + y * _surface->pitch;
   Uint32 pixel = 0;
   SDL_memcpy(&pixel, row + x * 4, sizeof pixel);

@@ -29,7 +29,9 @@ Texture* getDefaultParticleTexture() {
   static RefPtr<Texture> disc = [] {
     constexpr int kSize = 32;
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kSize, kSize, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (!surface) return RefPtr<Texture>();
+    if (!surface) {
+      return RefPtr<Texture>();
+    }
     for (int y = 0; y < kSize; ++y) {
       auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface->pixels) + y * surface->pitch);
       for (int x = 0; x < kSize; ++x) {
@@ -60,8 +62,9 @@ bool ParticleSystem::initWithTotalParticles(int total) {
 
 void ParticleSystem::setTotalParticles(int total) {
   _totalParticles = std::max(total, 0);
-  if (static_cast<int>(_particles.size()) > _totalParticles)
+  if (static_cast<int>(_particles.size()) > _totalParticles) {
     _particles.resize(static_cast<size_t>(_totalParticles));
+  }
   _particles.reserve(static_cast<size_t>(_totalParticles));
 }
 
@@ -86,7 +89,9 @@ void ParticleSystem::setTexture(Texture* texture) {
 
 void ParticleSystem::setTextureWithRect(Texture* texture, const Rect& rect, bool rotated) {
   setTexture(texture);
-  if (!texture) return;
+  if (!texture) {
+    return;
+  }
   const float texW = static_cast<float>(texture->getPixelsWide());
   const float texH = static_cast<float>(texture->getPixelsHigh());
   const float left = rect.origin.x / texW;
@@ -129,8 +134,9 @@ void ParticleSystem::addParticle() {
   const Color4F end = varied(_endColor, _endColorVar);
   const float startSize = std::max(0.0f, _startSize + _startSizeVar * randomMinus1To1());
   float endSize = startSize;
-  if (_endSize != kStartSizeEqualToEndSize)
+  if (_endSize != kStartSizeEqualToEndSize) {
     endSize = std::max(0.0f, _endSize + _endSizeVar * randomMinus1To1());
+  }
   const float startSpin = _startSpin + _startSpinVar * randomMinus1To1();
   const float endSpin = _endSpin + _endSpinVar * randomMinus1To1();
   const float direction = (_angle + _angleVar * randomMinus1To1()) * kDegreesToRadians;
@@ -156,13 +162,17 @@ void ParticleSystem::addParticle() {
 void ParticleSystem::update(float dt) {
   if (_active && _emissionRate > 0) {
     const double interval = 1.0 / _emissionRate;
-    if (!isFull()) _emitCounter += dt;
+    if (!isFull()) {
+      _emitCounter += dt;
+    }
     while (!isFull() && _emitCounter > interval) {
       addParticle();
       _emitCounter -= interval;
     }
     _elapsed += dt;
-    if (_duration != kDurationInfinity && _elapsed > _duration) stopSystem();
+    if (_duration != kDurationInfinity && _elapsed > _duration) {
+      stopSystem();
+    }
   }
 
   for (size_t i = 0; i < _particles.size();) {
@@ -197,16 +207,22 @@ void ParticleSystem::update(float dt) {
 }
 
 void ParticleSystem::draw(Renderer& renderer, const AffineTransform& world) {
-  if (_particles.empty()) return;
+  if (_particles.empty()) {
+    return;
+  }
   Texture* texture = _texture ? _texture.get() : getDefaultParticleTexture();
   const AffineTransform toLocal = world.invert();
   const Vec2 originNow = world.apply(Vec2::ZERO);
   const float opacity = static_cast<float>(getDisplayedOpacity()) / 255.0f;
   const BlendMode blend = _blendAdditive ? BlendMode::Additive : BlendMode::Alpha;
   for (const Particle& p : _particles) {
-    if (p.size <= 0) continue;
+    if (p.size <= 0) {
+      continue;
+    }
     Vec2 centre = p.pos;
-    if (_positionType == PositionType::Free) centre -= toLocal.applyVector(originNow - p.birthOrigin);
+    if (_positionType == PositionType::Free) {
+      centre -= toLocal.applyVector(originNow - p.birthOrigin);
+    }
     const float half = p.size * 0.5f;
     const float radians = -p.rotation * kDegreesToRadians;  // clockwise spin
     const float c = std::cos(radians);
@@ -249,7 +265,9 @@ RefPtr<ParticleFlower> ParticleFlower::createWithTotalParticles(int total) {
 }
 
 bool ParticleFlower::initWithTotalParticles(int total) {
-  if (!ParticleSystem::initWithTotalParticles(total)) return false;
+  if (!ParticleSystem::initWithTotalParticles(total)) {
+    return false;
+  }
   applyPresetBase(*this);
   setSpeed(80);
   setSpeedVar(10);
@@ -279,7 +297,9 @@ RefPtr<ParticleFire> ParticleFire::createWithTotalParticles(int total) {
 }
 
 bool ParticleFire::initWithTotalParticles(int total) {
-  if (!ParticleSystem::initWithTotalParticles(total)) return false;
+  if (!ParticleSystem::initWithTotalParticles(total)) {
+    return false;
+  }
   applyPresetBase(*this);
   setSpeed(60);
   setSpeedVar(20);
@@ -307,7 +327,9 @@ RefPtr<ParticleSmoke> ParticleSmoke::createWithTotalParticles(int total) {
 }
 
 bool ParticleSmoke::initWithTotalParticles(int total) {
-  if (!ParticleSystem::initWithTotalParticles(total)) return false;
+  if (!ParticleSystem::initWithTotalParticles(total)) {
+    return false;
+  }
   applyPresetBase(*this);
   setSpeed(25);
   setSpeedVar(10);

@@ -8,7 +8,9 @@ namespace pw {
 
 const PlistValue* PlistValue::find(std::string_view key) const {
   const auto* dict = std::get_if<Dict>(&_value);
-  if (!dict) return nullptr;
+  if (!dict) {
+    return nullptr;
+  }
   const auto it = dict->find(key);
   return it == dict->end() ? nullptr : &it->second;
 }
@@ -31,18 +33,26 @@ std::string PlistValue::getString(std::string fallback) const {
 }
 
 double PlistValue::getNumber(double fallback) const {
-  if (const auto* number = std::get_if<double>(&_value)) return *number;
+  if (const auto* number = std::get_if<double>(&_value)) {
+    return *number;
+  }
   if (const auto* text = std::get_if<std::string>(&_value)) {
     char* end = nullptr;
     const double value = std::strtod(text->c_str(), &end);
-    if (end != text->c_str()) return value;
+    if (end != text->c_str()) {
+      return value;
+    }
   }
   return fallback;
 }
 
 bool PlistValue::getBool(bool fallback) const {
-  if (const auto* flag = std::get_if<bool>(&_value)) return *flag;
-  if (const auto* number = std::get_if<double>(&_value)) return *number != 0.0;
+  if (const auto* flag = std::get_if<bool>(&_value)) {
+    return *flag;
+  }
+  if (const auto* number = std::get_if<double>(&_value)) {
+    return *number != 0.0;
+  }
   return fallback;
 }
 
@@ -57,19 +67,27 @@ class PlistReader {
   std::optional<PlistValue> readDocument() {
     skipMisc();
     Tag tag;
-    if (!readTag(tag) || tag.closing) return std::nullopt;
+    if (!readTag(tag) || tag.closing) {
+      return std::nullopt;
+    }
     std::optional<PlistValue> root;
     if (tag.name == "plist") {
-      if (tag.selfClosing) return std::optional<PlistValue>(std::in_place, PlistValue::Dict{});
+      if (tag.selfClosing) {
+        return std::optional<PlistValue>(std::in_place, PlistValue::Dict{});
+      }
       skipMisc();
       if (peekClosing("plist")) {
         root = PlistValue(PlistValue::Dict{});
       } else {
         root = readValue();
-        if (!root) return std::nullopt;
+        if (!root) {
+          return std::nullopt;
+        }
         skipMisc();
       }
-      if (!expectClosing("plist")) return std::nullopt;
+      if (!expectClosing("plist")) {
+        return std::nullopt;
+      }
     } else {
       root = readValueAfterTag(tag);
     }
@@ -87,7 +105,9 @@ class PlistReader {
   bool startsWith(std::string_view prefix) const { return _text.substr(_pos).starts_with(prefix); }
 
   void skipSpace() {
-    while (!atEnd() && std::isspace(static_cast<unsigned char>(_text[_pos]))) ++_pos;
+    while (!atEnd() && std::isspace(static_cast<unsigned char>(_text[_pos]))) {
+      ++_pos;
+    }
   }
 
   // Skips white space, <?...?>, <!DOCTYPE ...> and <!-- ... -->.
@@ -113,7 +133,9 @@ class PlistReader {
 
   bool readTag(Tag& tag) {
     skipMisc();
-    if (atEnd() || _text[_pos] != '<') return false;
+    if (atEnd() || _text[_pos] != '<') {
+      return false;
+    }
     ++_pos;
     tag = {};
     if (!atEnd() && _text[_pos] == '/') {
@@ -122,21 +144,28 @@ class PlistReader {
     }
     const size_t nameStart = _pos;
     while (!atEnd() && !std::isspace(static_cast<unsigned char>(_text[_pos])) && _text[_pos] != '>' &&
-           _text[_pos] != '/')
+           _text[_pos] != '/') {
       ++_pos;
+    }
     tag.name = std::string(_text.substr(nameStart, _pos - nameStart));
     // Attributes (plist version="1.0") are skipped; quoted values may hold '>'.
     while (!atEnd() && _text[_pos] != '>') {
       if (_text[_pos] == '"' || _text[_pos] == '\'') {
         const char quote = _text[_pos++];
-        while (!atEnd() && _text[_pos] != quote) ++_pos;
-        if (atEnd()) return false;
+        while (!atEnd() && _text[_pos] != quote) {
+          ++_pos;
+        }
+        if (atEnd()) {
+          return false;
+        }
       } else if (_text[_pos] == '/') {
         tag.selfClosing = true;
       }
       ++_pos;
     }
-    if (atEnd()) return false;
+    if (atEnd()) {
+      return false;
+    }
     ++_pos;
     return !tag.name.empty();
   }
@@ -166,25 +195,29 @@ class PlistReader {
         continue;
       }
       const size_t semi = _text.find(';', _pos);
-      if (semi == std::string_view::npos) return std::nullopt;
+      if (semi == std::string_view::npos) {
+        return std::nullopt;
+      }
       const std::string_view entity = _text.substr(_pos + 1, semi - _pos - 1);
-      if (entity == "amp")
+      if (entity == "amp") {
         out.push_back('&');
-      else if (entity == "lt")
+      } else if (entity == "lt") {
         out.push_back('<');
-      else if (entity == "gt")
+      } else if (entity == "gt") {
         out.push_back('>');
-      else if (entity == "quot")
+      } else if (entity == "quot") {
         out.push_back('"');
-      else if (entity == "apos")
+      } else if (entity == "apos") {
         out.push_back('\'');
-      else if (entity.starts_with("#")) {
+      } else if (entity.starts_with("#")) {
         unsigned code = 0;
         const bool hex = entity.size() > 1 && (entity[1] == 'x' || entity[1] == 'X');
         const std::string_view digits = entity.substr(hex ? 2 : 1);
         const auto result =
             std::from_chars(digits.data(), digits.data() + digits.size(), code, hex ? 16 : 10);
-        if (result.ec != std::errc{} || result.ptr != digits.data() + digits.size()) return std::nullopt;
+        if (result.ec != std::errc{} || result.ptr != digits.data() + digits.size()) {
+          return std::nullopt;
+        }
         appendUtf8(out, code);
       } else {
         return std::nullopt;
@@ -214,20 +247,28 @@ class PlistReader {
 
   // The text content of a simple element whose opening tag was just read.
   std::optional<std::string> readSimpleContent(const Tag& tag) {
-    if (tag.selfClosing) return std::string();
+    if (tag.selfClosing) {
+      return std::string();
+    }
     auto text = readText();
-    if (!text || !expectClosing(tag.name)) return std::nullopt;
+    if (!text || !expectClosing(tag.name)) {
+      return std::nullopt;
+    }
     return text;
   }
 
   std::optional<PlistValue> readValue() {
     Tag tag;
-    if (!readTag(tag) || tag.closing) return std::nullopt;
+    if (!readTag(tag) || tag.closing) {
+      return std::nullopt;
+    }
     return readValueAfterTag(tag);
   }
 
   std::optional<PlistValue> readValueAfterTag(const Tag& tag) {
-    if (++_depth > kMaxDepth) return std::nullopt;
+    if (++_depth > kMaxDepth) {
+      return std::nullopt;
+    }
     std::optional<PlistValue> value = readValueBody(tag);
     --_depth;
     return value;
@@ -235,20 +276,28 @@ class PlistReader {
 
   std::optional<PlistValue> readValueBody(const Tag& tag) {
     if (tag.name == "true" || tag.name == "false") {
-      if (!tag.selfClosing && !expectClosing(tag.name)) return std::nullopt;
+      if (!tag.selfClosing && !expectClosing(tag.name)) {
+        return std::nullopt;
+      }
       return std::optional<PlistValue>(std::in_place, tag.name == "true");
     }
     if (tag.name == "string" || tag.name == "date" || tag.name == "data") {
       auto text = readSimpleContent(tag);
-      if (!text) return std::nullopt;
+      if (!text) {
+        return std::nullopt;
+      }
       return std::optional<PlistValue>(std::in_place, std::move(*text));
     }
     if (tag.name == "integer" || tag.name == "real") {
       auto text = readSimpleContent(tag);
-      if (!text) return std::nullopt;
+      if (!text) {
+        return std::nullopt;
+      }
       char* end = nullptr;
       const double number = std::strtod(text->c_str(), &end);
-      if (end == text->c_str()) return std::nullopt;
+      if (end == text->c_str()) {
+        return std::nullopt;
+      }
       return std::optional<PlistValue>(std::in_place, number);
     }
     if (tag.name == "array") {
@@ -256,12 +305,18 @@ class PlistReader {
       if (!tag.selfClosing) {
         for (;;) {
           skipMisc();
-          if (peekClosing("array")) break;
+          if (peekClosing("array")) {
+            break;
+          }
           auto item = readValue();
-          if (!item) return std::nullopt;
+          if (!item) {
+            return std::nullopt;
+          }
           items.push_back(std::move(*item));
         }
-        if (!expectClosing("array")) return std::nullopt;
+        if (!expectClosing("array")) {
+          return std::nullopt;
+        }
       }
       return std::optional<PlistValue>(std::in_place, std::move(items));
     }
@@ -270,16 +325,26 @@ class PlistReader {
       if (!tag.selfClosing) {
         for (;;) {
           skipMisc();
-          if (peekClosing("dict")) break;
+          if (peekClosing("dict")) {
+            break;
+          }
           Tag keyTag;
-          if (!readTag(keyTag) || keyTag.closing || keyTag.name != "key") return std::nullopt;
+          if (!readTag(keyTag) || keyTag.closing || keyTag.name != "key") {
+            return std::nullopt;
+          }
           auto key = readSimpleContent(keyTag);
-          if (!key) return std::nullopt;
+          if (!key) {
+            return std::nullopt;
+          }
           auto item = readValue();
-          if (!item) return std::nullopt;
+          if (!item) {
+            return std::nullopt;
+          }
           members.insert_or_assign(std::move(*key), std::move(*item));
         }
-        if (!expectClosing("dict")) return std::nullopt;
+        if (!expectClosing("dict")) {
+          return std::nullopt;
+        }
       }
       return std::optional<PlistValue>(std::in_place, std::move(members));
     }
@@ -305,7 +370,9 @@ std::vector<float> readNumbers(std::string_view text) {
     const std::string chunk(text.substr(pos, text.find_first_of("{},", pos) - pos));
     char* end = nullptr;
     const float value = std::strtof(chunk.c_str(), &end);
-    if (end == chunk.c_str()) return {};
+    if (end == chunk.c_str()) {
+      return {};
+    }
     numbers.push_back(value);
     pos += chunk.size();
   }
@@ -318,13 +385,17 @@ std::optional<PlistValue> parsePlist(std::string_view xml) { return PlistReader(
 
 std::optional<std::pair<float, float>> parsePlistPair(std::string_view text) {
   const auto numbers = readNumbers(text);
-  if (numbers.size() != 2) return std::nullopt;
+  if (numbers.size() != 2) {
+    return std::nullopt;
+  }
   return std::pair{numbers[0], numbers[1]};
 }
 
 std::optional<std::array<float, 4>> parsePlistRect(std::string_view text) {
   const auto numbers = readNumbers(text);
-  if (numbers.size() != 4) return std::nullopt;
+  if (numbers.size() != 4) {
+    return std::nullopt;
+  }
   return std::array{numbers[0], numbers[1], numbers[2], numbers[3]};
 }
 

@@ -22,7 +22,9 @@ Vertex pointOnQuad(const Vertex (&q)[4], float s, float t) {
 ProgressTimer::ProgressTimer() { setAnchorPoint(Vec2::ANCHOR_MIDDLE); }
 
 RefPtr<ProgressTimer> ProgressTimer::create(Sprite* sprite) {
-  if (!sprite) return nullptr;
+  if (!sprite) {
+    return nullptr;
+  }
   RefPtr<ProgressTimer> timer(new ProgressTimer());
   timer->setSprite(sprite);
   return timer;
@@ -68,24 +70,32 @@ Rect ProgressTimer::getBarRect() const {
 
 void ProgressTimer::draw(Renderer& renderer, const AffineTransform& world) {
   Vertex quad[4];
-  if (!_sprite || !_sprite->getLocalQuad(quad)) return;
+  if (!_sprite || !_sprite->getLocalQuad(quad)) {
+    return;
+  }
   const Color3B& own = getDisplayedColor();
   const Color3B& sprite = _sprite->getColor();
   const Color4B tint{static_cast<uint8_t>(own.r * sprite.r / 255),
                      static_cast<uint8_t>(own.g * sprite.g / 255),
                      static_cast<uint8_t>(own.b * sprite.b / 255),
                      static_cast<uint8_t>(getDisplayedOpacity() * _sprite->getOpacity() / 255)};
-  for (Vertex& v : quad) v.color = tint;
+  for (Vertex& v : quad) {
+    v.color = tint;
+  }
   if (_type == Type::Radial) {
     drawRadial(renderer, world, quad);
     return;
   }
   const Rect bar = getBarRect();
-  if (bar.size.width <= 0 || bar.size.height <= 0) return;
+  if (bar.size.width <= 0 || bar.size.height <= 0) {
+    return;
+  }
   Vertex part[4] = {
       pointOnQuad(quad, bar.getMinX(), bar.getMinY()), pointOnQuad(quad, bar.getMaxX(), bar.getMinY()),
       pointOnQuad(quad, bar.getMinX(), bar.getMaxY()), pointOnQuad(quad, bar.getMaxX(), bar.getMaxY())};
-  for (Vertex& v : part) v.position = world.apply(v.position);
+  for (Vertex& v : part) {
+    v.position = world.apply(v.position);
+  }
   renderer.drawQuad(_sprite->getTexture(), part, _sprite->getBlendMode());
 }
 
@@ -93,7 +103,9 @@ void ProgressTimer::draw(Renderer& renderer, const AffineTransform& world) {
 // triangles through the points where the sweep meets the quad's edges.
 void ProgressTimer::drawRadial(Renderer& renderer, const AffineTransform& world, const Vertex (&quad)[4]) {
   const float alpha = _percentage / 100.0f;
-  if (alpha <= 0) return;
+  if (alpha <= 0) {
+    return;
+  }
   std::vector<Vertex> vertices{pointOnQuad(quad, _midpoint.x, _midpoint.y)};
   // Walk the border clockwise from the top middle, in quad units.
   const Vec2 border[] = {{_midpoint.x, 1}, {1, 1}, {1, 0}, {0, 0}, {0, 1}, {_midpoint.x, 1}};
@@ -117,13 +129,16 @@ void ProgressTimer::drawRadial(Renderer& renderer, const AffineTransform& world,
     const Vec2 e = b - a;
     const float denominator = dir.x * e.y - dir.y * e.x;
     float f = 0;
-    if (std::fabs(denominator) > 1e-6f)
+    if (std::fabs(denominator) > 1e-6f) {
       f = (dir.x * (a.y - _midpoint.y) - dir.y * (a.x - _midpoint.x)) / -denominator;
+    }
     const Vec2 hit = a + e * std::clamp(f, 0.0f, 1.0f);
     vertices.push_back(pointOnQuad(quad, hit.x, hit.y));
     break;
   }
-  for (Vertex& v : vertices) v.position = world.apply(v.position);
+  for (Vertex& v : vertices) {
+    v.position = world.apply(v.position);
+  }
   std::vector<uint16_t> indices;
   for (size_t i = 1; i + 1 < vertices.size(); ++i) {
     indices.push_back(0);
@@ -146,12 +161,15 @@ RefPtr<Action> ProgressTo::clone() const {
 
 void ProgressTo::startWithTarget(Node* target) {
   ActionInterval::startWithTarget(target);
-  if (auto* timer = dynamic_cast<ProgressTimer*>(target)) _from = timer->getPercentage();
+  if (auto* timer = dynamic_cast<ProgressTimer*>(target)) {
+    _from = timer->getPercentage();
+  }
 }
 
 void ProgressTo::update(double t) {
-  if (auto* timer = dynamic_cast<ProgressTimer*>(_target))
+  if (auto* timer = dynamic_cast<ProgressTimer*>(_target)) {
     timer->setPercentage(_from + (_to - _from) * static_cast<float>(t));
+  }
 }
 
 RefPtr<ProgressFromTo> ProgressFromTo::create(float duration, float fromPercentage, float toPercentage) {
@@ -167,8 +185,9 @@ RefPtr<Action> ProgressFromTo::clone() const {
 }
 
 void ProgressFromTo::update(double t) {
-  if (auto* timer = dynamic_cast<ProgressTimer*>(_target))
+  if (auto* timer = dynamic_cast<ProgressTimer*>(_target)) {
     timer->setPercentage(_from + (_to - _from) * static_cast<float>(t));
+  }
 }
 
 }  // namespace pw

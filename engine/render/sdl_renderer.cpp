@@ -23,7 +23,9 @@ bool nearly(float a, float b, float tolerance) { return std::fabs(a - b) <= tole
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : _renderer(renderer) {
   SDL_RendererInfo info{};
-  if (SDL_GetRendererInfo(renderer, &info) == 0) _software = std::strcmp(info.name, "software") == 0;
+  if (SDL_GetRendererInfo(renderer, &info) == 0) {
+    _software = std::strcmp(info.name, "software") == 0;
+  }
   int width = 1;
   int height = 1;
   SDL_GetRendererOutputSize(renderer, &width, &height);
@@ -31,7 +33,9 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : _renderer(renderer) {
 }
 
 SdlRenderer::~SdlRenderer() {
-  for (const GradientEntry& entry : _gradients) SDL_DestroyTexture(entry.texture);
+  for (const GradientEntry& entry : _gradients) {
+    SDL_DestroyTexture(entry.texture);
+  }
   Texture::releaseDeviceTextures(_renderer);
 }
 
@@ -82,12 +86,16 @@ void SdlRenderer::endFrame() {
 }
 
 bool SdlRenderer::useCopies() const {
-  if (_path == QuadPath::Auto) return _software;
+  if (_path == QuadPath::Auto) {
+    return _software;
+  }
   return _path == QuadPath::Copy;
 }
 
 void SdlRenderer::drawQuad(const Texture* texture, const Vertex (&quad)[4], BlendMode blend) {
-  if (clipIsEmpty()) return;
+  if (clipIsEmpty()) {
+    return;
+  }
   ++_stats.quads;
   const float left = static_cast<float>(_viewport.x);
   const float bottom = static_cast<float>(_viewport.y + _viewport.h);
@@ -99,17 +107,22 @@ void SdlRenderer::drawQuad(const Texture* texture, const Vertex (&quad)[4], Blen
     p[i].v = quad[i].uv.y;
     p[i].color = SDL_Color{quad[i].color.r, quad[i].color.g, quad[i].color.b, quad[i].color.a};
   }
-  if (p[0].color.a == 0 && p[1].color.a == 0 && p[2].color.a == 0 && p[3].color.a == 0) return;
+  if (p[0].color.a == 0 && p[1].color.a == 0 && p[2].color.a == 0 && p[3].color.a == 0) {
+    return;
+  }
 
   SDL_Texture* device = nullptr;
   if (texture) {
     device = const_cast<Texture*>(texture)->getDeviceTexture(_renderer);
-    if (!device) return;
+    if (!device) {
+      return;
+    }
   }
   if (useCopies()) {
     if (device ? drawAsCopy(device, texture, p, blend)
-               : (drawAsFill(p, blend) || drawGradientAsCopy(p, blend)))
+               : (drawAsFill(p, blend) || drawGradientAsCopy(p, blend))) {
       return;
+    }
   }
   addToBatch(device, p, blend);
 }
@@ -119,12 +132,14 @@ void SdlRenderer::drawQuad(const Texture* texture, const Vertex (&quad)[4], Blen
 bool SdlRenderer::drawAsCopy(SDL_Texture* device, const Texture* texture, const PixelVertex (&p)[4],
                              BlendMode blend) {
   if (!sameColor(p[0].color, p[1].color) || !sameColor(p[0].color, p[2].color) ||
-      !sameColor(p[0].color, p[3].color))
+      !sameColor(p[0].color, p[3].color)) {
     return false;
+  }
   constexpr float kPixelTolerance = 0.01f;
   if (!nearly(p[3].x, p[1].x + p[2].x - p[0].x, kPixelTolerance) ||
-      !nearly(p[3].y, p[1].y + p[2].y - p[0].y, kPixelTolerance))
+      !nearly(p[3].y, p[1].y + p[2].y - p[0].y, kPixelTolerance)) {
     return false;
+  }
 
   const float texW = static_cast<float>(texture->getPixelsWide());
   const float texH = static_cast<float>(texture->getPixelsHigh());
@@ -135,17 +150,22 @@ bool SdlRenderer::drawAsCopy(SDL_Texture* device, const Texture* texture, const 
     ty[i] = p[i].v * texH;
   }
   if (!nearly(tx[3], tx[1] + tx[2] - tx[0], kPixelTolerance) ||
-      !nearly(ty[3], ty[1] + ty[2] - ty[0], kPixelTolerance))
+      !nearly(ty[3], ty[1] + ty[2] - ty[0], kPixelTolerance)) {
     return false;
+  }
   // The texture edges must run along its own axes: one of the two edges is
   // horizontal in the texture and the other vertical.
   const float t1x = tx[1] - tx[0], t1y = ty[1] - ty[0];
   const float t2x = tx[2] - tx[0], t2y = ty[2] - ty[0];
   const bool straight = nearly(t1y, 0, kPixelTolerance) && nearly(t2x, 0, kPixelTolerance);
   const bool turned = nearly(t1x, 0, kPixelTolerance) && nearly(t2y, 0, kPixelTolerance);
-  if (!straight && !turned) return false;
+  if (!straight && !turned) {
+    return false;
+  }
   const float det = t1x * t2y - t2x * t1y;
-  if (std::fabs(det) < 1e-6f) return false;
+  if (std::fabs(det) < 1e-6f) {
+    return false;
+  }
 
   // L maps texture pixels to output pixels: L = [e1 e2] * inverse([t1 t2]).
   const float e1x = p[1].x - p[0].x, e1y = p[1].y - p[0].y;
@@ -156,12 +176,18 @@ bool SdlRenderer::drawAsCopy(SDL_Texture* device, const Texture* texture, const 
   const float l11 = (e2y * t1x - e1y * t2x) / det;
   const float sx = std::hypot(l00, l10);
   const float sy = std::hypot(l01, l11);
-  if (sx < 1e-6f || sy < 1e-6f) return true;  // collapsed to nothing: nothing to draw
-  if (std::fabs(l00 * l01 + l10 * l11) > 1e-3f * sx * sy) return false;  // skewed
+  if (sx < 1e-6f || sy < 1e-6f) {
+    return true;  // collapsed to nothing: nothing to draw
+  }
+  if (std::fabs(l00 * l01 + l10 * l11) > 1e-3f * sx * sy) {
+    return false;  // skewed
+  }
 
   double angle = std::atan2(l10, l00) * 180.0 / M_PI;
   const double snapped = std::round(angle / 90.0) * 90.0;
-  if (std::fabs(angle - snapped) < 1e-3) angle = snapped;
+  if (std::fabs(angle - snapped) < 1e-3) {
+    angle = snapped;
+  }
   // Float noise in the angle (15.000001°) would make SDL turn the picture a
   // hair differently from the angle the node asked for.
   angle = std::round(angle * 1e4) / 1e4;
@@ -173,14 +199,18 @@ bool SdlRenderer::drawAsCopy(SDL_Texture* device, const Texture* texture, const 
   // made per call), except for quarter turns, which its triangles misplace.
   const bool scaled = std::fabs(sx - 1.0f) > 0.01f || std::fabs(sy - 1.0f) > 0.01f;
   const bool turnedQuarter = angle == snapped && std::fmod(std::fabs(angle), 180.0) == 90.0;
-  if (scaled && !turnedQuarter && _path == QuadPath::Auto) return false;
+  if (scaled && !turnedQuarter && _path == QuadPath::Auto) {
+    return false;
+  }
 
   const float srcMinX = std::min({tx[0], tx[1], tx[2]}), srcMaxX = std::max({tx[0], tx[1], tx[2]});
   const float srcMinY = std::min({ty[0], ty[1], ty[2]}), srcMaxY = std::max({ty[0], ty[1], ty[2]});
   const SDL_Rect src{static_cast<int>(std::lround(srcMinX)), static_cast<int>(std::lround(srcMinY)),
                      static_cast<int>(std::lround(srcMaxX - srcMinX)),
                      static_cast<int>(std::lround(srcMaxY - srcMinY))};
-  if (src.w <= 0 || src.h <= 0) return true;
+  if (src.w <= 0 || src.h <= 0) {
+    return true;
+  }
   float width = sx * (srcMaxX - srcMinX);
   float height = sy * (srcMaxY - srcMinY);
   float centreX = (p[0].x + p[3].x) * 0.5f;
@@ -193,7 +223,9 @@ bool SdlRenderer::drawAsCopy(SDL_Texture* device, const Texture* texture, const 
     const float right = std::round(std::max({p[0].x, p[1].x, p[2].x, p[3].x}));
     const float top = std::round(std::min({p[0].y, p[1].y, p[2].y, p[3].y}));
     const float bottom = std::round(std::max({p[0].y, p[1].y, p[2].y, p[3].y}));
-    if (right <= left || bottom <= top) return true;
+    if (right <= left || bottom <= top) {
+      return true;
+    }
     width = quarterTurn ? bottom - top : right - left;
     height = quarterTurn ? right - left : bottom - top;
     centreX = (left + right) * 0.5f;
@@ -227,14 +259,17 @@ bool SdlRenderer::drawAsCopy(SDL_Texture* device, const Texture* texture, const 
 // An untextured quad drawn as one filled rectangle when it is axis-aligned and of one colour.
 bool SdlRenderer::drawAsFill(const PixelVertex (&p)[4], BlendMode blend) {
   if (!sameColor(p[0].color, p[1].color) || !sameColor(p[0].color, p[2].color) ||
-      !sameColor(p[0].color, p[3].color))
+      !sameColor(p[0].color, p[3].color)) {
     return false;
+  }
   constexpr float kPixelTolerance = 0.01f;
   const bool straight = nearly(p[0].y, p[1].y, kPixelTolerance) && nearly(p[2].y, p[3].y, kPixelTolerance) &&
                         nearly(p[0].x, p[2].x, kPixelTolerance) && nearly(p[1].x, p[3].x, kPixelTolerance);
   const bool turned = nearly(p[0].x, p[1].x, kPixelTolerance) && nearly(p[2].x, p[3].x, kPixelTolerance) &&
                       nearly(p[0].y, p[2].y, kPixelTolerance) && nearly(p[1].y, p[3].y, kPixelTolerance);
-  if (!straight && !turned) return false;
+  if (!straight && !turned) {
+    return false;
+  }
   const float minX = std::min({p[0].x, p[1].x, p[2].x, p[3].x});
   const float maxX = std::max({p[0].x, p[1].x, p[2].x, p[3].x});
   const float minY = std::min({p[0].y, p[1].y, p[2].y, p[3].y});
@@ -260,33 +295,52 @@ SDL_Vertex SdlRenderer::toPixels(const Vertex& vertex) const {
 
 void SdlRenderer::drawTriangles(const Texture* texture, std::span<const Vertex> vertices,
                                 std::span<const uint16_t> indices, BlendMode blend) {
-  if (clipIsEmpty() || vertices.empty() || indices.empty()) return;
+  if (clipIsEmpty() || vertices.empty() || indices.empty()) {
+    return;
+  }
   SDL_Texture* device = nullptr;
   if (texture) {
     device = const_cast<Texture*>(texture)->getDeviceTexture(_renderer);
-    if (!device) return;
+    if (!device) {
+      return;
+    }
   }
-  for (const uint16_t index : indices)
-    if (index >= vertices.size()) return;  // a broken mesh draws nothing rather than garbage
+  for (const uint16_t index : indices) {
+    if (index >= vertices.size()) {
+      return;  // a broken mesh draws nothing rather than garbage
+    }
+  }
   startBatch(device, blend);
   const int base = static_cast<int>(_batchVertices.size());
-  for (const Vertex& vertex : vertices) _batchVertices.push_back(toPixels(vertex));
-  for (const uint16_t index : indices) _batchIndices.push_back(base + index);
+  for (const Vertex& vertex : vertices) {
+    _batchVertices.push_back(toPixels(vertex));
+  }
+  for (const uint16_t index : indices) {
+    _batchIndices.push_back(base + index);
+  }
 }
 
 void SdlRenderer::startBatch(SDL_Texture* device, BlendMode blend) {
   const SDL_BlendMode sdlBlend = toSdl(blend);
-  if (!_batchVertices.empty() && (device != _batchTexture || sdlBlend != _batchBlend)) flush();
+  if (!_batchVertices.empty() && (device != _batchTexture || sdlBlend != _batchBlend)) {
+    flush();
+  }
   _batchTexture = device;
   _batchBlend = sdlBlend;
 }
 
 bool SdlRenderer::isRegionOpaque(const Texture* texture, const SDL_Rect& region) {
-  if (texture->isOpaque()) return true;
+  if (texture->isOpaque()) {
+    return true;
+  }
   const RegionKey key{texture->getPixelsId(), region.x, region.y, region.w, region.h};
-  if (auto it = _opaqueRegions.find(key); it != _opaqueRegions.end()) return it->second;
+  if (auto it = _opaqueRegions.find(key); it != _opaqueRegions.end()) {
+    return it->second;
+  }
   // Bounded: label textures change their pixels, leaving stale keys behind.
-  if (_opaqueRegions.size() > 4096) _opaqueRegions.clear();
+  if (_opaqueRegions.size() > 4096) {
+    _opaqueRegions.clear();
+  }
   const bool opaque = texture->isRegionOpaque(region.x, region.y, region.w, region.h);
   _opaqueRegions.emplace(key, opaque);
   return opaque;
@@ -296,28 +350,36 @@ bool SdlRenderer::drawGradientAsCopy(const PixelVertex (&p)[4], BlendMode blend)
   constexpr float kPixelTolerance = 0.01f;
   const bool straight = nearly(p[0].y, p[1].y, kPixelTolerance) && nearly(p[2].y, p[3].y, kPixelTolerance) &&
                         nearly(p[0].x, p[2].x, kPixelTolerance) && nearly(p[1].x, p[3].x, kPixelTolerance);
-  if (!straight || nearly(p[0].x, p[1].x, kPixelTolerance) || nearly(p[0].y, p[2].y, kPixelTolerance))
+  if (!straight || nearly(p[0].x, p[1].x, kPixelTolerance) || nearly(p[0].y, p[2].y, kPixelTolerance)) {
     return false;
+  }
   const float left = std::round(std::min(p[0].x, p[1].x));
   const float right = std::round(std::max(p[0].x, p[1].x));
   const float top = std::round(std::min(p[0].y, p[2].y));
   const float bottom = std::round(std::max(p[0].y, p[2].y));
   const int width = static_cast<int>(right - left);
   const int height = static_cast<int>(bottom - top);
-  if (width <= 0 || height <= 0) return true;
-  if (width > 4096 || height > 4096) return false;
+  if (width <= 0 || height <= 0) {
+    return true;
+  }
+  if (width > 4096 || height > 4096) {
+    return false;
+  }
 
   GradientEntry* entry = nullptr;
   for (GradientEntry& candidate : _gradients) {
     if (candidate.width == width && candidate.height == height &&
         sameColor(candidate.colors[0], p[0].color) && sameColor(candidate.colors[1], p[1].color) &&
-        sameColor(candidate.colors[2], p[2].color) && sameColor(candidate.colors[3], p[3].color))
+        sameColor(candidate.colors[2], p[2].color) && sameColor(candidate.colors[3], p[3].color)) {
       entry = &candidate;
+    }
   }
   if (!entry) {
     SDL_Texture* texture =
         SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, width, height);
-    if (!texture) return false;
+    if (!texture) {
+      return false;
+    }
     std::vector<Uint32> pixels(static_cast<size_t>(width) * static_cast<size_t>(height));
     // s runs from corner 0 towards corner 1, t from corner 0 towards corner 2.
     const float spanX = p[1].x - p[0].x;
@@ -362,18 +424,24 @@ bool SdlRenderer::drawGradientAsCopy(const PixelVertex (&p)[4], BlendMode blend)
 void SdlRenderer::addToBatch(SDL_Texture* device, const PixelVertex (&p)[4], BlendMode blend) {
   startBatch(device, blend);
   const int base = static_cast<int>(_batchVertices.size());
-  for (const PixelVertex& v : p)
+  for (const PixelVertex& v : p) {
     _batchVertices.push_back(SDL_Vertex{SDL_FPoint{v.x, v.y}, v.color, SDL_FPoint{v.u, v.v}});
+  }
   // BL, BR, TL, TR: two triangles sharing the BR-TL diagonal.
-  for (int index : {0, 1, 2, 2, 1, 3}) _batchIndices.push_back(base + index);
+  for (int index : {0, 1, 2, 2, 1, 3}) {
+    _batchIndices.push_back(base + index);
+  }
 }
 
 void SdlRenderer::flush() {
-  if (_batchVertices.empty()) return;
-  if (_batchTexture)
+  if (_batchVertices.empty()) {
+    return;
+  }
+  if (_batchTexture) {
     SDL_SetTextureBlendMode(_batchTexture, _batchBlend);
-  else
+  } else {
     SDL_SetRenderDrawBlendMode(_renderer, _batchBlend);
+  }
   SDL_RenderGeometry(_renderer, _batchTexture, _batchVertices.data(), static_cast<int>(_batchVertices.size()),
                      _batchIndices.data(), static_cast<int>(_batchIndices.size()));
   ++_stats.geometryCalls;
@@ -394,14 +462,18 @@ void SdlRenderer::pushClip(const Rect& rect) {
   SDL_Rect wanted{std::min(x0, x1), std::min(y0, y1), std::abs(x1 - x0), std::abs(y1 - y0)};
   SDL_Rect clipped{0, 0, 0, 0};
   const SDL_Rect outer = _clips.empty() ? _viewport : _clips.back();
-  if (!SDL_IntersectRect(&outer, &wanted, &clipped)) clipped = SDL_Rect{0, 0, 0, 0};
+  if (!SDL_IntersectRect(&outer, &wanted, &clipped)) {
+    clipped = SDL_Rect{0, 0, 0, 0};
+  }
   _clips.push_back(clipped);
   applyClip();
 }
 
 void SdlRenderer::popClip() {
   flush();
-  if (_clips.size() > 1) _clips.pop_back();
+  if (_clips.size() > 1) {
+    _clips.pop_back();
+  }
   applyClip();
 }
 
@@ -411,7 +483,9 @@ void SdlRenderer::applyClip() {
     return;
   }
   const SDL_Rect& clip = _clips.back();
-  if (clip.w > 0 && clip.h > 0) SDL_RenderSetClipRect(_renderer, &clip);
+  if (clip.w > 0 && clip.h > 0) {
+    SDL_RenderSetClipRect(_renderer, &clip);
+  }
 }
 
 }  // namespace pw

@@ -14,7 +14,9 @@ namespace {
 // for a missing picture does not flood the log.
 void reportMissingFrame(const std::string& name) {
   static std::set<std::string, std::less<>> reported;
-  if (reported.insert(name).second) logError("Sprite: no sprite frame named '%s'", name.c_str());
+  if (reported.insert(name).second) {
+    logError("Sprite: no sprite frame named '%s'", name.c_str());
+  }
 }
 
 }  // namespace
@@ -39,7 +41,9 @@ RefPtr<Sprite> Sprite::createWithSpriteFrame(SpriteFrame* frame) {
 }
 
 RefPtr<Sprite> Sprite::createWithTexture(Texture* texture, const Rect& rect) {
-  if (!texture) return nullptr;
+  if (!texture) {
+    return nullptr;
+  }
   RefPtr<Sprite> sprite = create();
   sprite->_texture = texture;
   const bool whole = rect.size.width <= 0 || rect.size.height <= 0;
@@ -57,14 +61,18 @@ bool Sprite::initWithSpriteFrameName(const std::string& name) {
 }
 
 bool Sprite::initWithSpriteFrame(SpriteFrame* frame) {
-  if (!frame) return false;
+  if (!frame) {
+    return false;
+  }
   setSpriteFrame(frame);
   return true;
 }
 
 bool Sprite::initWithFile(const std::string& file) {
   Texture* texture = TextureCache::getInstance().addImage(file);
-  if (!texture) return false;  // the cache has logged the file
+  if (!texture) {
+    return false;  // the cache has logged the file
+  }
   _frame = nullptr;
   _texture = texture;
   setTextureRect(Rect{Vec2::ZERO, texture->getContentSize()});
@@ -72,7 +80,9 @@ bool Sprite::initWithFile(const std::string& file) {
 }
 
 void Sprite::setSpriteFrame(SpriteFrame* frame) {
-  if (!frame) return;
+  if (!frame) {
+    return;
+  }
   _frame = frame;
   _texture = frame->getTexture();
   _unflippedOffset = frame->getOffset();
@@ -96,7 +106,9 @@ void Sprite::setFlippedX(bool flipped) { _flippedX = flipped; }
 void Sprite::setFlippedY(bool flipped) { _flippedY = flipped; }
 
 bool Sprite::getLocalQuad(Vertex (&quad)[4]) const {
-  if (!_texture) return false;
+  if (!_texture) {
+    return false;
+  }
   const Size& size = getContentSize();
   const float w = _rect.size.width;
   const float h = _rect.size.height;
@@ -139,14 +151,20 @@ bool Sprite::getLocalQuad(Vertex (&quad)[4]) const {
   }
   const Color3B& color = getDisplayedColor();
   const Color4B tint{color, getDisplayedOpacity()};
-  for (Vertex& v : quad) v.color = tint;
+  for (Vertex& v : quad) {
+    v.color = tint;
+  }
   return true;
 }
 
 void Sprite::draw(Renderer& renderer, const AffineTransform& world) {
   Vertex quad[4];
-  if (!getLocalQuad(quad)) return;
-  for (Vertex& v : quad) v.position = world.apply(v.position);
+  if (!getLocalQuad(quad)) {
+    return;
+  }
+  for (Vertex& v : quad) {
+    v.position = world.apply(v.position);
+  }
   renderer.drawQuad(_texture.get(), quad, _blend);
 }
 

@@ -4,7 +4,9 @@ namespace pw {
 
 RefPtr<SpriteFrame> SpriteFrame::create(RefPtr<Texture> texture, const Rect& rect, bool rotated,
                                         const Vec2& offset, const Size& originalSize) {
-  if (!texture) return nullptr;
+  if (!texture) {
+    return nullptr;
+  }
   RefPtr<SpriteFrame> frame(new SpriteFrame());
   frame->_texture = std::move(texture);
   frame->_rect = rect;
@@ -16,7 +18,9 @@ RefPtr<SpriteFrame> SpriteFrame::create(RefPtr<Texture> texture, const Rect& rec
 }
 
 RefPtr<SpriteFrame> SpriteFrame::createWithTexture(RefPtr<Texture> texture) {
-  if (!texture) return nullptr;
+  if (!texture) {
+    return nullptr;
+  }
   const Size size = texture->getContentSize();
   return create(std::move(texture), Rect{Vec2{0, 0}, size});
 }

@@ -14,10 +14,14 @@ namespace {
 
 std::optional<std::string> readWholeFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
+  if (!in) {
+    return std::nullopt;
+  }
   std::ostringstream text;
   text << in.rdbuf();
-  if (in.bad()) return std::nullopt;
+  if (in.bad()) {
+    return std::nullopt;
+  }
   return text.str();
 }
 
@@ -30,7 +34,9 @@ struct FrameRecord {
 };
 
 Vec2 pairOr(const PlistValue* value, Vec2 fallback) {
-  if (!value) return fallback;
+  if (!value) {
+    return fallback;
+  }
   const auto pair = parsePlistPair(value->getString());
   return pair ? Vec2{pair->first, pair->second} : fallback;
 }
@@ -52,7 +58,9 @@ std::optional<FrameRecord> readFrame(const PlistValue& dict, int format) {
   } else if (format == 1 || format == 2) {
     const PlistValue* frame = dict.find("frame");
     const auto rect = frame ? parsePlistRect(frame->getString()) : std::nullopt;
-    if (!rect) return std::nullopt;
+    if (!rect) {
+      return std::nullopt;
+    }
     record.rect = Rect{Vec2{(*rect)[0], (*rect)[1]}, Size{(*rect)[2], (*rect)[3]}};
     record.offset = pairOr(dict.find("offset"), {});
     if (format == 2) {
@@ -65,7 +73,9 @@ std::optional<FrameRecord> readFrame(const PlistValue& dict, int format) {
   } else if (format == 3) {
     const PlistValue* textureRect = dict.find("textureRect");
     const auto rect = textureRect ? parsePlistRect(textureRect->getString()) : std::nullopt;
-    if (!rect) return std::nullopt;
+    if (!rect) {
+      return std::nullopt;
+    }
     const Vec2 spriteSize = pairOr(dict.find("spriteSize"), Vec2{(*rect)[2], (*rect)[3]});
     record.rect = Rect{Vec2{(*rect)[0], (*rect)[1]}, Size{spriteSize.x, spriteSize.y}};
     record.offset = pairOr(dict.find("spriteOffset"), {});
@@ -73,13 +83,19 @@ std::optional<FrameRecord> readFrame(const PlistValue& dict, int format) {
     record.originalSize = Size{source.x, source.y};
     const PlistValue* rotated = dict.find("textureRotated");
     record.rotated = rotated && rotated->getBool();
-    if (const PlistValue* aliases = dict.find("aliases"))
-      for (const PlistValue& alias : aliases->getArray())
-        if (const std::string name = alias.getString(); !name.empty()) record.aliases.push_back(name);
+    if (const PlistValue* aliases = dict.find("aliases")) {
+      for (const PlistValue& alias : aliases->getArray()) {
+        if (const std::string name = alias.getString(); !name.empty()) {
+          record.aliases.push_back(name);
+        }
+      }
+    }
   } else {
     return std::nullopt;
   }
-  if (record.rect.size.width <= 0 || record.rect.size.height <= 0) return std::nullopt;
+  if (record.rect.size.width <= 0 || record.rect.size.height <= 0) {
+    return std::nullopt;
+  }
   return record;
 }
 
@@ -97,7 +113,9 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, const s
 bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) { return loadAtlas(plist, nullptr); }
 
 bool SpriteFrameCache::loadAtlas(const std::string& plist, const std::string* texturePath) {
-  if (_namesByAtlas.contains(plist)) return true;
+  if (_namesByAtlas.contains(plist)) {
+    return true;
+  }
   const std::string plistPath = FileUtils::fullPathForFilename(plist);
   const std::optional<std::string> text = readWholeFile(plistPath);
   if (!text) {
@@ -126,7 +144,9 @@ bool SpriteFrameCache::loadAtlas(const std::string& plist, const std::string* te
                               : (fs::path(plist).parent_path() / named).string();
   }
   Texture* texture = TextureCache::getInstance().addImage(imagePath);
-  if (!texture) return false;  // the texture cache has logged the missing picture
+  if (!texture) {
+    return false;  // the texture cache has logged the missing picture
+  }
 
   std::vector<std::string>& owned = _namesByAtlas[plist];
   int skipped = 0;
@@ -139,20 +159,29 @@ bool SpriteFrameCache::loadAtlas(const std::string& plist, const std::string* te
     RefPtr<SpriteFrame> frame = SpriteFrame::create(RefPtr<Texture>(texture), record->rect, record->rotated,
                                                     record->offset, record->originalSize);
     auto addName = [&](const std::string& frameName) {
-      if (_frames.emplace(frameName, frame).second) owned.push_back(frameName);
+      if (_frames.emplace(frameName, frame).second) {
+        owned.push_back(frameName);
+      }
     };
     addName(name);
-    for (const std::string& alias : record->aliases) addName(alias);
+    for (const std::string& alias : record->aliases) {
+      addName(alias);
+    }
   }
-  if (skipped > 0)
+  if (skipped > 0) {
     logWarning("SpriteFrameCache: atlas '%s' has %d unreadable frames", plist.c_str(), skipped);
+  }
   return true;
 }
 
 void SpriteFrameCache::removeSpriteFramesFromFile(const std::string& plist) {
   const auto it = _namesByAtlas.find(plist);
-  if (it == _namesByAtlas.end()) return;
-  for (const std::string& name : it->second) _frames.erase(name);
+  if (it == _namesByAtlas.end()) {
+    return;
+  }
+  for (const std::string& name : it->second) {
+    _frames.erase(name);
+  }
   _namesByAtlas.erase(it);
 }
 
@@ -161,12 +190,18 @@ bool SpriteFrameCache::hasSpriteFramesFromFile(const std::string& plist) const {
 }
 
 void SpriteFrameCache::addSpriteFrame(RefPtr<SpriteFrame> frame, const std::string& name) {
-  if (frame) _frames.emplace(name, std::move(frame));
+  if (frame) {
+    _frames.emplace(name, std::move(frame));
+  }
 }
 
 void SpriteFrameCache::removeSpriteFrameByName(const std::string& name) {
-  if (_frames.erase(name) == 0) return;
-  for (auto& [atlas, names] : _namesByAtlas) std::erase(names, name);
+  if (_frames.erase(name) == 0) {
+    return;
+  }
+  for (auto& [atlas, names] : _namesByAtlas) {
+    std::erase(names, name);
+  }
 }
 
 SpriteFrame* SpriteFrameCache::getSpriteFrameByName(const std::string& name) const {

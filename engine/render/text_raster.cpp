@@ -32,12 +32,15 @@ TTF_Font* getFont(const std::string& file, float size, int outline) {
   const int points = std::max(1, static_cast<int>(std::lround(size)));
   const FontKey key{path, points, outline};
   auto& fonts = openFonts();
-  if (auto it = fonts.find(key); it != fonts.end()) return it->second;
+  if (auto it = fonts.find(key); it != fonts.end()) {
+    return it->second;
+  }
   TTF_Font* font = TTF_OpenFont(path.c_str(), points);
   if (!font) {
     static std::set<std::string> reported;
-    if (reported.insert(path).second)
+    if (reported.insert(path).second) {
       logError("Label: cannot open font '%s': %s", path.c_str(), TTF_GetError());
+    }
     return nullptr;  // not cached: the file may appear later
   }
   TTF_SetFontOutline(font, outline);
@@ -49,7 +52,9 @@ TTF_Font* getFont(const std::string& file, float size, int outline) {
 int textWidth(TTF_Font* font, const std::string& text) {
   int width = 0;
   int height = 0;
-  if (text.empty() || TTF_SizeUTF8(font, text.c_str(), &width, &height) != 0) return 0;
+  if (text.empty() || TTF_SizeUTF8(font, text.c_str(), &width, &height) != 0) {
+    return 0;
+  }
   return width;
 }
 
@@ -69,7 +74,9 @@ std::vector<std::string> layoutLines(TTF_Font* font, const std::string& text, in
       size_t pos = 0;
       while (pos <= paragraph.size()) {
         size_t space = paragraph.find(' ', pos);
-        if (space == std::string::npos) space = paragraph.size();
+        if (space == std::string::npos) {
+          space = paragraph.size();
+        }
         const std::string word = paragraph.substr(pos, space - pos);
         const std::string candidate = line.empty() ? word : line + " " + word;
         if (!line.empty() && textWidth(font, candidate) > maxWidth) {
@@ -82,7 +89,9 @@ std::vector<std::string> layoutLines(TTF_Font* font, const std::string& text, in
       }
       lines.push_back(line);
     }
-    if (end == std::string::npos) break;
+    if (end == std::string::npos) {
+      break;
+    }
     start = end + 1;
   }
   return lines;
@@ -94,19 +103,27 @@ void blendOver(SDL_Surface* dst, SDL_Surface* src, int atX, int atY) {
   SDL_Surface* argb = src->format->format == SDL_PIXELFORMAT_ARGB8888
                           ? src
                           : SDL_ConvertSurfaceFormat(src, SDL_PIXELFORMAT_ARGB8888, 0);
-  if (!argb) return;
+  if (!argb) {
+    return;
+  }
   for (int y = 0; y < argb->h; ++y) {
     const int dy = atY + y;
-    if (dy < 0 || dy >= dst->h) continue;
+    if (dy < 0 || dy >= dst->h) {
+      continue;
+    }
     const auto* srcRow =
         reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(argb->pixels) + y * argb->pitch);
     auto* dstRow = reinterpret_cast<Uint32*>(static_cast<Uint8*>(dst->pixels) + dy * dst->pitch);
     for (int x = 0; x < argb->w; ++x) {
       const int dx = atX + x;
-      if (dx < 0 || dx >= dst->w) continue;
+      if (dx < 0 || dx >= dst->w) {
+        continue;
+      }
       const Uint32 s = srcRow[x];
       const Uint32 sa = s >> 24;
-      if (sa == 0) continue;
+      if (sa == 0) {
+        continue;
+      }
       const Uint32 d = dstRow[dx];
       const Uint32 da = d >> 24;
       if (sa == 255 || da == 0) {
@@ -122,11 +139,15 @@ void blendOver(SDL_Surface* dst, SDL_Surface* src, int atX, int atY) {
       dstRow[dx] = ((outA255 / 255) << 24) | (channel(16) << 16) | (channel(8) << 8) | channel(0);
     }
   }
-  if (argb != src) SDL_FreeSurface(argb);
+  if (argb != src) {
+    SDL_FreeSurface(argb);
+  }
 }
 
 SDL_Surface* renderLine(TTF_Font* font, const std::string& line, const Color4B& color) {
-  if (line.empty()) return nullptr;
+  if (line.empty()) {
+    return nullptr;
+  }
   return TTF_RenderUTF8_Blended(font, line.c_str(), SDL_Color{color.r, color.g, color.b, color.a});
 }
 
@@ -139,10 +160,14 @@ bool canOpenFont(const std::string& fontFile, float fontSize) {
 SDL_Surface* rasterizeText(const std::string& text, const TextStyle& style, Size& size) {
   size = style.dimensions;
   TTF_Font* font = getFont(style.fontFile, style.fontSize, 0);
-  if (!font) return nullptr;
+  if (!font) {
+    return nullptr;
+  }
   const int outline = std::max(0, style.outlineWidth);
   TTF_Font* outlineFont = outline > 0 ? getFont(style.fontFile, style.fontSize, outline) : nullptr;
-  if (outline > 0 && !outlineFont) return nullptr;
+  if (outline > 0 && !outlineFont) {
+    return nullptr;
+  }
 
   const int boxWidth = static_cast<int>(std::lround(style.dimensions.width));
   const int boxHeight = static_cast<int>(std::lround(style.dimensions.height));
@@ -150,29 +175,37 @@ SDL_Surface* rasterizeText(const std::string& text, const TextStyle& style, Size
   const int lineSkip = TTF_FontLineSkip(font);
   const int fontHeight = TTF_FontHeight(font);
   int widest = 0;
-  for (const std::string& line : lines) widest = std::max(widest, textWidth(font, line));
+  for (const std::string& line : lines) {
+    widest = std::max(widest, textWidth(font, line));
+  }
   const int blockWidth = widest + 2 * outline;
   const int blockHeight = static_cast<int>(lines.size() - 1) * lineSkip + fontHeight + 2 * outline;
   const int width = boxWidth > 0 ? boxWidth : blockWidth;
   const int height = boxHeight > 0 ? boxHeight : blockHeight;
   size = Size{static_cast<float>(width), static_cast<float>(height)};
-  if (text.empty() || width <= 0 || height <= 0) return nullptr;
+  if (text.empty() || width <= 0 || height <= 0) {
+    return nullptr;
+  }
 
   SDL_Surface* canvas = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
-  if (!canvas) return nullptr;
+  if (!canvas) {
+    return nullptr;
+  }
   SDL_FillRect(canvas, nullptr, 0);
   int top = 0;
-  if (style.vAlignment == TextVAlignment::Center)
+  if (style.vAlignment == TextVAlignment::Center) {
     top = (height - blockHeight) / 2;
-  else if (style.vAlignment == TextVAlignment::Bottom)
+  } else if (style.vAlignment == TextVAlignment::Bottom) {
     top = height - blockHeight;
+  }
   for (size_t i = 0; i < lines.size(); ++i) {
     const int lineWidth = textWidth(font, lines[i]) + 2 * outline;
     int left = 0;
-    if (style.hAlignment == TextHAlignment::Center)
+    if (style.hAlignment == TextHAlignment::Center) {
       left = (width - lineWidth) / 2;
-    else if (style.hAlignment == TextHAlignment::Right)
+    } else if (style.hAlignment == TextHAlignment::Right) {
       left = width - lineWidth;
+    }
     const int y = top + static_cast<int>(i) * lineSkip;
     if (outlineFont) {
       if (SDL_Surface* rim = renderLine(outlineFont, lines[i], style.outlineColor)) {
@@ -189,7 +222,9 @@ SDL_Surface* rasterizeText(const std::string& text, const TextStyle& style, Size
 }
 
 void closeAllFonts() {
-  for (auto& [key, font] : openFonts()) TTF_CloseFont(font);
+  for (auto& [key, font] : openFonts()) {
+    TTF_CloseFont(font);
+  }
   openFonts().clear();
 }
 

@@ -21,8 +21,12 @@ std::vector<Texture*>& liveTextures() {
 }
 
 SDL_Surface* toEngineFormat(SDL_Surface* surface) {
-  if (!surface) return nullptr;
-  if (surface->format->format == SDL_PIXELFORMAT_ARGB8888) return surface;
+  if (!surface) {
+    return nullptr;
+  }
+  if (surface->format->format == SDL_PIXELFORMAT_ARGB8888) {
+    return surface;
+  }
   SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
   SDL_FreeSurface(surface);
   return converted;
@@ -43,7 +47,9 @@ RefPtr<Texture> Texture::createWithFile(const std::string& path) {
 
 RefPtr<Texture> Texture::createWithSurface(SDL_Surface* surface) {
   surface = toEngineFormat(surface);
-  if (!surface) return nullptr;
+  if (!surface) {
+    return nullptr;
+  }
   return RefPtr<Texture>(new Texture(surface));
 }
 
@@ -80,13 +86,20 @@ Texture::~Texture() {
 }
 
 bool Texture::isRegionOpaque(int x, int y, int width, int height) const {
-  if (_opaque) return true;
-  if (x < 0 || y < 0 || width <= 0 || height <= 0 || x + width > _width || y + height > _height) return false;
+  if (_opaque) {
+    return true;
+  }
+  if (x < 0 || y < 0 || width <= 0 || height <= 0 || x + width > _width || y + height > _height) {
+    return false;
+  }
   for (int row = y; row < y + height; ++row) {
     const auto* pixels =
         reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(_surface->pixels) + row * _surface->pitch);
-    for (int column = x; column < x + width; ++column)
-      if ((pixels[column] >> 24) != 0xFF) return false;
+    for (int column = x; column < x + width; ++column) {
+      if ((pixels[column] >> 24) != 0xFF) {
+        return false;
+      }
+    }
   }
   return true;
 }
@@ -95,7 +108,9 @@ Size Texture::getContentSize() const { return Size{static_cast<float>(_width), s
 
 void Texture::setSurface(SDL_Surface* surface) {
   surface = toEngineFormat(surface);
-  if (!surface) return;
+  if (!surface) {
+    return;
+  }
   dropDeviceTexture();
   _uploadFailedFor = nullptr;
   SDL_FreeSurface(_surface);
@@ -103,8 +118,12 @@ void Texture::setSurface(SDL_Surface* surface) {
 }
 
 SDL_Texture* Texture::getDeviceTexture(SDL_Renderer* renderer) {
-  if (_device && _deviceOwner == renderer) return _device;
-  if (_uploadFailedFor == renderer) return nullptr;
+  if (_device && _deviceOwner == renderer) {
+    return _device;
+  }
+  if (_uploadFailedFor == renderer) {
+    return nullptr;
+  }
   dropDeviceTexture();
   _device = SDL_CreateTextureFromSurface(renderer, _surface);
   if (!_device) {
@@ -119,15 +138,18 @@ SDL_Texture* Texture::getDeviceTexture(SDL_Renderer* renderer) {
 }
 
 void Texture::releaseDeviceTextures(SDL_Renderer* renderer) {
-  for (Texture* texture : liveTextures())
+  for (Texture* texture : liveTextures()) {
     if (texture->_deviceOwner == renderer || texture->_uploadFailedFor == renderer) {
       texture->dropDeviceTexture();
       texture->_uploadFailedFor = nullptr;
     }
+  }
 }
 
 void Texture::dropDeviceTexture() {
-  if (_device) SDL_DestroyTexture(_device);
+  if (_device) {
+    SDL_DestroyTexture(_device);
+  }
   _device = nullptr;
   _deviceOwner = nullptr;
 }

@@ -14,17 +14,22 @@ TextureCache& TextureCache::getInstance() {
 
 Texture* TextureCache::addImage(const std::string& path) {
   const std::string full = FileUtils::fullPathForFilename(path);
-  if (auto it = _textures.find(full); it != _textures.end()) return it->second.get();
+  if (auto it = _textures.find(full); it != _textures.end()) {
+    return it->second.get();
+  }
   SDL_Surface* surface = IMG_Load(full.c_str());
   if (!surface) {
     // A missing picture may appear later (a download), so it is tried again
     // on every request; only the first failure is logged.
-    if (_reportedMissing.insert(full).second)
+    if (_reportedMissing.insert(full).second) {
       logError("TextureCache: cannot load image '%s': %s", full.c_str(), IMG_GetError());
+    }
     return nullptr;
   }
   RefPtr<Texture> texture = Texture::createWithSurface(surface);
-  if (!texture) return nullptr;
+  if (!texture) {
+    return nullptr;
+  }
   texture->setPath(full);
   Texture* raw = texture.get();
   _textures.emplace(full, std::move(texture));

@@ -18,9 +18,13 @@ class SampleApplication : public pw::Application {
     pw::Director* director = pw::Director::getInstance();
     director->setDesignResolutionSize(1366, 768, pw::ResolutionPolicy::FixedHeight);
     const std::string plist = sample::writeSampleAtlas(pw::FileUtils::getWritablePath() + "sample");
-    if (plist.empty() || !pw::SpriteFrameCache::getInstance().addSpriteFramesWithFile(plist)) return false;
+    if (plist.empty() || !pw::SpriteFrameCache::getInstance().addSpriteFramesWithFile(plist)) {
+      return false;
+    }
     pw::RefPtr<pw::Scene> scene = sample::SampleLayer::scene();
-    if (!scene) return false;
+    if (!scene) {
+      return false;
+    }
     director->runWithScene(scene);
     return true;
   }

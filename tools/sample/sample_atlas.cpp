@@ -25,13 +25,15 @@ using Painter = std::function<Rgba(float x, float y)>;
 
 SDL_Surface* paint(int width, int height, const Painter& painter) {
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
-  if (!s) return nullptr;
+  if (!s) {
+    return nullptr;
+  }
   for (int y = 0; y < height; ++y) {
     auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
     for (int x = 0; x < width; ++x) {
       // 4 x 4 samples per pixel for smooth edges.
       float r = 0, g = 0, b = 0, a = 0;
-      for (int sy = 0; sy < 4; ++sy)
+      for (int sy = 0; sy < 4; ++sy) {
         for (int sx = 0; sx < 4; ++sx) {
           const Rgba c = painter(static_cast<float>(x) + (static_cast<float>(sx) + 0.5f) / 4.0f,
                                  static_cast<float>(y) + (static_cast<float>(sy) + 0.5f) / 4.0f);
@@ -40,6 +42,7 @@ SDL_Surface* paint(int width, int height, const Painter& painter) {
           b += c.b * c.a;
           a += c.a;
         }
+      }
       const auto byte = [](float v) {
         return static_cast<Uint32>(std::clamp(std::lround(v * 255.0f), 0L, 255L));
       };
@@ -71,7 +74,9 @@ bool inStar(float x, float y, float cx, float cy, float outer, float inner) {
   for (size_t i = 0, j = points.size() - 1; i < points.size(); j = i++) {
     const auto [xi, yi] = points[i];
     const auto [xj, yj] = points[j];
-    if ((yi > y) != (yj > y) && x < (xj - xi) * (y - yi) / (yj - yi) + xi) inside = !inside;
+    if ((yi > y) != (yj > y) && x < (xj - xi) * (y - yi) / (yj - yi) + xi) {
+      inside = !inside;
+    }
   }
   return inside;
 }
@@ -89,7 +94,9 @@ std::vector<Picture> paintPictures() {
   pictures.push_back({"Star.png",
                       paint(72, 72,
                             [](float x, float y) {
-                              if (!inStar(x, y, 36, 38, 32, 14)) return kClear;
+                              if (!inStar(x, y, 36, 38, 32, 14)) {
+                                return kClear;
+                              }
                               const float shade = 0.85f + 0.15f * (1 - y / 72);
                               return Rgba{1.0f * shade, 0.82f * shade, 0.15f, 1};
                             }),
@@ -99,7 +106,9 @@ std::vector<Picture> paintPictures() {
        paint(70, 70,
              [](float x, float y) {
                const float dx = x - 35, dy = y - 35;
-               if (dx * dx + dy * dy > 30 * 30) return kClear;
+               if (dx * dx + dy * dy > 30 * 30) {
+                 return kClear;
+               }
                const float light = std::clamp(1.0f - std::hypot(x - 26, y - 24) / 40.0f, 0.0f, 1.0f);
                return Rgba{0.75f + 0.25f * light, 0.12f + 0.5f * light, 0.15f + 0.5f * light, 1};
              }),
@@ -111,13 +120,17 @@ std::vector<Picture> paintPictures() {
            [](float x, float y) {
              for (const float wx : {55.0f, 165.0f}) {
                const float dx = x - wx, dy = y - 100;
-               if (dx * dx + dy * dy < 22 * 22)
+               if (dx * dx + dy * dy < 22 * 22) {
                  return dx * dx + dy * dy < 9 * 9 ? Rgba{0.7f, 0.7f, 0.7f, 1} : Rgba{0.15f, 0.15f, 0.18f, 1};
+               }
              }
-             if (inRoundRect(x, y, 55, 18, 110, 50, 16))
+             if (inRoundRect(x, y, 55, 18, 110, 50, 16)) {
                return inRoundRect(x, y, 68, 28, 84, 34, 8) ? Rgba{0.75f, 0.9f, 1, 1}
                                                            : Rgba{0.1f, 0.35f, 0.8f, 1};
-             if (inRoundRect(x, y, 10, 55, 200, 52, 18)) return Rgba{0.1f, 0.35f, 0.8f, 1};
+             }
+             if (inRoundRect(x, y, 10, 55, 200, 52, 18)) {
+               return Rgba{0.1f, 0.35f, 0.8f, 1};
+             }
              return kClear;
            }),
        true});
@@ -125,12 +138,15 @@ std::vector<Picture> paintPictures() {
     pictures.push_back({look == 1 ? "ButtonPlay1.png" : "ButtonPlay2.png",
                         paint(180, 84,
                               [look](float x, float y) {
-                                if (!inRoundRect(x, y, 2, 2, 176, 80, 26)) return kClear;
+                                if (!inRoundRect(x, y, 2, 2, 176, 80, 26)) {
+                                  return kClear;
+                                }
                                 const float d = look == 1 ? 1.0f : 0.65f;
                                 // A white "play" triangle in the middle.
                                 const float tx = x - 75, ty = y - 42;
-                                if (tx > 0 && tx < 36 && std::fabs(ty) < 20 - tx * 20 / 36)
+                                if (tx > 0 && tx < 36 && std::fabs(ty) < 20 - tx * 20 / 36) {
                                   return Rgba{d, d, d, 1};
+                                }
                                 return Rgba{0.2f * d, 0.7f * d, 0.3f * d, 1};
                               }),
                         false});
@@ -145,7 +161,9 @@ std::vector<Picture> paintPictures() {
   pictures.push_back({"Bar.png",
                       paint(404, 28,
                             [](float x, float y) {
-                              if (!inRoundRect(x, y, 0, 0, 404, 28, 13)) return kClear;
+                              if (!inRoundRect(x, y, 0, 0, 404, 28, 13)) {
+                                return kClear;
+                              }
                               return Rgba{1, 0.55f + 0.35f * (1 - y / 28), 0.1f, 1};
                             }),
                       false});
@@ -155,7 +173,9 @@ std::vector<Picture> paintPictures() {
                               const bool dark =
                                   (static_cast<int>(x / 25) + static_cast<int>(y / 25)) % 2 == 0;
                               const float edge = std::min({x, y, 200 - x, 200 - y});
-                              if (edge < 6) return Rgba{0.2f, 0.2f, 0.2f, 1};
+                              if (edge < 6) {
+                                return Rgba{0.2f, 0.2f, 0.2f, 1};
+                              }
                               return dark ? Rgba{0.95f, 0.45f, 0.2f, 1} : Rgba{1, 0.9f, 0.6f, 1};
                             }),
                       true});
@@ -166,15 +186,18 @@ SDL_Rect opaqueBounds(SDL_Surface* s) {
   int minX = s->w, minY = s->h, maxX = -1, maxY = -1;
   for (int y = 0; y < s->h; ++y) {
     const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
-    for (int x = 0; x < s->w; ++x)
+    for (int x = 0; x < s->w; ++x) {
       if ((row[x] >> 24) != 0) {
         minX = std::min(minX, x);
         maxX = std::max(maxX, x);
         minY = std::min(minY, y);
         maxY = std::max(maxY, y);
       }
+    }
   }
-  if (maxX < 0) return SDL_Rect{0, 0, 1, 1};
+  if (maxX < 0) {
+    return SDL_Rect{0, 0, 1, 1};
+  }
   return SDL_Rect{minX, minY, maxX - minX + 1, maxY - minY + 1};
 }
 
@@ -214,14 +237,16 @@ std::string writeSampleAtlas(const std::string& folder) {
   const int atlasHeight = y + rowHeight + kGap;
   SDL_Surface* atlas =
       SDL_CreateRGBSurfaceWithFormat(0, kAtlasWidth, atlasHeight, 32, SDL_PIXELFORMAT_ARGB8888);
-  if (!atlas) return {};
+  if (!atlas) {
+    return {};
+  }
   SDL_FillRect(atlas, nullptr, 0);
   std::ostringstream frames;
   for (size_t i = 0; i < pictures.size(); ++i) {
     const Picture& p = pictures[i];
     const Placed& at = placed[i];
     const SDL_Rect t = at.trim;
-    for (int py = 0; py < t.h; ++py)
+    for (int py = 0; py < t.h; ++py) {
       for (int px = 0; px < t.w; ++px) {
         Uint32 value = 0;
         SDL_memcpy(&value,
@@ -232,6 +257,7 @@ std::string writeSampleAtlas(const std::string& folder) {
         const int ay = p.rotated ? at.y + px : at.y + py;
         SDL_memcpy(static_cast<Uint8*>(atlas->pixels) + ay * atlas->pitch + ax * 4, &value, 4);
       }
+    }
     const double W = p.surface->w, H = p.surface->h;
     frames << "    <key>" << p.name << "</key>\n    <dict>\n"
            << "      <key>frame</key><string>{" << pair(at.x, at.y) << "," << pair(t.w, t.h) << "}</string>\n"

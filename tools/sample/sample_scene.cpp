@@ -50,13 +50,17 @@ constexpr SpriteSpot kStillSprites[] = {
 RefPtr<pw::Scene> SampleLayer::scene() {
   RefPtr<pw::Scene> scene = pw::Scene::create();
   RefPtr<SampleLayer> layer = pw::makeRef<SampleLayer>();
-  if (!scene || !layer || !layer->init()) return nullptr;
+  if (!scene || !layer || !layer->init()) {
+    return nullptr;
+  }
   scene->addChild(layer);
   return scene;
 }
 
 bool SampleLayer::init() {
-  if (!Layer::init()) return false;
+  if (!Layer::init()) {
+    return false;
+  }
   addBackground();
   addSprites();
   addClipping();
@@ -66,7 +70,9 @@ bool SampleLayer::init() {
 
   RefPtr<pw::EventListenerKeyboard> keys = pw::EventListenerKeyboard::create();
   keys->onKeyPressed = [](pw::KeyCode key, pw::Event*) {
-    if (key == pw::KeyCode::Back) pw::Director::getInstance()->end();
+    if (key == pw::KeyCode::Back) {
+      pw::Director::getInstance()->end();
+    }
   };
   pw::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, this);
   scheduleUpdate();
@@ -90,7 +96,9 @@ void SampleLayer::addBackground() {
 void SampleLayer::addSprites() {
   for (const SpriteSpot& spot : kStillSprites) {
     RefPtr<pw::Sprite> sprite = pw::Sprite::createWithSpriteFrameName(spot.frame);
-    if (!sprite) continue;
+    if (!sprite) {
+      continue;
+    }
     sprite->setPosition(spot.x, spot.y);
     sprite->setRotation(spot.rotation);
     sprite->setScale(spot.scale);
@@ -154,7 +162,9 @@ void SampleLayer::addClipping() {
 void SampleLayer::addBar() {
   RefPtr<pw::Sprite> panel = pw::Sprite::createWithSpriteFrameName("BarPanel.png");
   RefPtr<pw::Sprite> barPicture = pw::Sprite::createWithSpriteFrameName("Bar.png");
-  if (!panel || !barPicture) return;
+  if (!panel || !barPicture) {
+    return;
+  }
   panel->setPosition(300, 560);
   addChild(panel);
   RefPtr<pw::ProgressTimer> bar = pw::ProgressTimer::create(barPicture);
@@ -179,8 +189,9 @@ void SampleLayer::addBar() {
 void SampleLayer::addParticles() {
   if (RefPtr<pw::ParticleFlower> flower = pw::ParticleFlower::create()) {
     // Particles drawn with one atlas frame, as the result screen's sparkles are.
-    if (RefPtr<pw::Sprite> star = pw::Sprite::createWithSpriteFrameName("Star.png"))
+    if (RefPtr<pw::Sprite> star = pw::Sprite::createWithSpriteFrameName("Star.png")) {
       flower->setTextureWithRect(star->getTexture(), star->getTextureRect(), star->isTextureRectRotated());
+    }
     flower->setPosition(640, 500);
     flower->setStartSize(26);
     addChild(flower, 3);
@@ -199,10 +210,14 @@ void SampleLayer::addParticles() {
 void SampleLayer::addButton() {
   RefPtr<pw::Sprite> normal = pw::Sprite::createWithSpriteFrameName("ButtonPlay1.png");
   RefPtr<pw::Sprite> pressed = pw::Sprite::createWithSpriteFrameName("ButtonPlay2.png");
-  if (!normal || !pressed) return;
+  if (!normal || !pressed) {
+    return;
+  }
   RefPtr<pw::MenuItemSprite> button = pw::MenuItemSprite::create(normal, pressed, [this](pw::Ref*) {
     ++_taps;
-    if (_tapsLabel) _tapsLabel->setString("Taps: " + std::to_string(_taps));
+    if (_tapsLabel) {
+      _tapsLabel->setString("Taps: " + std::to_string(_taps));
+    }
   });
   button->setPosition(160, 420);
   RefPtr<pw::Menu> menu = pw::Menu::create({button});
@@ -219,9 +234,13 @@ void SampleLayer::addButton() {
 }
 
 void SampleLayer::update(float) {
-  if (!_bar || !_barLabel) return;
+  if (!_bar || !_barLabel) {
+    return;
+  }
   const int percent = static_cast<int>(_bar->getPercentage());
-  if (percent == _shownPercent) return;
+  if (percent == _shownPercent) {
+    return;
+  }
   _shownPercent = percent;
   _barLabel->setString(std::to_string(percent) + " %");
 }

@@ -29,15 +29,19 @@ void setPixel(SDL_Surface* s, int x, int y, Uint32 value) {
 
 SDL_Rect opaqueBounds(SDL_Surface* s) {
   int minX = s->w, minY = s->h, maxX = -1, maxY = -1;
-  for (int y = 0; y < s->h; ++y)
-    for (int x = 0; x < s->w; ++x)
+  for (int y = 0; y < s->h; ++y) {
+    for (int x = 0; x < s->w; ++x) {
       if ((pixelAt(s, x, y) >> 24) != 0) {
         minX = std::min(minX, x);
         minY = std::min(minY, y);
         maxX = std::max(maxX, x);
         maxY = std::max(maxY, y);
       }
-  if (maxX < 0) return SDL_Rect{0, 0, 1, 1};
+    }
+  }
+  if (maxX < 0) {
+    return SDL_Rect{0, 0, 1, 1};
+  }
   return SDL_Rect{minX, minY, maxX - minX + 1, maxY - minY + 1};
 }
 
@@ -60,13 +64,14 @@ std::string makeTempFolder(const std::string& name) {
 SDL_Surface* makePatternPicture(int width, int height, int margin, Uint8 seed) {
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
   SDL_FillRect(s, nullptr, 0);
-  for (int y = margin; y < height - margin - 2; ++y)
+  for (int y = margin; y < height - margin - 2; ++y) {
     for (int x = margin; x < width - margin - 2; ++x) {
       const Uint32 r = static_cast<Uint32>(x * 7 + seed) & 0xFF;
       const Uint32 g = static_cast<Uint32>(y * 11 + seed) & 0xFF;
       const Uint32 b = static_cast<Uint32>((x * y) ^ seed) & 0xFF;
       setPixel(s, x, y, 0xFF000000u | (r << 16) | (g << 8) | b);
     }
+  }
   return s;
 }
 
@@ -102,15 +107,17 @@ std::string writeAtlas(const std::string& folder, const std::string& name,
     const SDL_Rect t = placed[i].trim;
     const int ax = placed[i].x;
     const int ay = 1;
-    for (int y = 0; y < t.h; ++y)
+    for (int y = 0; y < t.h; ++y) {
       for (int x = 0; x < t.w; ++x) {
         const Uint32 value = pixelAt(p.picture, t.x + x, t.y + y);
         // Turned 90° clockwise: picture (x, y) lands at (h-1-y, x) in the stored block.
-        if (p.rotated)
+        if (p.rotated) {
           setPixel(atlas, ax + (t.h - 1 - y), ay + x, value);
-        else
+        } else {
           setPixel(atlas, ax + x, ay + y, value);
+        }
       }
+    }
     const double W = p.picture->w, H = p.picture->h;
     const double ox = t.x + t.w / 2.0 - W / 2.0;
     const double oy = H / 2.0 - (t.y + t.h / 2.0);
@@ -169,7 +176,9 @@ class RenderTestEnvironment : public testing::Environment {
     pw::SpriteFrameCache::getInstance().removeSpriteFrames();
     pw::TextureCache::getInstance().removeAllTextures();
     pw::closeAllFonts();
-    if (TTF_WasInit()) TTF_Quit();
+    if (TTF_WasInit()) {
+      TTF_Quit();
+    }
     IMG_Quit();
     SDL_Quit();
   }

@@ -12,12 +12,14 @@ constexpr const char* kFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 // Columns of the frame that hold any lit pixel: [first, last].
 std::pair<int, int> litColumns(pw::OffscreenTarget& target) {
   int first = target.getWidth(), last = -1;
-  for (int y = 0; y < target.getHeight(); ++y)
-    for (int x = 0; x < target.getWidth(); ++x)
+  for (int y = 0; y < target.getHeight(); ++y) {
+    for (int x = 0; x < target.getWidth(); ++x) {
       if (target.readPixel(x, y).r + target.readPixel(x, y).g + target.readPixel(x, y).b > 60) {
         first = std::min(first, x);
         last = std::max(last, x);
       }
+    }
+  }
   return {first, last};
 }
 
@@ -31,7 +33,9 @@ TEST(Label, AnOutlineMakesTheTextWiderOnScreenAndInSize) {
 
   pw::OffscreenTarget a(300, 60);
   pw::OffscreenTarget b(300, 60);
-  for (pw::Label* label : {plain.get(), outlined.get()}) label->setPosition(150, 30);
+  for (pw::Label* label : {plain.get(), outlined.get()}) {
+    label->setPosition(150, 30);
+  }
   pw::test::drawTree(a, *plain);
   pw::test::drawTree(b, *outlined);
   const auto [plainLeft, plainRight] = litColumns(a);
@@ -51,7 +55,9 @@ TEST(Label, TheTextureIsMadeAgainOnlyWhenTextOrStyleChange) {
   label->setAlignment(pw::TextHAlignment::Left);
   EXPECT_EQ(label->getRenderCount(), made);
   pw::OffscreenTarget target(100, 40);
-  for (int i = 0; i < 3; ++i) pw::test::drawTree(target, *label);
+  for (int i = 0; i < 3; ++i) {
+    pw::test::drawTree(target, *label);
+  }
   EXPECT_EQ(label->getRenderCount(), made) << "drawing never re-renders";
   label->setString("0150");
   EXPECT_EQ(label->getRenderCount(), made + 1);
@@ -78,9 +84,13 @@ TEST(Label, ABoxAlignsAndWrapsTheText) {
     pw::OffscreenTarget target(200, 100);
     pw::test::drawTree(target, *label);
     auto lit = [&](int x0, int x1, int y0, int y1) {
-      for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x)
-          if (target.readPixel(x, y).r > 60) return true;
+      for (int y = y0; y < y1; ++y) {
+        for (int x = x0; x < x1; ++x) {
+          if (target.readPixel(x, y).r > 60) {
+            return true;
+          }
+        }
+      }
       return false;
     };
     EXPECT_EQ(lit(0, 100, 0, 100), c.litLeft);

@@ -52,7 +52,7 @@ TEST_F(NodeDrawingTest, AClippedSpriteLeavesNoPixelOutsideItsRectangle) {
   clip->addChild(sprite);
   drawTree(target, *root);
   int inside = 0;
-  for (int y = 0; y < 80; ++y)
+  for (int y = 0; y < 80; ++y) {
     for (int x = 0; x < 100; ++x) {
       const bool inRegion = x >= 30 && x < 60 && y >= 80 - 40 && y < 80 - 20;
       const Color4B pixel = target.readPixel(x, y);
@@ -62,6 +62,7 @@ TEST_F(NodeDrawingTest, AClippedSpriteLeavesNoPixelOutsideItsRectangle) {
         ASSERT_EQ(pixel.r, 0) << "pixel outside the clip at " << x << "," << y;
       }
     }
+  }
   EXPECT_EQ(inside, 30 * 20) << "the sprite covers the whole region";
 }
 
@@ -93,7 +94,7 @@ TEST_F(NodeDrawingTest, BarsCoverTheFractionTheirMidpointAndRateSay) {
     bar->setAnchorPoint(pw::Vec2::ZERO);
     bar->setPosition(10, 10);
     drawTree(target, *bar);
-    for (int y = 0; y < 30; ++y)
+    for (int y = 0; y < 30; ++y) {
       for (int x = 0; x < 60; ++x) {
         const float sx = static_cast<float>(x - 10) + 0.5f;
         const float sy = static_cast<float>(30 - 10 - y) - 0.5f;
@@ -101,6 +102,7 @@ TEST_F(NodeDrawingTest, BarsCoverTheFractionTheirMidpointAndRateSay) {
                            sy < c.covered.getMaxY();
         ASSERT_EQ(target.readPixel(x, y).g, shown ? 255 : 0) << x << "," << y;
       }
+    }
   }
 }
 
@@ -149,11 +151,13 @@ TEST_F(NodeDrawingTest, RotatedTrimmedFramesDrawLikeTheirUntrimmedPictures) {
         }
         drawTree(fromAtlas, *framed);
         drawTree(fromFile, *whole);
-        for (int y = 0; y < 40; ++y)
-          for (int x = 0; x < 50; ++x)
+        for (int y = 0; y < 40; ++y) {
+          for (int x = 0; x < 50; ++x) {
             ASSERT_TRUE(near(fromAtlas.readPixel(x, y), fromFile.readPixel(x, y), 0))
                 << x << "," << y << " flipped " << flipped << ": " << describe(fromAtlas.readPixel(x, y))
                 << " vs " << describe(fromFile.readPixel(x, y));
+          }
+        }
       }
     }
     pw::SpriteFrameCache::getInstance().removeSpriteFramesFromFile(plist);
@@ -177,7 +181,7 @@ TEST_F(NodeDrawingTest, TransformsNestAndZOrderDecidesWhatIsOnTop) {
   parent->addChild(red, 0);
   drawTree(target, *root);
   // red covers local x 0..10, y 0..4 -> world x 50..58, y 30..50 (design), i.e. frame rows 50..70.
-  for (int y = 0; y < 100; ++y)
+  for (int y = 0; y < 100; ++y) {
     for (int x = 0; x < 100; ++x) {
       const Color4B p = target.readPixel(x, y);
       const bool inRed = x >= 50 && x < 58 && y >= 50 && y < 70;
@@ -187,6 +191,7 @@ TEST_F(NodeDrawingTest, TransformsNestAndZOrderDecidesWhatIsOnTop) {
                                        : Color4B{0, 0, 0, 255};
       ASSERT_TRUE(near(p, expected, 0)) << x << "," << y << " " << describe(p);
     }
+  }
 }
 
 TEST_F(NodeDrawingTest, LayersFillWithAColourOrAGradient) {

@@ -45,11 +45,15 @@ TEST(ParticleSystem, EmitsAtItsRateForItsDurationThenStops) {
   pw::RefPtr<pw::ParticleSystem> s = makeSparkles();
   s->setLife(10);  // nobody dies: the count is the number born
   s->setLifeVar(0);
-  for (int i = 0; i < 60; ++i) s->update(kTick);
+  for (int i = 0; i < 60; ++i) {
+    s->update(kTick);
+  }
   EXPECT_EQ(s->getParticleCount(), 62) << "62.5 per second for one second";
   s->update(kTick);
   EXPECT_FALSE(s->isActive());
-  for (int i = 0; i < 60; ++i) s->update(kTick);
+  for (int i = 0; i < 60; ++i) {
+    s->update(kTick);
+  }
   EXPECT_EQ(s->getParticleCount(), 62);
 
   s->setTotalParticles(10);
@@ -65,16 +69,19 @@ TEST(ParticleSystem, TheSameSeedGivesTheSameParticles) {
   auto run = [] {
     pw::seedRandom(42);
     pw::RefPtr<pw::ParticleSystem> s = makeSparkles();
-    for (int i = 0; i < 30; ++i) s->update(kTick);
+    for (int i = 0; i < 30; ++i) {
+      s->update(kTick);
+    }
     pw::OffscreenTarget target(200, 200);
     s->setPosition(100, 100);
     pw::test::drawTree(target, *s);
     std::vector<uint32_t> pixels;
-    for (int y = 0; y < 200; y += 3)
+    for (int y = 0; y < 200; y += 3) {
       for (int x = 0; x < 200; x += 3) {
         const pw::Color4B p = target.readPixel(x, y);
         pixels.push_back(static_cast<uint32_t>(p.r) << 16 | static_cast<uint32_t>(p.g) << 8 | p.b);
       }
+    }
     return pixels;
   };
   const auto first = run();
@@ -96,8 +103,12 @@ TEST(ParticleSystem, RadialPushesOutAndTangentialTurnsCounterClockwise) {
   ASSERT_EQ(s->getParticleCount(), 40);
   const auto& particles = s->getParticles();
   std::vector<float> before;
-  for (const auto& p : particles) before.push_back(p.pos.length());
-  for (int i = 0; i < 30; ++i) s->update(kTick);
+  for (const auto& p : particles) {
+    before.push_back(p.pos.length());
+  }
+  for (int i = 0; i < 30; ++i) {
+    s->update(kTick);
+  }
   for (size_t i = 0; i < particles.size(); ++i) {
     const auto& p = particles[i];
     EXPECT_GT(p.pos.length(), before[i]);
@@ -150,9 +161,13 @@ TEST(ParticleSystem, RunsByItselfInASceneAndRemovesItselfWhenFinished) {
   flower->setAutoRemoveOnFinish(true);
   scene->addChild(flower, 3);
   director->tick();
-  for (int i = 0; i < 20; ++i) director->tick();
+  for (int i = 0; i < 20; ++i) {
+    director->tick();
+  }
   EXPECT_GT(flower->getParticleCount(), 0);
-  for (int i = 0; i < 120 && flower->getParent(); ++i) director->tick();
+  for (int i = 0; i < 120 && flower->getParent(); ++i) {
+    director->tick();
+  }
   EXPECT_EQ(flower->getParent(), nullptr) << "removed once stopped and empty";
   EXPECT_EQ(flower->getParticleCount(), 0);
   pw::Director::resetInstance();

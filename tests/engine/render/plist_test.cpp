@@ -42,7 +42,9 @@ TEST(Plist, RejectsBrokenDocuments) {
     EXPECT_FALSE(pw::parsePlist(broken)) << broken;
   }
   std::string deep;
-  for (int i = 0; i < 200; ++i) deep += "<array>";
+  for (int i = 0; i < 200; ++i) {
+    deep += "<array>";
+  }
   EXPECT_FALSE(pw::parsePlist("<plist>" + deep)) << "deep nesting is refused, not a stack overflow";
 }
 

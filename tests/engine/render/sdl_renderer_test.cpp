@@ -37,7 +37,9 @@ Color4B expectedTexel(SDL_Surface* picture, const pw::Vec2 (&uv)[4], float s, fl
   const int ty = std::clamp(static_cast<int>(v * static_cast<float>(picture->h)), 0, picture->h - 1);
   Uint32 p = 0;
   SDL_memcpy(&p, static_cast<const Uint8*>(picture->pixels) + ty * picture->pitch + tx * 4, 4);
-  if ((p >> 24) == 0) return Color4B{0, 0, 0, 255};
+  if ((p >> 24) == 0) {
+    return Color4B{0, 0, 0, 255};
+  }
   return Color4B{static_cast<Uint8>(p >> 16), static_cast<Uint8>(p >> 8), static_cast<Uint8>(p), 255};
 }
 
@@ -73,13 +75,15 @@ TEST_P(QuadTexels, UprightMirroredAndTurnedQuadsShowTheRightTexels) {
     target.getRenderer().setQuadPath(c.path);
     Vertex q[4];
     quadFor(q, 10, 12, c.w, c.h, Color4B::WHITE);
-    for (int i = 0; i < 4; ++i) q[i].uv = c.uv[i];
+    for (int i = 0; i < 4; ++i) {
+      q[i].uv = c.uv[i];
+    }
     target.getRenderer().beginFrame(Color4B{0, 0, 0, 255});
     target.getRenderer().drawQuad(texture.get(), q, pw::BlendMode::Alpha);
     target.flush();
     EXPECT_EQ(target.getRenderer().getStats().copies, c.path == SdlRenderer::QuadPath::Copy ? 1 : 0);
     int differing = 0;
-    for (int py = 0; py < 64; ++py)
+    for (int py = 0; py < 64; ++py) {
       for (int px = 0; px < 64; ++px) {
         const float x = static_cast<float>(px) + 0.5f;
         const float y = 64.0f - (static_cast<float>(py) + 0.5f);
@@ -87,10 +91,15 @@ TEST_P(QuadTexels, UprightMirroredAndTurnedQuadsShowTheRightTexels) {
         const float t = (y - 12) / c.h;
         const bool inside = s > 0 && s < 1 && t > 0 && t < 1;
         const Color4B expected = inside ? expectedTexel(picture, c.uv, s, t) : Color4B{0, 0, 0, 255};
-        if (!samePixel(target.readPixel(px, py), expected, 2)) ++differing;
+        if (!samePixel(target.readPixel(px, py), expected, 2)) {
+          ++differing;
+        }
       }
+    }
     EXPECT_EQ(differing, 0);
-    if (differing) (void)target.savePng(std::string("/tmp/quad-") + c.name + ".png");
+    if (differing) {
+      (void)target.savePng(std::string("/tmp/quad-") + c.name + ".png");
+    }
   }
 }
 
@@ -111,7 +120,7 @@ TEST(SdlRenderer, UprightCopiesAreExactAndBlendAsAsked) {
   renderer.drawQuad(nullptr, q, pw::BlendMode::Additive);
   target.flush();
   const SDL_Surface* s = texture->getSurface();
-  for (int y = 0; y < 14; ++y)  // the pattern leaves the last two rows and columns clear
+  for (int y = 0; y < 14; ++y) {  // the pattern leaves the last two rows and columns clear
     for (int x = 0; x < 14; ++x) {
       Uint32 p = 0;
       SDL_memcpy(&p, static_cast<const Uint8*>(s->pixels) + y * s->pitch + x * 4, 4);
@@ -119,6 +128,7 @@ TEST(SdlRenderer, UprightCopiesAreExactAndBlendAsAsked) {
                              255};
       ASSERT_TRUE(samePixel(target.readPixel(x, y), expected)) << x << "," << y;
     }
+  }
   EXPECT_TRUE(samePixel(target.readPixel(20, 20), Color4B{240, 250, 255, 255}, 1));
   EXPECT_TRUE(samePixel(target.readPixel(20, 4), Color4B{40, 50, 60, 255}));
 }
@@ -138,7 +148,7 @@ TEST(SdlRenderer, ClipsNestAndTheViewIsLetterboxed) {
   renderer.popClip();
   renderer.popClip();
   target.flush();
-  for (int y = 0; y < 200; ++y)
+  for (int y = 0; y < 200; ++y) {
     for (int x = 0; x < 200; ++x) {
       const bool band = y < 50 || y >= 150;
       const bool inside = x >= 40 && x < 80 && y >= 150 - 60 && y < 150 - 20;
@@ -147,6 +157,7 @@ TEST(SdlRenderer, ClipsNestAndTheViewIsLetterboxed) {
                                         : Color4B{0, 0, 255, 255};
       ASSERT_TRUE(samePixel(target.readPixel(x, y), expected)) << x << "," << y;
     }
+  }
 }
 
 }  // namespace
@@ -169,9 +180,10 @@ TEST(SdlRenderer, TurnedQuadsMatchSdlsOwnRotatedBlit) {
     const float corners[4][2] = {{-100, -90}, {100, -90}, {-100, 90}, {100, 90}};
     Vertex q[4];
     quadFor(q, 0, 0, 1, 1, Color4B::WHITE);
-    for (int k = 0; k < 4; ++k)
+    for (int k = 0; k < 4; ++k) {
       q[k].position =
           pw::Vec2{120 + corners[k][0] * c - corners[k][1] * s, 110 + corners[k][0] * s + corners[k][1] * c};
+    }
     viaEngine.getRenderer().beginFrame(Color4B{0, 0, 0, 255});
     viaEngine.getRenderer().drawQuad(texture.get(), q, pw::BlendMode::Alpha);
     viaEngine.flush();
@@ -184,9 +196,11 @@ TEST(SdlRenderer, TurnedQuadsMatchSdlsOwnRotatedBlit) {
     SDL_RenderCopyExF(sdl, texture->getDeviceTexture(sdl), &src, &dst, degrees, nullptr, SDL_FLIP_NONE);
     SDL_RenderFlush(sdl);
     int differing = 0;
-    for (int y = 0; y < 300; ++y)
-      for (int x = 0; x < 400; ++x)
+    for (int y = 0; y < 300; ++y) {
+      for (int x = 0; x < 400; ++x) {
         differing += !samePixel(viaEngine.readPixel(x, y), viaSdl.readPixel(x, y));
+      }
+    }
     EXPECT_EQ(differing, 0);
   }
 }
