@@ -1,19 +1,15 @@
 #include "app/scene_loading.hpp"
 
-#include "engine/base/log.hpp"
 #include "engine/core/actions.hpp"
 #include "engine/render/sprite.hpp"
 #include "engine/services/audio_player.hpp"
+#include "scenes/scene_menu.hpp"
 #include "platform/tirvo_ads.hpp"
 #include "services/custom_var.hpp"
 #include "services/global_var.hpp"
 #include "services/tirvo_audio.hpp"
 #include "services/tirvo_res.hpp"
 
-#if __has_include("scenes/scene_menu.hpp")
-#include "scenes/scene_menu.hpp"
-#define KAVROLIN_HAVE_SCENE_MENU 1
-#endif
 
 namespace {
 
@@ -78,10 +74,4 @@ void SceneLoading::afterOpening() {}
 
 void SceneLoading::playClosing() { afterClosing(); }
 
-void SceneLoading::afterClosing() {
-#ifdef KAVROLIN_HAVE_SCENE_MENU
-  replaceWith(SceneMenu::scene());
-#else
-  pw::logError("SceneLoading: the main menu is not part of this build");
-#endif
-}
+void SceneLoading::afterClosing() { replaceWith(SceneMenu::scene()); }
