@@ -1,0 +1,79 @@
+#include "app/launch_options.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+kavrolin::LaunchParse parse(const std::vector<const char*>& args) {
+  std::vector<const char*> argv;
+  argv.reserve(args.size() + 1);
+  argv.push_back("kavrolin");
+  for (const char* arg : args) argv.push_back(arg);
+  return kavrolin::parseLaunchOptions(static_cast<int>(argv.size()), argv.data());
+}
+
+TEST(LaunchOptions, WithoutArgumentsAWindowOfTheDesignSize) {
+  const kavrolin::LaunchParse result = parse({});
+  ASSERT_TRUE(result.error.empty());
+  EXPECT_EQ(result.options.width, 1366);
+  EXPECT_EQ(result.options.height, 768);
+  EXPECT_FALSE(result.options.fullscreen);
+  EXPECT_FALSE(result.options.headless);
+  EXPECT_FALSE(result.options.quitAfter);
+  EXPECT_FALSE(result.options.seed);
+  EXPECT_TRUE(result.options.screenshots.empty());
+  EXPECT_TRUE(result.options.playFile.empty());
+}
+
+TEST(LaunchOptions, EveryOptionIsRead) {
+  const kavrolin::LaunchParse result =
+      parse({"--size", "1024x768", "--fullscreen", "--headless", "--quit-after", "12.5", "--screenshot-at",
+             "2:/tmp/a.png", "--screenshot-at", "0.5:shots/b c.png", "--seed", "4294967295", "--play", "in.txt"});
+  ASSERT_TRUE(result.error.empty()) << result.error;
+  const kavrolin::LaunchOptions& o = result.options;
+  EXPECT_EQ(o.width, 1024);
+  EXPECT_EQ(o.height, 768);
+  EXPECT_TRUE(o.fullscreen);
+  EXPECT_TRUE(o.headless);
+  ASSERT_TRUE(o.quitAfter);
+  EXPECT_DOUBLE_EQ(*o.quitAfter, 12.5);
+  ASSERT_EQ(o.screenshots.size(), 2u);
+  EXPECT_DOUBLE_EQ(o.screenshots[0].seconds, 2.0);
+  EXPECT_EQ(o.screenshots[0].path, "/tmp/a.png");
+  EXPECT_DOUBLE_EQ(o.screenshots[1].seconds, 0.5);
+  EXPECT_EQ(o.screenshots[1].path, "shots/b c.png");
+  ASSERT_TRUE(o.seed);
+  EXPECT_EQ(*o.seed, 4294967295u);
+  EXPECT_EQ(o.playFile, "in.txt");
+}
+
+TEST(LaunchOptions, MistakesAreNamed) {
+  const struct {
+    std::vector<const char*> args;
+    const char* says;
+  } cases[] = {
+      {{"--size", "1024"}, "--size wants WIDTHxHEIGHT"},
+      {{"--size", "0x768"}, "--size wants"},
+      {{"--size", "99999x768"}, "--size wants"},
+      {{"--size"}, "--size needs a value"},
+      {{"--quit-after", "soon"}, "--quit-after wants seconds"},
+      {{"--quit-after", "-3"}, "--quit-after wants seconds"},
+      {{"--screenshot-at", "2"}, "--screenshot-at wants SECONDS:FILE"},
+      {{"--screenshot-at", "2:"}, "--screenshot-at wants SECONDS:FILE"},
+      {{"--screenshot-at", "x:a.png"}, "--screenshot-at wants SECONDS:FILE"},
+      {{"--seed", "-1"}, "--seed wants a whole number"},
+      {{"--seed", "4294967296"}, "--seed wants a whole number"},
+      {{"--play"}, "--play needs a value"},
+      {{"--windowed"}, "unknown option '--windowed'"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.says);
+    const kavrolin::LaunchParse result = parse(c.args);
+    EXPECT_NE(result.error.find(c.says), std::string::npos) << result.error;
+  }
+}
+
+}  // namespace
