@@ -98,9 +98,6 @@ TEST_F(ScenePilihBermainTest, BackKeyAfterTheOpeningLeadsToTheMenu) {
   EXPECT_EQ(touches(), 1u);
   EXPECT_EQ(screen->getDestination(), ScenePilihBermain::kToMenu);
   harness.stepSeconds(1.6);
-  if (harness.countLog("the main menu is not built into this game yet") > 0) {
-    GTEST_SKIP() << "no main menu in this build yet";
-  }
   EXPECT_EQ(harness.getScreenLog().back(), "SceneMenu");
 }
 

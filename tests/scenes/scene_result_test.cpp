@@ -29,9 +29,6 @@ using kavrolin::test::GameHarness;
 constexpr pw::Vec2 kMenuButton{405.0f, 220.0f};
 constexpr pw::Vec2 kPlayAgainButton{620.0f, 220.0f};
 
-// Until the main menu's unit is linked in, SceneMenu::scene() logs this and opens nothing.
-constexpr const char* kNoMenuYet = "the main menu is not built into this game yet";
-
 class SceneResultTest : public testing::Test {
  protected:
   void SetUp() override {
@@ -184,9 +181,7 @@ TEST_F(SceneResultTest, BackKeyBeforeTheButtonsGoesToTheMenuAndRecordsNothing) {
   harness.stepSeconds(0.5);
   harness.pressBack();
   harness.stepTicks(1);
-  if (harness.countLog(kNoMenuYet) == 0) {
-    EXPECT_EQ(harness.getScreenLog().back(), "SceneMenu");
-  }
+  EXPECT_EQ(harness.getScreenLog().back(), "SceneMenu");
   EXPECT_EQ(plays(1), 0);
   EXPECT_EQ(best(1), 0);
   EXPECT_EQ(countInterstitialRequests(), 1u);
@@ -247,7 +242,6 @@ TEST_F(SceneResultTest, MenuButtonLeadsToTheMenuOnce) {
   harness.touchEnded(at(kMenuButton));
   pw::Director::getInstance()->handleKey(pw::KeyCode::Back, true);
   harness.stepTicks(1);
-  if (harness.countLog(kNoMenuYet) > 0) GTEST_SKIP() << "no main menu in this build yet";
   EXPECT_EQ(harness.getScreenLog().back(), "SceneMenu");
   EXPECT_EQ(countInterstitialRequests(), 1u);
   size_t menus = 0;
@@ -266,7 +260,6 @@ TEST_F(SceneResultTest, ReplayOfAModuleWithoutAScreenStaysHere) {
   // The menu button still works.
   harness.tap(at(kMenuButton));
   harness.stepTicks(1);
-  if (harness.countLog(kNoMenuYet) > 0) GTEST_SKIP() << "no main menu in this build yet";
   EXPECT_EQ(harness.getScreenLog().back(), "SceneMenu");
 }
 
