@@ -241,3 +241,33 @@ TEST_F(NodeDrawingTest, AMissingFrameOrFileGivesNoSpriteAndLogsOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+class MoreNodeDrawing : public testing::Test {
+ protected:
+  void TearDown() override { pw::TextureCache::getInstance().removeAllTextures(); }
+};
+
+TEST_F(MoreNodeDrawing, ARadialTimerSweepsClockwiseFromTwelve) {
+  SDL_Surface* white = pw::test::makeSolidPicture(40, 40, {255, 255, 255, 255});
+  pw::RefPtr<pw::Texture> texture = pw::Texture::createWithSurface(white);
+  pw::RefPtr<pw::Sprite> sprite = pw::Sprite::createWithTexture(texture.get());
+  pw::RefPtr<pw::ProgressTimer> timer = pw::ProgressTimer::create(sprite.get());
+  timer->setPercentage(25);  // radial is the default type
+  timer->setAnchorPoint(pw::Vec2::ZERO);
+  pw::OffscreenTarget target(40, 40);
+  drawTree(target, *timer);
+  // A quarter sweep fills the top-right quadrant only.
+  EXPECT_EQ(target.readPixel(30, 10).r, 255);
+  EXPECT_EQ(target.readPixel(10, 10).r, 0);
+  EXPECT_EQ(target.readPixel(30, 30).r, 0);
+  EXPECT_EQ(target.readPixel(10, 30).r, 0);
+  timer->setPercentage(75);
+  drawTree(target, *timer);
+  EXPECT_EQ(target.readPixel(30, 30).r, 255);
+  EXPECT_EQ(target.readPixel(10, 30).r, 255);
+  EXPECT_EQ(target.readPixel(10, 10).r, 0) << "the last quarter stays empty";
+}
+
+}  // namespace
