@@ -16,7 +16,8 @@ class SampleApplication : public pw::Application {
  public:
   bool applicationDidFinishLaunching() override {
     pw::Director* director = pw::Director::getInstance();
-    director->setDesignResolutionSize(1366, 768, pw::ResolutionPolicy::FixedHeight);
+    // The scene is laid out for 1366 x 768; other window shapes show all of it, with bands.
+    director->setDesignResolutionSize(1366, 768, pw::ResolutionPolicy::ShowAll);
     const std::string plist = sample::writeSampleAtlas(pw::FileUtils::getWritablePath() + "sample");
     if (plist.empty() || !pw::SpriteFrameCache::getInstance().addSpriteFramesWithFile(plist)) {
       return false;
