@@ -37,11 +37,15 @@ class SceneBermain01 : public SceneBase {
 
   ~SceneBermain01() override = default;
   bool init() override;
+  /// Picks up the waiting item under the finger; not claimed while frozen.
   bool onTouchBegan(pw::Touch* touch, pw::Event* event) override;
   void onTouchMoved(pw::Touch* touch, pw::Event* event) override;
+  /// Files the item, counts a wrong drop, or sends it back to the column.
   void onTouchEnded(pw::Touch* touch, pw::Event* event) override;
 
+  /// Leaves at once to the play selection (also the back key); ignored while frozen.
   virtual void ButtonKembaliCallback(pw::Ref* sender);
+  /// Takes the help away and drops the round's twenty items; ignored while frozen.
   virtual void ButtonMulaiCallback(pw::Ref* sender);
 
   void playOpening();

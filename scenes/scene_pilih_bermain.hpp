@@ -26,10 +26,13 @@ class ScenePilihBermain : public SceneBase {
   ~ScenePilihBermain() override = default;
   bool init() override;
 
+  /// Back to the main menu (also the back key); ignored while frozen.
   virtual void ButtonKembaliCallback(pw::Ref* sender);
+  /// The bus trip, the motorbike ride and the memory cards have no screen yet: only the touch sound.
   virtual void ButtonKavrolinCallback(pw::Ref* sender);
   virtual void ButtonBerkendaraCallback(pw::Ref* sender);
   virtual void ButtonTebakGambarCallback(pw::Ref* sender);
+  /// Opens the sorting game after the closing; ignored while frozen.
   virtual void ButtonKotakCallback(pw::Ref* sender);
 
   /// Slides the buttons in and fades the panel in; frozen until it ends.

@@ -29,7 +29,9 @@ class SceneResult : public SceneBase {
   ~SceneResult() override = default;
   bool init() override;
 
+  /// To the main menu (also the back key, even before the buttons show).
   virtual void ButtonMenuCallback(pw::Ref* sender);
+  /// The same play module again.
   virtual void ButtonPlayAgainCallback(pw::Ref* sender);
 
   /// Awards the stars one by one; the buttons come after the last.
