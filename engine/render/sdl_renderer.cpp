@@ -110,6 +110,18 @@ void SdlRenderer::drawQuad(const Texture* texture, const Vertex (&quad)[4], Blen
   if (p[0].color.a == 0 && p[1].color.a == 0 && p[2].color.a == 0 && p[3].color.a == 0) {
     return;
   }
+  // Quads wholly outside the clip (scrolled-away map parts) cost SDL nothing.
+  if (!_clips.empty()) {
+    const SDL_Rect& clip = _clips.back();
+    const float minX = std::min({p[0].x, p[1].x, p[2].x, p[3].x});
+    const float maxX = std::max({p[0].x, p[1].x, p[2].x, p[3].x});
+    const float minY = std::min({p[0].y, p[1].y, p[2].y, p[3].y});
+    const float maxY = std::max({p[0].y, p[1].y, p[2].y, p[3].y});
+    if (maxX <= static_cast<float>(clip.x) || minX >= static_cast<float>(clip.x + clip.w) ||
+        maxY <= static_cast<float>(clip.y) || minY >= static_cast<float>(clip.y + clip.h)) {
+      return;
+    }
+  }
 
   SDL_Texture* device = nullptr;
   if (texture) {
