@@ -10,6 +10,7 @@
 #include "engine/core/event_dispatcher.hpp"
 #include "engine/core/event_listener.hpp"
 #include "engine/render/layer_color.hpp"
+#include "engine/services/file_utils.hpp"
 #include "engine/spine/skeleton_animation.hpp"
 #include "services/global_var.hpp"
 #include "support/game_harness.hpp"
@@ -126,6 +127,27 @@ TEST_F(ByeTest, TheMascotWavesThroughOneLoopOfFrames) {
   const pw::spine::Bone* hand = skeleton->getSkeleton().findBone("hand");
   EXPECT_LT(pw::Vec2(hand->worldX, hand->worldY).distance(hands[0]), 0.01f);
   EXPECT_GT(*std::min_element(sizes.begin(), sizes.end()), 2000u);
+}
+
+// Without its skeleton files the farewell is a white screen, and it still ends the game on time.
+TEST(SceneByeWithoutSkeletonTest, EndsTheGameOnTimeWithOneLogLine) {
+  GameHarness harness({.loadPacks = false});
+  const std::string assets = pw::FileUtils::getAssetRoot();
+  const fs::path empty = fs::path(harness.getWritablePath()) / "no_assets";
+  fs::create_directories(empty);
+  pw::FileUtils::setAssetRoot(empty.string());
+  harness.runScene(SceneBye::scene());
+  const uint64_t built = harness.getTicks();
+  auto* screen = harness.getScreenAs<SceneBye>();
+  ASSERT_NE(screen, nullptr);
+  EXPECT_EQ(screen->getSkeleton(), nullptr);
+  EXPECT_EQ(screen->getChildrenCount(), 1u);
+  EXPECT_EQ(harness.countLog("spine/bye."), 1u);
+  harness.stepTicks(120);
+  EXPECT_EQ(harness.getTicks(), built + 120);
+  EXPECT_EQ(countLines(harness.getAudioLines(), "end"), 1u);
+  EXPECT_TRUE(pw::Director::getInstance()->isEnding());
+  pw::FileUtils::setAssetRoot(assets);
 }
 
 }  // namespace
