@@ -63,7 +63,8 @@ struct SceneMenu::Layout {
        &SceneMenu::_buttonSetting},
   };
   // NOTE: the settings and learn selection screens are not in the game yet;
-  // their codes replace nothing and the menu stays (closed) on screen.
+  // their buttons only play the touch sound until their factories are here
+  // (a closing towards nothing would leave the child on an emptied menu).
   static constexpr Destination kDestinations[] = {
       {kToExit, false, &SceneExit::scene},
       {kToSetting, false, nullptr},
@@ -245,8 +246,20 @@ void SceneMenu::choose(int destination) {
   // No freeze check: a press while the menu opens or closes is taken, and the
   // closing reads whichever destination came last.
   TirvoAudio::playEffect(kTouch, false);
+  if (!hasScreen(destination)) {
+    return;
+  }
   _destination = destination;
   playClosing();
+}
+
+bool SceneMenu::hasScreen(int destination) {
+  for (const auto& entry : Layout::kDestinations) {
+    if (entry.code == destination) {
+      return entry.factory != nullptr;
+    }
+  }
+  return false;
 }
 
 void SceneMenu::playOpening() {

@@ -69,8 +69,11 @@ class SceneMenu : public SceneBase {
  private:
   struct Layout;
 
-  /// Accepts a press: the touch sound, the destination and the closing (started again when it runs).
+  /// Accepts a press: the touch sound, the destination and the closing (started again when it runs);
+  /// a destination whose screen is not in the game yet gets the sound only.
   void choose(int destination);
+  /// Whether the game has the screen of a destination code.
+  [[nodiscard]] static bool hasScreen(int destination);
   /// Takes the exit panel away and gives the menu its buttons back.
   void hideExitPanel();
   /// Shows the exit panel over the menu; false when there is no panel to show.

@@ -271,15 +271,13 @@ INSTANTIATE_TEST_SUITE_P(Hosts, MenuTabletTest,
 TEST_F(MenuTest, PressesDuringTheOpeningAndTheClosingAreTakenAndTheLastDestinationWins) {
   ASSERT_NE(openMenu(), nullptr);
   stepToSecond(0.4);
-  harness.tap(at(390, 324));  // Belajar, still growing in
+  harness.tap(at(638, 324));  // Bermain, still growing in
   const uint64_t firstPress = harness.getTicks();
-  EXPECT_EQ(menu->getDestination(), SceneMenu::kToPilihBelajar);
-  EXPECT_FALSE(menu->isFrozen());
-  harness.tap(at(638, 324));  // Bermain, shrinking away
   EXPECT_EQ(menu->getDestination(), SceneMenu::kToPilihBermain);
-  harness.pressBack();
+  EXPECT_FALSE(menu->isFrozen());
+  harness.pressBack();  // while the menu closes
   EXPECT_EQ(menu->getDestination(), SceneMenu::kToExit);
-  EXPECT_EQ(count(kTouch), 3u);
+  EXPECT_EQ(count(kTouch), 2u);
 
   // The first closing still ends 1.0 s after the first press and reads the last destination.
   harness.stepTicks(static_cast<int>(firstPress + 59 - harness.getTicks()));
@@ -304,7 +302,7 @@ struct DestinationCase {
 class MenuDestinationTest : public MenuTest, public testing::WithParamInterface<DestinationCase> {};
 
 // The settings and the learn selection are not in the game yet: their
-// buttons close the menu, which then stays.
+// buttons play the touch sound and the menu stays as it is.
 TEST_P(MenuDestinationTest, ButtonsCloseTheMenuAskForTheBannerWhereTheyShouldAndOpenTheirScreen) {
   const DestinationCase& c = GetParam();
   ASSERT_NE(openMenu(), nullptr);
@@ -312,22 +310,26 @@ TEST_P(MenuDestinationTest, ButtonsCloseTheMenuAskForTheBannerWhereTheyShouldAnd
   harness.audio().clearCalls();
   harness.tap({c.x + (c.tiedRight ? 2 : 1) * rx(), c.y});
   const uint64_t pressed = harness.getTicks();
-  EXPECT_EQ(menu->getDestination(), c.destination);
   EXPECT_EQ(harness.getAudioLines(), std::vector<std::string>{kTouch});
+  if (c.nextScreen == nullptr) {
+    EXPECT_EQ(menu->getDestination(), SceneMenu::kToExit);
+    EXPECT_FALSE(menu->isFrozen());
+    harness.stepSeconds(2.0);
+    EXPECT_EQ(harness.getScreen(), menu);
+    EXPECT_EQ(harness.getAudioLines(), std::vector<std::string>{kTouch});
+    EXPECT_EQ(countHostCalls(harness.host(), "showBanner"), 0u);
+    EXPECT_EQ(harness.getScreenLog(), std::vector<std::string>{"SceneMenu"});
+    EXPECT_EQ(picture("ButtonBelajar1.png")->getParent()->getNumberOfRunningActions(), 1u);  // still pulsing
+    return;
+  }
+  EXPECT_EQ(menu->getDestination(), c.destination);
   harness.stepTicks(static_cast<int>(pressed + 59 - harness.getTicks()));
   EXPECT_EQ(harness.getScreen(), menu);
   EXPECT_EQ(countHostCalls(harness.host(), "showBanner"), 0u);
   harness.stepTicks(1);
   EXPECT_EQ(countHostCalls(harness.host(), "showBanner"), c.banner ? 1u : 0u);
-  if (c.nextScreen != nullptr) {
-    EXPECT_EQ(harness.getScreenLog(), (std::vector<std::string>{"SceneMenu", c.nextScreen}));
-    EXPECT_NE(harness.getScreen(), menu);
-    return;
-  }
-  EXPECT_EQ(harness.getAudioLines(), (std::vector<std::string>{kTouch, "stopAllEffects"}));
-  harness.stepSeconds(1.0);
-  EXPECT_EQ(harness.getScreen(), menu);
-  EXPECT_EQ(harness.getScreenLog(), std::vector<std::string>{"SceneMenu"});
+  EXPECT_EQ(harness.getScreenLog(), (std::vector<std::string>{"SceneMenu", c.nextScreen}));
+  EXPECT_NE(harness.getScreen(), menu);
 }
 
 INSTANTIATE_TEST_SUITE_P(
