@@ -42,6 +42,7 @@ void SceneBase::finishBuild() {
   touches->onTouchBegan = [this](pw::Touch* t, pw::Event* e) { return onTouchBegan(t, e); };
   touches->onTouchMoved = [this](pw::Touch* t, pw::Event* e) { onTouchMoved(t, e); };
   touches->onTouchEnded = [this](pw::Touch* t, pw::Event* e) { onTouchEnded(t, e); };
+  touches->onTouchCancelled = [this](pw::Touch* t, pw::Event* e) { onTouchCancelled(t, e); };
   dispatcher->addEventListenerWithSceneGraphPriority(touches, this);
   auto keys = pw::EventListenerKeyboard::create();
   keys->onKeyPressed = [this](pw::KeyCode k, pw::Event* e) { onKeyPressed(k, e); };

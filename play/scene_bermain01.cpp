@@ -335,16 +335,8 @@ void SceneBermain01::onTouchEnded(pw::Touch* touch, pw::Event* /*event*/) {
   const bool inAlat = _kotakAlat != nullptr && _kotakAlat->getBoundingBox().containsPoint(drop);
   const bool inP3K = !inAlat && _kotakP3K != nullptr && _kotakP3K->getBoundingBox().containsPoint(drop);
 
-  // Back to the column at full size; the final Place pins the exact x that
-  // marks the item's kind, whatever the rounding of the move on the way.
-  auto sendBack = [this, item] {
-    item->runAction(pw::Sequence::create(
-        pw::Spawn::create(pw::MoveTo::create(Layout::kSettleSeconds, _startPosition),
-                          pw::ScaleTo::create(Layout::kSettleSeconds, 1.0f)),
-        pw::Place::create(_startPosition), pw::CallFunc::create([this] { bTouchFinish(); })));
-  };
   if (!inAlat && !inP3K) {
-    sendBack();
+    returnToColumn(item);
     return;
   }
   const bool correct = inAlat == isTool;
@@ -356,9 +348,31 @@ void SceneBermain01::onTouchEnded(pw::Touch* touch, pw::Event* /*event*/) {
     showMark("Benar.png", drop, true);
   } else {
     ++_wrongCount;
-    sendBack();
+    returnToColumn(item);
     showMark("Salah.png", drop, false);
   }
+}
+
+void SceneBermain01::onTouchCancelled(pw::Touch* /*touch*/, pw::Event* /*event*/) {
+  if (!_dragging) {
+    return;
+  }
+  _dragging = false;
+  pw::Node* item = getChildByTag(_selectedTag);
+  if (item == nullptr) {
+    _touchEnabled = true;
+    return;
+  }
+  returnToColumn(item);
+}
+
+void SceneBermain01::returnToColumn(pw::Node* item) {
+  // Back to the column at full size; the final Place pins the exact x that
+  // marks the item's kind, whatever the rounding of the move on the way.
+  item->runAction(pw::Sequence::create(
+      pw::Spawn::create(pw::MoveTo::create(Layout::kSettleSeconds, _startPosition),
+                        pw::ScaleTo::create(Layout::kSettleSeconds, 1.0f)),
+      pw::Place::create(_startPosition), pw::CallFunc::create([this] { bTouchFinish(); })));
 }
 
 void SceneBermain01::showMark(const char* picture, const pw::Vec2& at, bool correct) {

@@ -42,6 +42,8 @@ class SceneBermain01 : public SceneBase {
   void onTouchMoved(pw::Touch* touch, pw::Event* event) override;
   /// Files the item, counts a wrong drop, or sends it back to the column.
   void onTouchEnded(pw::Touch* touch, pw::Event* event) override;
+  /// A touch the system takes away (a call, a notification) sends the dragged item back, counting nothing.
+  void onTouchCancelled(pw::Touch* touch, pw::Event* event) override;
 
   /// Leaves at once to the play selection (also the back key); ignored while frozen.
   virtual void ButtonKembaliCallback(pw::Ref* sender);
@@ -85,6 +87,8 @@ class SceneBermain01 : public SceneBase {
   [[nodiscard]] bool isWaiting(const pw::Node* item) const;
   /// The mark ("Benar.png" or "Salah.png") that rises from the drop point with its sound.
   void showMark(const char* picture, const pw::Vec2& at, bool correct);
+  /// The dragged item goes back to where it waited, at full size, and touches come back on.
+  void returnToColumn(pw::Node* item);
 
   pw::Sprite* _background = nullptr;
   pw::LayerColor* _dim = nullptr;

@@ -202,6 +202,25 @@ TEST_F(SceneBermain01Test, DroppedOutsideBothBoxesReturnsAndCountsNothing) {
   EXPECT_EQ(item->getPosition(), driver.game()->getSpotPosition(driver.game()->getOrder(0)));
 }
 
+TEST_F(SceneBermain01Test, ACancelledDragReturnsTheItemEvenOverTheRightBox) {
+  driver.startRound();
+  pw::Node* item = driver.item(0);
+  const pw::Vec2 rest = item->getPosition();
+  harness.touchBegan(rest);
+  harness.stepTicks(1);
+  harness.touchMoved(driver.rightBox(0));
+  harness.stepTicks(1);
+  harness.touchCancelled(driver.rightBox(0));
+  harness.stepSeconds(0.25);
+  EXPECT_EQ(item->getPosition(), rest);
+  EXPECT_EQ(item->getScale(), 1.0f);
+  EXPECT_TRUE(driver.game()->isTouchEnabled());
+  EXPECT_EQ(driver.game()->getWrongCount(), 0);
+  EXPECT_EQ(harness.findByFrameName("Benar.png"), nullptr);
+  driver.dropAt(0, driver.rightBox(0));
+  EXPECT_EQ(item->getPosition(), driver.game()->getSpotPosition(driver.game()->getOrder(0)));
+}
+
 TEST_F(SceneBermain01Test, AWrongDropCountsShowsTheCrossAndSendsTheItemBack) {
   driver.startRound();
   pw::Node* item = driver.item(0);

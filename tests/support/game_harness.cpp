@@ -188,6 +188,10 @@ void GameHarness::touchEnded(const pw::Vec2& at, int id) {
   pw::Director::getInstance()->handleTouch(pw::TouchPhase::Ended, id, at);
 }
 
+void GameHarness::touchCancelled(const pw::Vec2& at, int id) {
+  pw::Director::getInstance()->handleTouch(pw::TouchPhase::Cancelled, id, at);
+}
+
 void GameHarness::drag(const pw::Vec2& from, const pw::Vec2& to, double seconds) {
   touchBegan(from);
   stepTicks(1);

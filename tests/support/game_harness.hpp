@@ -68,6 +68,8 @@ class GameHarness {
   void touchBegan(const pw::Vec2& at, int id = 0);
   void touchMoved(const pw::Vec2& at, int id = 0);
   void touchEnded(const pw::Vec2& at, int id = 0);
+  /// The system takes the touch away (a call comes in): the claimer gets a cancel instead of an end.
+  void touchCancelled(const pw::Vec2& at, int id = 0);
   /// A tap at the centre of the node's box on screen (a button, a picture).
   void tapNode(const pw::Node* node);
   /// A finger down at from, moving every tick along the line, up at to after seconds.
