@@ -103,6 +103,8 @@ bool SceneSplash::init() {
   addLogo(width);
   addLoadingBar();
 
+  pw::logInfo("SceneSplash: logo animation %.3f s; loading starts %.3f s after the build", _logoDuration,
+              kJingleAt + _logoDuration + 0.5f);
   const bool assetLoaded = pw::KeyValueStore::shared().getBoolForKey(kAssetLoadedKey, false);
   runAction(pw::Sequence::create(
       pw::DelayTime::create(kJingleAt),

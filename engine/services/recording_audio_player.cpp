@@ -27,11 +27,14 @@ std::string formatAudioCall(const AudioCall& call) {
       line += " pitch=" + number(call.pitch) + " pan=" + number(call.pan) + " gain=" + number(call.gain);
     }
   } else if (call.method == "stopEffect") {
-    line += " " + std::to_string(call.id);
+    // Appended piece by piece: GCC 12 at -O3 warns falsely (-Wrestrict) on " " + a temporary string.
+    line += ' ';
+    line += std::to_string(call.id);
   } else if (call.method == "preloadEffect" || call.method == "unloadEffect") {
     line += " " + call.path;
   } else if (call.method == "setBackgroundMusicVolume" || call.method == "setEffectsVolume") {
-    line += " " + number(call.volume);
+    line += ' ';
+    line += number(call.volume);
   }
   return line;
 }

@@ -1,0 +1,222 @@
+// Runs the real kavrolin executable headless, from launch to the main menu,
+// and checks the frames it saves on the way.
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/scene_splash.hpp"
+#include "engine/core/random.hpp"
+#include "scenes/scene_menu.hpp"
+#include "support/game_harness.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr uint32_t kSeed = 20261223;
+
+struct GameRun {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+std::string readFile(const fs::path& path) {
+  std::ifstream in(path);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::string quoted(const std::string& text) { return "'" + text + "'"; }
+
+// Starts the executable with the arguments and waits for it; offline, with its own writable folder.
+GameRun runGame(const fs::path& folder, const std::vector<std::string>& args) {
+  fs::create_directories(folder / "data");
+  std::string command = "env -u KAVROLIN_CONTENT_SERVER -u KAVROLIN_PROMO_SERVER XDG_DATA_HOME=" +
+                        quoted((folder / "data").string()) + " " + quoted(KAVROLIN_EXECUTABLE);
+  for (const std::string& arg : args) command += " " + quoted(arg);
+  command += " >" + quoted((folder / "out.txt").string()) + " 2>" + quoted((folder / "err.txt").string());
+  GameRun run;
+  const int raw = std::system(command.c_str());
+  run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  run.out = readFile(folder / "out.txt");
+  run.err = readFile(folder / "err.txt");
+  return run;
+}
+
+fs::path makeFolder(const std::string& name) {
+  const char* base = std::getenv("XDG_DATA_HOME");
+  fs::path folder = fs::path(base != nullptr ? base : "/tmp") / "executable" / name;
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  return folder;
+}
+
+// A loaded PNG and its pixels, for looking at a few of them.
+class Picture {
+ public:
+  explicit Picture(const fs::path& path) : _surface(IMG_Load(path.c_str())) {
+    if (_surface != nullptr) {
+      SDL_Surface* converted = SDL_ConvertSurfaceFormat(_surface, SDL_PIXELFORMAT_RGBA32, 0);
+      SDL_FreeSurface(_surface);
+      _surface = converted;
+    }
+  }
+  ~Picture() { SDL_FreeSurface(_surface); }
+  Picture(const Picture&) = delete;
+  Picture& operator=(const Picture&) = delete;
+
+  [[nodiscard]] bool isValid() const { return _surface != nullptr; }
+  [[nodiscard]] int width() const { return _surface->w; }
+  [[nodiscard]] int height() const { return _surface->h; }
+  /// Red, green, blue at a pixel (x right, y down).
+  [[nodiscard]] SDL_Color at(int x, int y) const {
+    const auto* row = static_cast<const Uint8*>(_surface->pixels) + y * _surface->pitch;
+    const Uint8* p = row + x * 4;
+    return SDL_Color{p[0], p[1], p[2], p[3]};
+  }
+  [[nodiscard]] bool isWhite(int x, int y) const {
+    const SDL_Color c = at(x, y);
+    return c.r > 245 && c.g > 245 && c.b > 245;
+  }
+  /// Whether every pixel of the block around (x, y) is white.
+  [[nodiscard]] bool isWhiteAround(int x, int y, int half) const {
+    for (int v = y - half; v <= y + half; ++v) {
+      for (int u = x - half; u <= x + half; ++u) {
+        if (!isWhite(u, v)) return false;
+      }
+    }
+    return true;
+  }
+  /// Share of pixels (on a grid) that differ from the other picture's.
+  [[nodiscard]] double differenceFrom(const Picture& other) const {
+    int differ = 0;
+    int total = 0;
+    for (int y = 0; y < height(); y += 8) {
+      for (int x = 0; x < width(); x += 8) {
+        const SDL_Color a = at(x, y);
+        const SDL_Color b = other.at(x, y);
+        differ += std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 30 ? 1 : 0;
+        ++total;
+      }
+    }
+    return static_cast<double>(differ) / total;
+  }
+
+ private:
+  SDL_Surface* _surface = nullptr;
+};
+
+// When the loading starts in a run with the seed: the same start-up in this process draws the same lines.
+double loadingStartFor(uint32_t seed, float frameWidth) {
+  kavrolin::test::GameHarness harness({.frameWidth = frameWidth, .frameHeight = 768.0f, .loadPacks = false});
+  pw::seedRandom(seed);
+  harness.startGame();
+  const auto* splash = harness.getScreenAs<SceneSplash>();
+  return splash != nullptr ? 1.5 + splash->getLogoDuration() + 0.5 : 0.0;
+}
+
+TEST(KavrolinExecutable, HeadlessFromLaunchToTheMainMenuAt4To3And16To9) {
+  // Until the main menu's own unit is part of the game the title stays on screen.
+  const bool menuBuilt = [] {
+    kavrolin::test::GameHarness harness;
+    return SceneMenu::scene() != nullptr;
+  }();
+  for (const int width : {1024, 1366}) {
+    SCOPED_TRACE(width);
+    const double loading = loadingStartFor(kSeed, static_cast<float>(width));
+    ASSERT_GT(loading, 4.8);
+    // The bar stands at 40 % 0.35 s into the loading; the title has grown 1.25 s after the fade; the menu opens 4 s
+    // after the title came.
+    const double fade = loading + 0.6;
+    const struct {
+      const char* name;
+      double at;
+    } shots[] = {{"splash", 2.4}, {"loading", loading + 0.35}, {"title", fade + 1.25}, {"menu", fade + 4.0 + 1.5}};
+    const fs::path folder = makeFolder("to-menu-" + std::to_string(width));
+    std::vector<std::string> args = {"--headless", "--size", std::to_string(width) + "x768", "--seed",
+                                     std::to_string(kSeed)};
+    for (const auto& shot : shots) {
+      args.push_back("--screenshot-at");
+      args.push_back(std::to_string(shot.at) + ":" + (folder / (std::string(shot.name) + ".png")).string());
+    }
+    args.push_back("--quit-after");
+    args.push_back(std::to_string(fade + 6.0));
+    const GameRun run = runGame(folder, args);
+    ASSERT_EQ(run.status, 0) << run.err;
+    char expectedLoading[64];
+    std::snprintf(expectedLoading, sizeof expectedLoading, "loading starts %.3f s", loading);
+    EXPECT_NE(run.err.find(expectedLoading), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("analytics screen: SceneLoading"), std::string::npos);
+
+    const Picture splash(folder / "splash.png");
+    const Picture loadingFrame(folder / "loading.png");
+    const Picture title(folder / "title.png");
+    const Picture menu(folder / "menu.png");
+    for (const Picture* picture : {&splash, &loadingFrame, &title, &menu}) {
+      ASSERT_TRUE(picture->isValid());
+      EXPECT_EQ(picture->width(), width);
+      EXPECT_EQ(picture->height(), 768);
+    }
+    const int rx = (width - 1024) / 2;
+    // The splash is white around the logo; the bar's frame is not there yet at 2.4 s.
+    EXPECT_TRUE(splash.isWhite(5, 5));
+    EXPECT_TRUE(splash.isWhite(width - 5, 760));
+    EXPECT_TRUE(splash.isWhiteAround(512 + rx, 768 - 180, 20));
+    EXPECT_FALSE(splash.isWhiteAround(width / 2 - 325, 384, 60));
+    EXPECT_FALSE(splash.isWhiteAround(width / 2 + 5, 384, 40));
+    // During loading the bar stands below the logo.
+    EXPECT_FALSE(loadingFrame.isWhite(512 + rx, 768 - 180));
+    EXPECT_TRUE(loadingFrame.isWhite(5, 5));
+    // The title covers the whole screen with its background.
+    EXPECT_FALSE(title.isWhite(5, 5));
+    EXPECT_GT(title.differenceFrom(loadingFrame), 0.5);
+    if (menuBuilt) {
+      EXPECT_GT(menu.differenceFrom(title), 0.05);
+      EXPECT_NE(run.err.find("analytics screen: SceneMenu"), std::string::npos);
+    }
+  }
+}
+
+TEST(KavrolinExecutable, AMalformedPlayLineStopsTheGameBeforeItStarts) {
+  const fs::path folder = makeFolder("bad-play");
+  {
+    std::ofstream script(folder / "play.txt");
+    script << "# a round\n1.0 tap 100 200\n2.0 tap 100\n3.0 back\n";
+  }
+  const fs::path frame = folder / "frame.png";
+  const GameRun run = runGame(folder, {"--headless", "--play", (folder / "play.txt").string(), "--screenshot-at",
+                                   "0:" + frame.string(), "--quit-after", "1"});
+  EXPECT_NE(run.status, 0);
+  EXPECT_NE(run.err.find("play.txt:3: tap takes X Y"), std::string::npos) << run.err;
+  EXPECT_FALSE(fs::exists(frame));
+}
+
+TEST(KavrolinExecutable, CommandLineMistakesAreNamedAndAGoodScriptRuns) {
+  const fs::path folder = makeFolder("options");
+  const GameRun bad = runGame(folder, {"--headless", "--size", "wide"});
+  EXPECT_EQ(bad.status, 2);
+  EXPECT_NE(bad.err.find("--size wants WIDTHxHEIGHT"), std::string::npos) << bad.err;
+  EXPECT_NE(bad.err.find("usage: kavrolin"), std::string::npos);
+
+  {
+    std::ofstream script(folder / "play.txt");
+    script << "0.5 tap 683 384\n1 drag 100 100 600 400 0.5\n2 back\n";
+  }
+  const GameRun good = runGame(folder, {"--headless", "--play", (folder / "play.txt").string(), "--quit-after", "3"});
+  EXPECT_EQ(good.status, 0) << good.err;
+  EXPECT_NE(good.err.find("quitting after 3.00 s of game time"), std::string::npos) << good.err;
+}
+
+}  // namespace
