@@ -43,8 +43,9 @@ std::string quoted(const std::string& text) { return "'" + text + "'"; }
 // Starts the executable with the arguments and waits for it; offline, with its own writable folder.
 GameRun runGame(const fs::path& folder, const std::vector<std::string>& args) {
   fs::create_directories(folder / "data");
+  // A run that never ends is cut off after a minute and fails.
   std::string command = "env -u KAVROLIN_CONTENT_SERVER -u KAVROLIN_PROMO_SERVER XDG_DATA_HOME=" +
-                        quoted((folder / "data").string()) + " " + quoted(KAVROLIN_EXECUTABLE);
+                        quoted((folder / "data").string()) + " timeout 60 " + quoted(KAVROLIN_EXECUTABLE);
   for (const std::string& arg : args) command += " " + quoted(arg);
   command += " >" + quoted((folder / "out.txt").string()) + " 2>" + quoted((folder / "err.txt").string());
   GameRun run;
@@ -127,7 +128,7 @@ double loadingStartFor(uint32_t seed, float frameWidth) {
   return splash != nullptr ? 1.5 + splash->getLogoDuration() + 0.5 : 0.0;
 }
 
-TEST(KavrolinExecutable, HeadlessFromLaunchToTheMainMenuAt4To3And16To9) {
+TEST(KavrolinExecutable, HeadlessFromLaunchToTheMenuAndOutThroughTheFarewellAt4To3And16To9) {
   // Until the main menu's own unit is part of the game the title stays on screen.
   const bool menuBuilt = [] {
     kavrolin::test::GameHarness harness;
@@ -137,22 +138,34 @@ TEST(KavrolinExecutable, HeadlessFromLaunchToTheMainMenuAt4To3And16To9) {
     SCOPED_TRACE(width);
     const double loading = loadingStartFor(kSeed, static_cast<float>(width));
     ASSERT_GT(loading, 4.8);
-    // The bar stands at 40 % 0.35 s into the loading; the title has grown 1.25 s after the fade; the menu opens 4 s
-    // after the title came.
+    const int rx = (width - 1024) / 2;
+    // The bar stands near 50 % 0.35 s into the loading; the title has grown 1.25 s after the fade began; the menu
+    // comes 4 s after the title; the back key asks whether to leave, and "later" says goodbye.
     const double fade = loading + 0.6;
+    const double menu = fade + 4.0;
     const struct {
       const char* name;
       double at;
-    } shots[] = {{"splash", 2.4}, {"loading", loading + 0.35}, {"title", fade + 1.25}, {"menu", fade + 4.0 + 1.5}};
+    } shots[] = {{"splash", 2.4},          {"loading", loading + 0.35}, {"title", fade + 1.25},
+                 {"menu", menu + 1.5},     {"exit", menu + 3.5},        {"bye", menu + 4.8}};
     const fs::path folder = makeFolder("to-menu-" + std::to_string(width));
+    {
+      std::ofstream script(folder / "play.txt");
+      script << "# leave from the main menu\n"
+             << menu + 2.0 << " back\n"
+             << menu + 4.0 << " tap " << 360 + rx << " 200   # later, on the panel shifted down by 70\n";
+    }
     std::vector<std::string> args = {"--headless", "--size", std::to_string(width) + "x768", "--seed",
-                                     std::to_string(kSeed)};
+                                     std::to_string(kSeed), "--play", (folder / "play.txt").string()};
     for (const auto& shot : shots) {
       args.push_back("--screenshot-at");
       args.push_back(std::to_string(shot.at) + ":" + (folder / (std::string(shot.name) + ".png")).string());
     }
-    args.push_back("--quit-after");
-    args.push_back(std::to_string(fade + 6.0));
+    if (!menuBuilt) {
+      args.push_back("--quit-after");
+      args.push_back(std::to_string(menu + 6.0));
+    }
+    // The farewell ends the run by itself; without it the run ends at --quit-after.
     const GameRun run = runGame(folder, args);
     ASSERT_EQ(run.status, 0) << run.err;
     char expectedLoading[64];
@@ -163,13 +176,12 @@ TEST(KavrolinExecutable, HeadlessFromLaunchToTheMainMenuAt4To3And16To9) {
     const Picture splash(folder / "splash.png");
     const Picture loadingFrame(folder / "loading.png");
     const Picture title(folder / "title.png");
-    const Picture menu(folder / "menu.png");
-    for (const Picture* picture : {&splash, &loadingFrame, &title, &menu}) {
+    const Picture menuFrame(folder / "menu.png");
+    for (const Picture* picture : {&splash, &loadingFrame, &title, &menuFrame}) {
       ASSERT_TRUE(picture->isValid());
       EXPECT_EQ(picture->width(), width);
       EXPECT_EQ(picture->height(), 768);
     }
-    const int rx = (width - 1024) / 2;
     // The splash is white around the logo; the bar's frame is not there yet at 2.4 s.
     EXPECT_TRUE(splash.isWhite(5, 5));
     EXPECT_TRUE(splash.isWhite(width - 5, 760));
@@ -183,8 +195,14 @@ TEST(KavrolinExecutable, HeadlessFromLaunchToTheMainMenuAt4To3And16To9) {
     EXPECT_FALSE(title.isWhite(5, 5));
     EXPECT_GT(title.differenceFrom(loadingFrame), 0.5);
     if (menuBuilt) {
-      EXPECT_GT(menu.differenceFrom(title), 0.05);
-      EXPECT_NE(run.err.find("analytics screen: SceneMenu"), std::string::npos);
+      EXPECT_GT(menuFrame.differenceFrom(title), 0.05);
+      const auto screens = {"SceneMenu", "SceneExit", "SceneBye"};
+      size_t from = 0;
+      for (const char* screen : screens) {
+        from = run.err.find(std::string("analytics screen: ") + screen, from);
+        EXPECT_NE(from, std::string::npos) << screen;
+      }
+      EXPECT_EQ(run.err.find("quitting after"), std::string::npos);
     }
   }
 }
