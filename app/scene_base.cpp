@@ -62,7 +62,7 @@ pw::RefPtr<pw::MenuItemSprite> SceneBase::makeButtonWith(const std::string& norm
   return pw::MenuItemSprite::create(normalPicture, TirvoRes::createSprite(pressed), std::move(handler));
 }
 
-pw::Menu* SceneBase::addButtonMenu(std::initializer_list<pw::RefPtr<pw::MenuItem>> buttons, int z) {
+pw::Menu* SceneBase::addButtonMenu(const std::vector<pw::RefPtr<pw::MenuItem>>& buttons, int z) {
   pw::RefPtr<pw::Menu> menu = pw::Menu::create();
   for (const auto& button : buttons) {
     if (button) {

@@ -8,6 +8,7 @@
 #include <functional>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "engine/base/log.hpp"
 #include "engine/core/layer.hpp"
@@ -68,7 +69,38 @@ class SceneBase : public pw::Layer {
                                                               const std::string& pressed,
                                                               pw::MenuCallback handler);
   /// The screen's image-button menu at (0, 0), added at z (1 on most screens); missing buttons are skipped.
-  pw::Menu* addButtonMenu(std::initializer_list<pw::RefPtr<pw::MenuItem>> buttons, int z = 1);
+  pw::Menu* addButtonMenu(const std::vector<pw::RefPtr<pw::MenuItem>>& buttons, int z = 1);
+
+  /// One image button of a screen's layout table: its two pictures, its place in the 1024 x 768 frame
+  /// (tiedRight: kept at its distance from the right edge), its handler and the member that keeps it.
+  template <class T>
+  struct ButtonEntry {
+    const char* normal;
+    const char* pressed;
+    float x;
+    float y;
+    bool tiedRight;
+    void (T::*handler)(pw::Ref*);
+    pw::MenuItemSprite* T::*slot;
+  };
+
+  /// Builds a layout table's buttons in table order, shifted up by dy, keeps each in its member and puts
+  /// them into the screen's menu at z.
+  template <class T, size_t N>
+  pw::Menu* addButtons(const ButtonEntry<T> (&table)[N], float dy = 0.0f, int z = 1) {
+    T* self = static_cast<T*>(this);
+    std::vector<pw::RefPtr<pw::MenuItem>> buttons;
+    for (const ButtonEntry<T>& entry : table) {
+      pw::RefPtr<pw::MenuItemSprite> button = makeButton(entry.normal, entry.pressed, entry.handler);
+      if (button) {
+        const pw::Vec2 at = entry.tiedRight ? fromRightEdge(entry.x, entry.y) : inFrame(entry.x, entry.y);
+        button->setPosition(at.x, at.y + dy);
+      }
+      self->*entry.slot = button.get();
+      buttons.push_back(button);
+    }
+    return addButtonMenu(buttons, z);
+  }
 
   /// Makes the back key press sender through handler.
   template <class T>

@@ -35,8 +35,13 @@ struct SceneBermain01::Layout {
       {"HelpTeks2.png", 545.0f, 552.0f, false, &SceneBermain01::_helpTeks},
   };
   static constexpr pw::Color4B kDim{0, 0, 0, 150};
-  static constexpr pw::Vec2 kBackAt{965.0f, 709.0f};  // tied to the right edge
-  static constexpr pw::Vec2 kStartAt{512.0f, 223.0f};
+  using Button = SceneBase::ButtonEntry<SceneBermain01>;
+  static constexpr Button kButtons[] = {
+      {"ButtonKembali1.png", "ButtonKembali2.png", 965.0f, 709.0f, true, &SceneBermain01::ButtonKembaliCallback,
+       &SceneBermain01::_buttonKembali},
+      {"ButtonMulai1.png", "ButtonMulai2.png", 512.0f, 223.0f, false, &SceneBermain01::ButtonMulaiCallback,
+       &SceneBermain01::_buttonMulai},
+  };
 
   static constexpr const char* kPictureNames[kItemCount] = {
       "Alat1.png", "Alat2.png", "Alat3.png",  "Alat4.png", "Alat5.png", "Alat6.png",  "Alat7.png",
@@ -118,19 +123,7 @@ bool SceneBermain01::init() {
     addPicture(picture);
   }
 
-  pw::RefPtr<pw::MenuItemSprite> back =
-      makeButton("ButtonKembali1.png", "ButtonKembali2.png", &SceneBermain01::ButtonKembaliCallback);
-  pw::RefPtr<pw::MenuItemSprite> start =
-      makeButton("ButtonMulai1.png", "ButtonMulai2.png", &SceneBermain01::ButtonMulaiCallback);
-  if (back) {
-    back->setPosition(Layout::kBackAt.x + 2.0f * rx, Layout::kBackAt.y);
-  }
-  if (start) {
-    start->setPosition(Layout::kStartAt.x + rx, Layout::kStartAt.y);
-  }
-  _buttonKembali = back.get();
-  _buttonMulai = start.get();
-  addButtonMenu({back, start});
+  addButtons(Layout::kButtons);
   setBackButton(_buttonKembali, &SceneBermain01::ButtonKembaliCallback);
 
   startHelpAnimations();

@@ -18,14 +18,7 @@ struct SceneExit::Layout {
     float y;
     pw::Sprite* SceneExit::*slot;
   };
-  struct Button {
-    const char* normal;
-    const char* pressed;
-    float x;
-    float y;
-    void (SceneExit::*handler)(pw::Ref*);
-    pw::MenuItemSprite* SceneExit::*slot;
-  };
+  using Button = SceneBase::ButtonEntry<SceneExit>;
 
   static constexpr Picture kBackground = {"Background.png", 512.0f, 384.0f, &SceneExit::_background};
   // Over the dimmer, shifted down by CustomVar::dy with the whole panel.
@@ -35,11 +28,11 @@ struct SceneExit::Layout {
       {"TitleKavrolin.png", 512.0f, 648.0f, &SceneExit::_title},
   };
   static constexpr Button kButtons[] = {
-      {"ButtonClose1.png", "ButtonClose2.png", 822.0f, 584.0f, &SceneExit::ButtonCloseExitCallback,
+      {"ButtonClose1.png", "ButtonClose2.png", 822.0f, 584.0f, false, &SceneExit::ButtonCloseExitCallback,
        &SceneExit::_buttonClose},
-      {"ButtonReview1.png", "ButtonReview2.png", 666.0f, 269.0f, &SceneExit::ButtonReviewCallback,
+      {"ButtonReview1.png", "ButtonReview2.png", 666.0f, 269.0f, false, &SceneExit::ButtonReviewCallback,
        &SceneExit::_buttonReview},
-      {"ButtonNantiSaja1.png", "ButtonNantiSaja2.png", 360.0f, 269.0f, &SceneExit::ButtonNantiSajaCallback,
+      {"ButtonNantiSaja1.png", "ButtonNantiSaja2.png", 360.0f, 269.0f, false, &SceneExit::ButtonNantiSajaCallback,
        &SceneExit::_buttonNantiSaja},
   };
 
@@ -78,15 +71,7 @@ bool SceneExit::init() {
   for (const auto& picture : Layout::kPanelPictures) {
     place(picture, dy);
   }
-  std::vector<pw::RefPtr<pw::MenuItemSprite>> buttons;
-  for (const auto& spec : Layout::kButtons) {
-    pw::RefPtr<pw::MenuItemSprite> button = makeButton(spec.normal, spec.pressed, spec.handler);
-    if (button) {
-      button->setPosition(spec.x + rx, spec.y + dy);
-    }
-    this->*spec.slot = button.get();
-    buttons.push_back(button);
-  }
+  addButtons(Layout::kButtons, dy);
   if (_buttonReview != nullptr) {
     if (pw::RefPtr<pw::Sprite> badge = pw::Sprite::create(Layout::kBadge)) {
       badge->setScale(Layout::kBadgeScale);
@@ -95,7 +80,6 @@ bool SceneExit::init() {
                                     size.height * 0.5f - Layout::kBadgeInset.y);
     }
   }
-  addButtonMenu({buttons[0], buttons[1], buttons[2]});
   setBackButton(_buttonClose, &SceneExit::ButtonCloseExitCallback);
   finishBuild();
   playOpening();

@@ -20,15 +20,7 @@ struct SceneMenu::Layout {
     pw::Sprite* SceneMenu::*slot;
     pw::Vec2 anchor;
   };
-  struct Button {
-    const char* normal;
-    const char* pressed;
-    float x;
-    float y;
-    bool tiedRight;
-    void (SceneMenu::*handler)(pw::Ref*);
-    pw::MenuItemSprite* SceneMenu::*slot;
-  };
+  using Button = SceneBase::ButtonEntry<SceneMenu>;
   struct Destination {
     int code;
     bool showsBanner;
@@ -156,16 +148,7 @@ bool SceneMenu::init() {
       }
     }
   }
-  std::vector<pw::RefPtr<pw::MenuItemSprite>> buttons;
-  for (const auto& spec : Layout::kButtons) {
-    pw::RefPtr<pw::MenuItemSprite> button = makeButton(spec.normal, spec.pressed, spec.handler);
-    if (button) {
-      button->setPosition(spec.x + (spec.tiedRight ? 2.0f * rx : rx), spec.y);
-    }
-    this->*spec.slot = button.get();
-    buttons.push_back(button);
-  }
-  addButtonMenu({buttons[0], buttons[1], buttons[2]});
+  addButtons(Layout::kButtons);
   finishBuild();
   // NOTE: the cross-promotion side column (TirvoInternalAds::addSideAds with
   // the store button at kSideAdsStore + (2·rx, 0), z kSideAdsZ, layout 0) is

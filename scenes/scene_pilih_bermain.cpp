@@ -16,15 +16,7 @@ struct ScenePilihBermain::Layout {
     float y;
     pw::Sprite* ScenePilihBermain::*slot;
   };
-  struct Button {
-    const char* normal;
-    const char* pressed;
-    float x;
-    float y;
-    bool tiedRight;
-    void (ScenePilihBermain::*handler)(pw::Ref*);
-    pw::MenuItemSprite* ScenePilihBermain::*slot;
-  };
+  using Button = SceneBase::ButtonEntry<ScenePilihBermain>;
 
   static constexpr Picture kPictures[] = {
       {"Background.png", 512.0f, 384.0f, &ScenePilihBermain::_background},
@@ -79,16 +71,7 @@ bool ScenePilihBermain::init() {
     }
     this->*picture.slot = sprite.get();
   }
-  std::vector<pw::RefPtr<pw::MenuItem>> buttons;
-  for (const auto& spec : Layout::kButtons) {
-    pw::RefPtr<pw::MenuItemSprite> button = makeButton(spec.normal, spec.pressed, spec.handler);
-    if (button) {
-      button->setPosition(spec.x + (spec.tiedRight ? 2.0f * rx : rx), spec.y);
-    }
-    this->*spec.slot = button.get();
-    buttons.push_back(button);
-  }
-  addButtonMenu({buttons[0], buttons[1], buttons[2], buttons[3], buttons[4]});
+  addButtons(Layout::kButtons);
   setBackButton(_buttonKembali, &ScenePilihBermain::ButtonKembaliCallback);
   finishBuild();
   playOpening();

@@ -53,18 +53,11 @@ struct SceneResult::Layout {
   static constexpr pw::Size kLabelBox{320.0f, 72.0f};
   static constexpr int kDigits = 4;
 
-  struct Button {
-    const char* normal;
-    const char* pressed;
-    float x;
-    float y;
-    void (SceneResult::*handler)(pw::Ref*);
-    pw::MenuItemSprite* SceneResult::*slot;
-  };
+  using Button = SceneBase::ButtonEntry<SceneResult>;
   static constexpr Button kButtons[] = {
-      {"ButtonMenu1.png", "ButtonMenu2.png", 405.0f, 220.0f, &SceneResult::ButtonMenuCallback,
+      {"ButtonMenu1.png", "ButtonMenu2.png", 405.0f, 220.0f, false, &SceneResult::ButtonMenuCallback,
        &SceneResult::_buttonMenu},
-      {"ButtonPlayAgain1.png", "ButtonPlayAgain2.png", 620.0f, 220.0f, &SceneResult::ButtonPlayAgainCallback,
+      {"ButtonPlayAgain1.png", "ButtonPlayAgain2.png", 620.0f, 220.0f, false, &SceneResult::ButtonPlayAgainCallback,
        &SceneResult::_buttonPlayAgain},
   };
 
@@ -129,17 +122,12 @@ bool SceneResult::init() {
     }
     this->*text.slot = label.get();
   }
-  pw::RefPtr<pw::MenuItemSprite> buttons[2];
-  for (size_t i = 0; i < 2; ++i) {
-    const auto& spec = Layout::kButtons[i];
-    buttons[i] = makeButton(spec.normal, spec.pressed, spec.handler);
-    if (buttons[i]) {
-      buttons[i]->setPosition(spec.x + rx, spec.y);
-      buttons[i]->setVisible(false);
+  addButtons(Layout::kButtons);
+  for (pw::MenuItemSprite* button : {_buttonMenu, _buttonPlayAgain}) {
+    if (button != nullptr) {
+      button->setVisible(false);
     }
-    this->*spec.slot = buttons[i].get();
   }
-  addButtonMenu({buttons[0], buttons[1]});
   // The back key leads to the menu even before the buttons are shown.
   setBackButton(_buttonMenu, &SceneResult::ButtonMenuCallback);
   finishBuild();
