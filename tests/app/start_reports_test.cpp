@@ -43,6 +43,8 @@ class ContentServer {
     });
     _port = _server.bind_to_any_port("127.0.0.1");
     _thread = std::thread([this] { _server.listen_after_bind(); });
+    // A stop that comes before the listening loop runs would be missed, and the join would wait forever.
+    while (!_server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   ~ContentServer() {
     _server.stop();
@@ -195,6 +197,30 @@ TEST_F(StartReportsTest, TheKeyFromTheEnvironmentReplacesTheBuildKey) {
   ASSERT_EQ(query.count("key"), 1u);
   EXPECT_EQ(query.find("key")->second, key);
   EXPECT_EQ(harness.countLog(key), 0u);
+}
+
+TEST_F(StartReportsTest, AFailedReportIsNeitherRetriedNorKeepsTheOpenReportBack) {
+  std::string closed;
+  {
+    ContentServer gone;
+    closed = gone.address();
+  }
+  setenv("KAVROLIN_CONTENT_SERVER", closed.c_str(), 1);
+  GameHarness harness({.loadPacks = false});
+  setOnline(harness, true);
+  harness.startGame();
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (harness.countLog("failed") < 2 && std::chrono::steady_clock::now() < until) {
+    harness.stepTicks(1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  EXPECT_EQ(harness.countLog("HTTP GET " + closed + "api/app_install?... failed"), 1u);
+  EXPECT_EQ(harness.countLog("HTTP GET " + closed + "api/app_open?... failed"), 1u);
+  EXPECT_EQ(harness.countLog(kBuildKey), 0u);
+  // The install report counts as sent: the next start does not send it again.
+  EXPECT_FALSE(isFirstStart());
+  harness.stepSeconds(1.0);
+  EXPECT_EQ(harness.countLog("failed"), 2u);
 }
 
 TEST(StartReportUrl, JoinsServerPathAndAnEncodedQuery) {

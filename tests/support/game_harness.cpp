@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <mutex>
 
 #include "app/app_delegate.hpp"
 #include "engine/base/log.hpp"
@@ -31,6 +32,13 @@
 #include "services/tirvo_res.hpp"
 
 namespace kavrolin::test {
+
+// The lines the engine logged; the network worker logs from its own thread.
+struct GameHarness::LogBook {
+  std::mutex mutex;
+  std::vector<std::string> lines;
+};
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -93,11 +101,16 @@ GameHarness::GameHarness(HarnessOptions options)
     : _options(options),
       _app(std::make_unique<AppDelegate>()),
       _host(std::make_shared<RecordingHost>()),
-      _log(std::make_shared<std::vector<std::string>>()) {
+      _log(std::make_shared<LogBook>()) {
   _root = makeRoot();
   _writable = (fs::path(_root) / "writable").string() + "/";
   auto log = _log;
-  pw::setLogSink([log](pw::LogLevel, const std::string& line) { log->push_back(line); }, true);
+  pw::setLogSink(
+      [log](pw::LogLevel, const std::string& line) {
+        std::lock_guard lock(log->mutex);
+        log->lines.push_back(line);
+      },
+      true);
   pw::FileUtils::setWritablePath(_writable);
   pw::KeyValueStore::reopenShared();
   pw::KeyValueStore::shared().removeAllValues();
@@ -299,9 +312,15 @@ size_t GameHarness::countAudio(const std::string& line) const {
 
 pw::KeyValueStore& GameHarness::store() const { return pw::KeyValueStore::shared(); }
 
+std::vector<std::string> GameHarness::getLog() const {
+  std::lock_guard lock(_log->mutex);
+  return _log->lines;
+}
+
 size_t GameHarness::countLog(const std::string& text) const {
   size_t n = 0;
-  for (const auto& line : *_log) n += line.find(text) != std::string::npos ? 1 : 0;
+  std::lock_guard lock(_log->mutex);
+  for (const auto& line : _log->lines) n += line.find(text) != std::string::npos ? 1 : 0;
   return n;
 }
 

@@ -111,7 +111,8 @@ class GameHarness {
   /// The private writable folder (ends in '/').
   [[nodiscard]] const std::string& getWritablePath() const { return _writable; }
   /// Debug-log lines since the harness started.
-  [[nodiscard]] const std::vector<std::string>& getLog() const { return *_log; }
+  /// Debug-log lines so far (a copy: worker threads, such as the network's, log too).
+  [[nodiscard]] std::vector<std::string> getLog() const;
   [[nodiscard]] size_t countLog(const std::string& text) const;
 
   /// Draws the running scene headless at the frame size and writes a PNG; false when it cannot.
@@ -122,7 +123,8 @@ class GameHarness {
   std::unique_ptr<AppDelegate> _app;
   std::shared_ptr<RecordingHost> _host;
   pw::RecordingAudioPlayer* _audio = nullptr;
-  std::shared_ptr<std::vector<std::string>> _log;
+  struct LogBook;
+  std::shared_ptr<LogBook> _log;
   std::string _root;
   std::string _writable;
   bool _packsLoaded = false;
