@@ -70,7 +70,8 @@ int main(int argc, char** argv) {
     }
     script = kavrolin::parsePlayScript(text);
     if (!script.ok) {
-      std::fprintf(stderr, "kavrolin: %s:%d: %s\n", options.playFile.c_str(), script.errorLine, script.error.c_str());
+      std::fprintf(stderr, "kavrolin: %s:%d: %s\n", options.playFile.c_str(), script.errorLine,
+                   script.error.c_str());
       return 2;
     }
   }
@@ -88,9 +89,10 @@ int main(int argc, char** argv) {
   kavrolin::useDesktopHostUnlessSet();
 
   KavrolinApplication* appPointer = nullptr;
-  kavrolin::ScriptedRun run(std::move(script), options.screenshots, options.quitAfter,
-                            {.saveFrame = [&appPointer](const std::string& path) { return appPointer->saveFrame(path); },
-                             .quit = [&appPointer] { appPointer->quit(); }});
+  kavrolin::ScriptedRun run(
+      std::move(script), options.screenshots, options.quitAfter,
+      {.saveFrame = [&appPointer](const std::string& path) { return appPointer->saveFrame(path); },
+       .quit = [&appPointer] { appPointer->quit(); }});
   KavrolinApplication app(run);
   appPointer = &app;
 

@@ -72,7 +72,8 @@ LaunchParse parseLaunchOptions(int argc, const char* const* argv) {
     } else if (arg == "--screenshot-at") {
       if (const auto text = value()) {
         const size_t colon = text->find(':');
-        const auto seconds = colon == std::string_view::npos ? std::nullopt : readSeconds(text->substr(0, colon));
+        const auto seconds =
+            colon == std::string_view::npos ? std::nullopt : readSeconds(text->substr(0, colon));
         if (!seconds || colon + 1 >= text->size()) {
           parse.error = "--screenshot-at wants SECONDS:FILE, not '" + std::string(*text) + "'";
         } else {
@@ -82,7 +83,8 @@ LaunchParse parseLaunchOptions(int argc, const char* const* argv) {
     } else if (arg == "--seed") {
       if (const auto text = value()) {
         options.seed = readWhole<uint32_t>(*text);
-        if (!options.seed) parse.error = "--seed wants a whole number from 0 to 4294967295, not '" + std::string(*text) + "'";
+        if (!options.seed)
+          parse.error = "--seed wants a whole number from 0 to 4294967295, not '" + std::string(*text) + "'";
       }
     } else if (arg == "--play") {
       if (const auto text = value()) {

@@ -138,7 +138,8 @@ PlayScript parsePlayScript(std::string_view text) {
     std::string_view line = text.substr(at, end - at);
     at = end + 1;
     ++lineNumber;
-    if (const size_t comment = line.find('#'); comment != std::string_view::npos) line = line.substr(0, comment);
+    if (const size_t comment = line.find('#'); comment != std::string_view::npos)
+      line = line.substr(0, comment);
     LineReader reader{splitWords(line), {}};
     if (reader.words.empty()) continue;
     // Each line's touch is its own finger, so overlapping drags do not mix.

@@ -3,17 +3,17 @@
 #include "engine/core/actions.hpp"
 #include "engine/render/sprite.hpp"
 #include "engine/services/audio_player.hpp"
-#include "scenes/scene_menu.hpp"
 #include "platform/tirvo_ads.hpp"
+#include "scenes/scene_menu.hpp"
 #include "services/custom_var.hpp"
 #include "services/global_var.hpp"
 #include "services/tirvo_audio.hpp"
 #include "services/tirvo_res.hpp"
 
-
 namespace {
 
-// Where each picture stands in the 1024 x 768 frame; tied-right items keep their distance from the right edge.
+// Where each picture stands in the 1024 x 768 frame; tied-right items keep their distance from the right
+// edge.
 struct LayoutItem {
   const char* picture;
   float x;
@@ -66,8 +66,9 @@ void SceneLoading::playOpening() {
     return;
   }
   _title->setScale(0.0f);
-  _title->runAction(pw::Sequence::create(pw::EaseBounceOut::create(pw::ScaleTo::create(kGrowSeconds, kTitleScale)),
-                                         pw::DelayTime::create(kRestSeconds), std::move(handOver)));
+  _title->runAction(
+      pw::Sequence::create(pw::EaseBounceOut::create(pw::ScaleTo::create(kGrowSeconds, kTitleScale)),
+                           pw::DelayTime::create(kRestSeconds), std::move(handOver)));
 }
 
 void SceneLoading::afterOpening() {}

@@ -149,8 +149,9 @@ void SceneSplash::addMovingLines() {
     line->setOpacity(kLineOpacity);
     line->setColor(kLineGrey);
     line->setPosition(-height, static_cast<float>(y));
-    line->runAction(after(lineStart, pw::Spawn::create(pw::MoveTo::create(0.5f, pw::Vec2(kLineEndX, static_cast<float>(y))),
-                                                       after(0.35f, pw::FadeOut::create(0.15f)))));
+    line->runAction(after(
+        lineStart, pw::Spawn::create(pw::MoveTo::create(0.5f, pw::Vec2(kLineEndX, static_cast<float>(y))),
+                                     after(0.35f, pw::FadeOut::create(0.15f)))));
     addChild(line, -1);
     _movingLines.push_back(line);
     _lineStartTimes.push_back(lineStart);
@@ -161,7 +162,8 @@ void SceneSplash::addMovingLines() {
 void SceneSplash::addLogo(float width) {
   const float split = width * 0.5f - kSplit;
   const float height = GlobalVar::winSize.height;
-  pw::RefPtr<pw::ClippingRectangleNode> left = pw::ClippingRectangleNode::create(pw::Rect(0.0f, 0.0f, split, height));
+  pw::RefPtr<pw::ClippingRectangleNode> left =
+      pw::ClippingRectangleNode::create(pw::Rect(0.0f, 0.0f, split, height));
   pw::RefPtr<pw::ClippingRectangleNode> right =
       pw::ClippingRectangleNode::create(pw::Rect(split, 0.0f, width * 0.5f + kSplit, height));
   left->setName("left region");
@@ -183,8 +185,9 @@ void SceneSplash::addLogo(float width) {
   if (pw::Sprite* divider = place(kDivider)) {
     divider->setScale(1.0f, 1.2f);
     divider->setOpacity(0);
-    divider->runAction(after(0.1f, pw::Spawn::create(pw::FadeIn::create(0.15f),
-                                                     pw::EaseSineOut::create(pw::MoveBy::create(0.25f, pw::Vec2(0.0f, -300.0f))))));
+    divider->runAction(
+        after(0.1f, pw::Spawn::create(pw::FadeIn::create(0.15f), pw::EaseSineOut::create(pw::MoveBy::create(
+                                                                     0.25f, pw::Vec2(0.0f, -300.0f))))));
   }
   if (pw::Sprite* logo = place(kLogo)) {
     logo->runAction(after(0.35f, pw::EaseSineOut::create(pw::MoveBy::create(0.5f, pw::Vec2(-300.0f, 0.0f)))));
@@ -228,8 +231,9 @@ void SceneSplash::addLoadingBar() {
       _loadingBar = bar;
     }
   }
-  if (pw::RefPtr<pw::Label> status = pw::Label::createWithTTF("", kStatusFont, kStatusFontSize, pw::Size::ZERO,
-                                                              pw::TextHAlignment::Center, pw::TextVAlignment::Center)) {
+  if (pw::RefPtr<pw::Label> status =
+          pw::Label::createWithTTF("", kStatusFont, kStatusFontSize, pw::Size::ZERO,
+                                   pw::TextHAlignment::Center, pw::TextVAlignment::Center)) {
     status->setName("status");
     status->setTextColor(kStatusColor);
     status->setPosition(at);
@@ -251,19 +255,22 @@ void SceneSplash::loadAsset() {
   pw::Sequence::ActionList steps;
   for (size_t i = 0; i < kTexturePacks.size(); ++i) {
     const float percentage = 20.0f * static_cast<float>(i);
-    steps.push_back(_loadingBar != nullptr ? pw::RefPtr<pw::FiniteTimeAction>(pw::ProgressTo::create(kBarStep, percentage))
-                                           : pw::RefPtr<pw::FiniteTimeAction>(pw::DelayTime::create(kBarStep)));
+    steps.push_back(_loadingBar != nullptr
+                        ? pw::RefPtr<pw::FiniteTimeAction>(pw::ProgressTo::create(kBarStep, percentage))
+                        : pw::RefPtr<pw::FiniteTimeAction>(pw::DelayTime::create(kBarStep)));
     const char* pack = kTexturePacks[i];
     steps.push_back(pw::CallFunc::create([pack] {
       // Real time only for the log: how long the bar stands still while the pack loads.
       const auto began = std::chrono::steady_clock::now();
       const bool loaded = TirvoRes::loadTexturePack(pack);
       const std::chrono::duration<double, std::milli> spent = std::chrono::steady_clock::now() - began;
-      pw::logInfo("SceneSplash: pack %s %s in %.1f ms", pack, loaded ? "loaded" : "not loaded", spent.count());
+      pw::logInfo("SceneSplash: pack %s %s in %.1f ms", pack, loaded ? "loaded" : "not loaded",
+                  spent.count());
     }));
   }
-  steps.push_back(_loadingBar != nullptr ? pw::RefPtr<pw::FiniteTimeAction>(pw::ProgressTo::create(kBarStep, 100.0f))
-                                         : pw::RefPtr<pw::FiniteTimeAction>(pw::DelayTime::create(kBarStep)));
+  steps.push_back(_loadingBar != nullptr
+                      ? pw::RefPtr<pw::FiniteTimeAction>(pw::ProgressTo::create(kBarStep, 100.0f))
+                      : pw::RefPtr<pw::FiniteTimeAction>(pw::DelayTime::create(kBarStep)));
   steps.push_back(pw::CallFunc::create([this] { finish(); }));
   driver->runAction(pw::Sequence::createWithArray(std::move(steps)));
 }

@@ -26,9 +26,8 @@ class SceneSplash : public pw::Layer {
   static constexpr const char* kInitializingText = "Initializing...";
   static constexpr int kMovingLineCount = 7;
   /// The texture packs that hold every picture of the game, in loading order.
-  static constexpr std::array<const char*, 5> kTexturePacks{"QuorviKavrolin-0", "QuorviKavrolin-1",
-                                                            "QuorviKavrolin-2", "QuorviKavrolin-3",
-                                                            "QuorviKavrolin-4"};
+  static constexpr std::array<const char*, 5> kTexturePacks{
+      "QuorviKavrolin-0", "QuorviKavrolin-1", "QuorviKavrolin-2", "QuorviKavrolin-3", "QuorviKavrolin-4"};
 
   /// The splash screen in a new scene; empty when it cannot be built. Called only by start-up.
   [[nodiscard]] static pw::RefPtr<pw::Scene> scene();

@@ -29,8 +29,9 @@ ScriptedRun::ScriptedRun(PlayScript script, std::vector<ScreenshotRequest> scree
       _screenshots(std::move(screenshots)),
       _quitAfter(quitAfter),
       _actions(std::move(actions)) {
-  std::stable_sort(_screenshots.begin(), _screenshots.end(),
-                   [](const ScreenshotRequest& a, const ScreenshotRequest& b) { return a.seconds < b.seconds; });
+  std::stable_sort(
+      _screenshots.begin(), _screenshots.end(),
+      [](const ScreenshotRequest& a, const ScreenshotRequest& b) { return a.seconds < b.seconds; });
 }
 
 ScriptedRun::~ScriptedRun() {
@@ -50,17 +51,19 @@ void ScriptedRun::start() {
 void ScriptedRun::onTick() {
   pw::Director* director = pw::Director::getInstance();
   const uint64_t tick = director->getTickCount();
-  while (_nextScreenshot < _screenshots.size() && tickAtSeconds(_screenshots[_nextScreenshot].seconds) <= tick) {
+  while (_nextScreenshot < _screenshots.size() &&
+         tickAtSeconds(_screenshots[_nextScreenshot].seconds) <= tick) {
     const ScreenshotRequest& shot = _screenshots[_nextScreenshot++];
     const auto began = std::chrono::steady_clock::now();
     if (_actions.saveFrame && _actions.saveFrame(shot.path)) {
       _saved.push_back(shot.path);
-      pw::logInfo("kavrolin: frame of tick %llu saved to %s, %.1f ms after launch (drawing and writing %.1f ms)",
-                  static_cast<unsigned long long>(tick), shot.path.c_str(), millisecondsSince(g_launch),
-                  millisecondsSince(began));
+      pw::logInfo(
+          "kavrolin: frame of tick %llu saved to %s, %.1f ms after launch (drawing and writing %.1f ms)",
+          static_cast<unsigned long long>(tick), shot.path.c_str(), millisecondsSince(g_launch),
+          millisecondsSince(began));
     } else {
-      pw::logError("kavrolin: could not save the frame of tick %llu to %s", static_cast<unsigned long long>(tick),
-                   shot.path.c_str());
+      pw::logError("kavrolin: could not save the frame of tick %llu to %s",
+                   static_cast<unsigned long long>(tick), shot.path.c_str());
     }
   }
   if (!_quitting && _quitAfter && tickAtSeconds(*_quitAfter) <= tick) {

@@ -17,11 +17,12 @@ inline constexpr std::string_view kOpenReport = "api/app_open";
 /// True for exactly 32 hexadecimal digits.
 [[nodiscard]] bool isValidApiKey(std::string_view key);
 
-/// The API key of this run: KAVROLIN_API_KEY over the build default; empty (one warning) when not 32 hex digits.
+/// The API key of this run: KAVROLIN_API_KEY over the build default; empty (one warning) when not 32 hex
+/// digits.
 [[nodiscard]] std::string readApiKey();
 
-/// server + path + "?key=K&platform=android&package=P" with the values percent-encoded; empty when server or key is
-/// empty.
+/// server + path + "?key=K&platform=android&package=P" with the values percent-encoded; empty when server or
+/// key is empty.
 [[nodiscard]] std::string makeReportUrl(std::string_view server, std::string_view path, std::string_view key,
                                         std::string_view package);
 
@@ -37,9 +38,9 @@ struct StartReportTarget {
 /// The content server setting and the API key of this run.
 [[nodiscard]] StartReportTarget readStartReportTarget();
 
-/// Sends the open report, preceded by the install report when install is true (the open report leaves once the
-/// install report has been answered or has failed, so the server sees them in that order). Fire and forget;
-/// nothing is sent when the target is offline.
+/// Sends the open report, preceded by the install report when install is true (the open report leaves once
+/// the install report has been answered or has failed, so the server sees them in that order). Fire and
+/// forget; nothing is sent when the target is offline.
 void sendStartReports(const StartReportTarget& target, bool install, const std::string& packageName);
 
 }  // namespace kavrolin

@@ -139,15 +139,15 @@ TEST(KavrolinExecutable, HeadlessFromLaunchToTheMenuAndOutThroughTheFarewellAt4T
     const double loading = loadingStartFor(kSeed, static_cast<float>(width));
     ASSERT_GT(loading, 4.8);
     const int rx = (width - 1024) / 2;
-    // The bar stands near 50 % 0.35 s into the loading; the title has grown 1.25 s after the fade began; the menu
-    // comes 4 s after the title; the back key asks whether to leave, and "later" says goodbye.
+    // The bar stands near 50 % 0.35 s into the loading; the title has grown 1.25 s after the fade began; the
+    // menu comes 4 s after the title; the back key asks whether to leave, and "later" says goodbye.
     const double fade = loading + 0.6;
     const double menu = fade + 4.0;
     const struct {
       const char* name;
       double at;
-    } shots[] = {{"splash", 2.4},          {"loading", loading + 0.35}, {"title", fade + 1.25},
-                 {"menu", menu + 1.5},     {"exit", menu + 3.5},        {"bye", menu + 4.8}};
+    } shots[] = {{"splash", 2.4},      {"loading", loading + 0.35}, {"title", fade + 1.25},
+                 {"menu", menu + 1.5}, {"exit", menu + 3.5},        {"bye", menu + 4.8}};
     const fs::path folder = makeFolder("to-menu-" + std::to_string(width));
     {
       std::ofstream script(folder / "play.txt");
@@ -155,8 +155,9 @@ TEST(KavrolinExecutable, HeadlessFromLaunchToTheMenuAndOutThroughTheFarewellAt4T
              << menu + 2.0 << " back\n"
              << menu + 4.0 << " tap " << 360 + rx << " 200   # later, on the panel shifted down by 70\n";
     }
-    std::vector<std::string> args = {"--headless", "--size", std::to_string(width) + "x768", "--seed",
-                                     std::to_string(kSeed), "--play", (folder / "play.txt").string()};
+    std::vector<std::string> args = {
+        "--headless",          "--size", std::to_string(width) + "x768", "--seed",
+        std::to_string(kSeed), "--play", (folder / "play.txt").string()};
     for (const auto& shot : shots) {
       args.push_back("--screenshot-at");
       args.push_back(std::to_string(shot.at) + ":" + (folder / (std::string(shot.name) + ".png")).string());
@@ -214,8 +215,8 @@ TEST(KavrolinExecutable, AMalformedPlayLineStopsTheGameBeforeItStarts) {
     script << "# a round\n1.0 tap 100 200\n2.0 tap 100\n3.0 back\n";
   }
   const fs::path frame = folder / "frame.png";
-  const GameRun run = runGame(folder, {"--headless", "--play", (folder / "play.txt").string(), "--screenshot-at",
-                                   "0:" + frame.string(), "--quit-after", "1"});
+  const GameRun run = runGame(folder, {"--headless", "--play", (folder / "play.txt").string(),
+                                       "--screenshot-at", "0:" + frame.string(), "--quit-after", "1"});
   EXPECT_NE(run.status, 0);
   EXPECT_NE(run.err.find("play.txt:3: tap takes X Y"), std::string::npos) << run.err;
   EXPECT_FALSE(fs::exists(frame));
@@ -232,7 +233,8 @@ TEST(KavrolinExecutable, CommandLineMistakesAreNamedAndAGoodScriptRuns) {
     std::ofstream script(folder / "play.txt");
     script << "0.5 tap 683 384\n1 drag 100 100 600 400 0.5\n2 back\n";
   }
-  const GameRun good = runGame(folder, {"--headless", "--play", (folder / "play.txt").string(), "--quit-after", "3"});
+  const GameRun good =
+      runGame(folder, {"--headless", "--play", (folder / "play.txt").string(), "--quit-after", "3"});
   EXPECT_EQ(good.status, 0) << good.err;
   EXPECT_NE(good.err.find("quitting after 3.00 s of game time"), std::string::npos) << good.err;
 }

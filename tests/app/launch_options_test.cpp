@@ -29,9 +29,9 @@ TEST(LaunchOptions, WithoutArgumentsAWindowOfTheDesignSize) {
 }
 
 TEST(LaunchOptions, EveryOptionIsRead) {
-  const kavrolin::LaunchParse result =
-      parse({"--size", "1024x768", "--fullscreen", "--headless", "--quit-after", "12.5", "--screenshot-at",
-             "2:/tmp/a.png", "--screenshot-at", "0.5:shots/b c.png", "--seed", "4294967295", "--play", "in.txt"});
+  const kavrolin::LaunchParse result = parse(
+      {"--size", "1024x768", "--fullscreen", "--headless", "--quit-after", "12.5", "--screenshot-at",
+       "2:/tmp/a.png", "--screenshot-at", "0.5:shots/b c.png", "--seed", "4294967295", "--play", "in.txt"});
   ASSERT_TRUE(result.error.empty()) << result.error;
   const kavrolin::LaunchOptions& o = result.options;
   EXPECT_EQ(o.width, 1024);

@@ -20,10 +20,10 @@ TEST(PlayScript, TapDragAndBackBecomeTouchAndKeyEventsOnWholeTicks) {
       "3 back\n");
   ASSERT_TRUE(script.ok) << script.error;
   const std::vector<PlayInput> expected = {
-      {60, Kind::TouchBegan, 2, {100, 200}},  {61, Kind::TouchEnded, 2, {100, 200}},
-      {150, Kind::TouchBegan, 4, {0, 0}},     {151, Kind::TouchMoved, 4, {20, -10}},
-      {152, Kind::TouchMoved, 4, {40, -20}},  {153, Kind::TouchMoved, 4, {60, -30}},
-      {153, Kind::TouchEnded, 4, {60, -30}},  {180, Kind::BackPressed, 0, {}},
+      {60, Kind::TouchBegan, 2, {100, 200}}, {61, Kind::TouchEnded, 2, {100, 200}},
+      {150, Kind::TouchBegan, 4, {0, 0}},    {151, Kind::TouchMoved, 4, {20, -10}},
+      {152, Kind::TouchMoved, 4, {40, -20}}, {153, Kind::TouchMoved, 4, {60, -30}},
+      {153, Kind::TouchEnded, 4, {60, -30}}, {180, Kind::BackPressed, 0, {}},
       {181, Kind::BackReleased, 0, {}},
   };
   ASSERT_EQ(script.inputs.size(), expected.size());

@@ -17,7 +17,6 @@
 #include "services/global_var.hpp"
 #include "support/game_harness.hpp"
 
-
 namespace {
 
 using kavrolin::test::GameHarness;
@@ -32,8 +31,8 @@ SceneLoading* showTitle(GameHarness& harness) {
   return title;
 }
 
-// Whether the title screen has asked for the main menu: another screen runs, or (in a build whose menu cannot be
-// built) the attempt was logged.
+// Whether the title screen has asked for the main menu: another screen runs, or (in a build whose menu cannot
+// be built) the attempt was logged.
 bool hasHandedOver(const GameHarness& harness) {
   const pw::Node* screen = harness.getScreen();
   if (screen != nullptr && dynamic_cast<const SceneLoading*>(screen) == nullptr) return true;

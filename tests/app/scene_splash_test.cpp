@@ -201,7 +201,8 @@ TEST(SceneSplashLines, SevenLinesStartOneByOneAtSeededRandomTimesAndHeights) {
       EXPECT_LE(line->getBoundingBox().getMaxX(), 0.0f);
       startX.push_back(line->getPositionX());
     }
-    // Each line keeps still until its own start tick, then moves across in 0.5 s and fades out in its last 0.15 s.
+    // Each line keeps still until its own start tick, then moves across in 0.5 s and fades out in its last
+    // 0.15 s.
     for (size_t k = 0; k < lines.size(); ++k) {
       SCOPED_TRACE(k);
       stepToTick(harness, lastTickBefore(starts[k]));
@@ -261,7 +262,8 @@ TEST(SceneSplashLoading, StatusTextThenFiveBarStepsThenTheFadeToTheTitle) {
   stepToTick(harness, tickOf(1.5) - 1);
   EXPECT_TRUE(harness.getAudioLines().empty());
   harness.stepTicks(1);
-  EXPECT_EQ(harness.getAudioLines(), std::vector<std::string>{"playEffect splash/sfx/tirvostudio.ogg loop=0"});
+  EXPECT_EQ(harness.getAudioLines(),
+            std::vector<std::string>{"playEffect splash/sfx/tirvostudio.ogg loop=0"});
 
   const uint64_t statusTick = tickOf(1.5 + logo + 0.25);
   const uint64_t loadTick = tickOf(1.5 + logo + 0.25 + 0.25);

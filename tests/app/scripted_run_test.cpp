@@ -63,13 +63,14 @@ RecordingScreen* showRecordingScreen(GameHarness& harness) {
 TEST(ScriptedRun, InputArrivesOnTheTicksOfItsSeconds) {
   GameHarness harness({.loadPacks = false});
   RecordingScreen* screen = showRecordingScreen(harness);
-  kavrolin::ScriptedRun run(kavrolin::parsePlayScript("0.5 tap 10 20\n1 drag 0 0 30 60 0.05\n1.5 back\n"), {}, {},
-                            {});
+  kavrolin::ScriptedRun run(kavrolin::parsePlayScript("0.5 tap 10 20\n1 drag 0 0 30 60 0.05\n1.5 back\n"), {},
+                            {}, {});
   run.start();
   harness.stepTicks(100);
-  EXPECT_EQ(screen->events, (std::vector<std::string>{"30 began 10,20", "31 ended 10,20", "60 began 0,0",
-                                                      "61 moved 10,20", "62 moved 20,40", "63 moved 30,60",
-                                                      "63 ended 30,60", "90 pressed back", "91 released back"}));
+  EXPECT_EQ(screen->events,
+            (std::vector<std::string>{"30 began 10,20", "31 ended 10,20", "60 began 0,0", "61 moved 10,20",
+                                      "62 moved 20,40", "63 moved 30,60", "63 ended 30,60", "90 pressed back",
+                                      "91 released back"}));
 }
 
 TEST(ScriptedRun, FramesAreSavedOnTheirTicksAndTheRunEndsOnTime) {
@@ -77,14 +78,14 @@ TEST(ScriptedRun, FramesAreSavedOnTheirTicksAndTheRunEndsOnTime) {
   (void)showRecordingScreen(harness);
   std::vector<std::string> saved;
   int quits = 0;
-  kavrolin::ScriptedRun run(
-      {}, {{2.0, "late.png"}, {0.0, "first.png"}, {1.0, "one.png"}, {1.0, "again.png"}}, 3.0,
-      {.saveFrame =
-           [&](const std::string& path) {
-             saved.push_back(std::to_string(harness.getTicks()) + " " + path);
-             return path != "again.png";
-           },
-       .quit = [&] { ++quits; }});
+  kavrolin::ScriptedRun run({}, {{2.0, "late.png"}, {0.0, "first.png"}, {1.0, "one.png"}, {1.0, "again.png"}},
+                            3.0,
+                            {.saveFrame =
+                                 [&](const std::string& path) {
+                                   saved.push_back(std::to_string(harness.getTicks()) + " " + path);
+                                   return path != "again.png";
+                                 },
+                             .quit = [&] { ++quits; }});
   run.start();
   harness.stepTicks(179);
   EXPECT_EQ(quits, 0);

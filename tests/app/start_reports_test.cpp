@@ -117,7 +117,8 @@ TEST_F(StartReportsTest, FirstStartOnlineSendsInstallThenOpenWithKeyPlatformAndP
   setOnline(harness, true);
   harness.startGame();
   EXPECT_FALSE(isFirstStart());
-  EXPECT_EQ(waitForPaths(harness, server, 2), (std::vector<std::string>{"/api/app_install", "/api/app_open"}));
+  EXPECT_EQ(waitForPaths(harness, server, 2),
+            (std::vector<std::string>{"/api/app_install", "/api/app_open"}));
   for (const ContentServer::Request& request : server.getRequests()) {
     SCOPED_TRACE(request.path);
     EXPECT_EQ(request.query, (std::multimap<std::string, std::string>{
@@ -151,7 +152,8 @@ TEST_F(StartReportsTest, OfflineSendsNothingAndTheNextOnlineStartSendsInstallThe
 
   setOnline(harness, true);
   startAgain(harness);
-  EXPECT_EQ(waitForPaths(harness, server, 2), (std::vector<std::string>{"/api/app_install", "/api/app_open"}));
+  EXPECT_EQ(waitForPaths(harness, server, 2),
+            (std::vector<std::string>{"/api/app_install", "/api/app_open"}));
   EXPECT_FALSE(isFirstStart());
 }
 
@@ -225,8 +227,10 @@ TEST_F(StartReportsTest, AFailedReportIsNeitherRetriedNorKeepsTheOpenReportBack)
 
 TEST(StartReportUrl, JoinsServerPathAndAnEncodedQuery) {
   const std::string key = "0123456789abcdef0123456789abcdef";
-  EXPECT_EQ(kavrolin::makeReportUrl("https://content.example/", "api/app_open", key, "com.tirvostudio.kavrolin"),
-            "https://content.example/api/app_open?key=" + key + "&platform=android&package=com.tirvostudio.kavrolin");
+  EXPECT_EQ(
+      kavrolin::makeReportUrl("https://content.example/", "api/app_open", key, "com.tirvostudio.kavrolin"),
+      "https://content.example/api/app_open?key=" + key +
+          "&platform=android&package=com.tirvostudio.kavrolin");
   EXPECT_EQ(kavrolin::makeReportUrl("http://127.0.0.1:8080", "api/app_install", key, "a.b"),
             "http://127.0.0.1:8080/api/app_install?key=" + key + "&platform=android&package=a.b");
   // A package name can never add a query key of its own.
