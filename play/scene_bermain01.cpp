@@ -313,13 +313,8 @@ void SceneBermain01::onTouchMoved(pw::Touch* touch, pw::Event* /*event*/) {
 }
 
 void SceneBermain01::onTouchEnded(pw::Touch* touch, pw::Event* /*event*/) {
-  if (!_dragging) {
-    return;
-  }
-  _dragging = false;
-  pw::Node* item = getChildByTag(_selectedTag);
+  pw::Node* item = releaseDraggedItem();
   if (item == nullptr) {
-    _touchEnabled = true;
     return;
   }
   const pw::Vec2 drop = convertTouchToNodeSpace(touch) - _dragOffset;
@@ -347,16 +342,21 @@ void SceneBermain01::onTouchEnded(pw::Touch* touch, pw::Event* /*event*/) {
 }
 
 void SceneBermain01::onTouchCancelled(pw::Touch* /*touch*/, pw::Event* /*event*/) {
+  if (pw::Node* item = releaseDraggedItem()) {
+    returnToColumn(item);
+  }
+}
+
+pw::Node* SceneBermain01::releaseDraggedItem() {
   if (!_dragging) {
-    return;
+    return nullptr;
   }
   _dragging = false;
   pw::Node* item = getChildByTag(_selectedTag);
   if (item == nullptr) {
     _touchEnabled = true;
-    return;
   }
-  returnToColumn(item);
+  return item;
 }
 
 void SceneBermain01::returnToColumn(pw::Node* item) {

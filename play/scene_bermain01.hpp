@@ -89,6 +89,8 @@ class SceneBermain01 : public SceneBase {
   void showMark(const char* picture, const pw::Vec2& at, bool correct);
   /// The dragged item goes back to where it waited, at full size, and touches come back on.
   void returnToColumn(pw::Node* item);
+  /// Ends a drag: the dragged item, or nothing when no drag runs (or its item is gone, touches back on).
+  [[nodiscard]] pw::Node* releaseDraggedItem();
 
   pw::Sprite* _background = nullptr;
   pw::LayerColor* _dim = nullptr;
