@@ -20,6 +20,7 @@
 #include "platform/host_classes.hpp"
 #include "platform/recording_host.hpp"
 #include "services/global_var.hpp"
+#include "screen_shapes.hpp"
 #include "support/game_harness.hpp"
 
 namespace {
@@ -47,30 +48,12 @@ void stepToTick(GameHarness& harness, uint64_t tick) {
 std::string packPlist(const char* pack) { return std::string("tpack/") + pack + ".plist"; }
 
 TEST(SceneSplashGeometry, TheStartUpPlacesTheSplashForEveryScreenShape) {
-  struct Case {
-    const char* shape;
-    float frameWidth;
-    float frameHeight;
-    float winWidth;
-    float rx;
-    pw::ResolutionPolicy policy;
-  };
-  const Case cases[] = {
-      {"4:3", 1024.0f, 768.0f, 1024.0f, 0.0f, pw::ResolutionPolicy::FixedHeight},
-      {"16:9", 1920.0f, 1080.0f, 1366.0f, 171.0f, pw::ResolutionPolicy::FixedHeight},
-      {"2:1 shows all with bands", 1536.0f, 768.0f, 1366.0f, 171.0f, pw::ResolutionPolicy::ShowAll},
-      {"5:4 cuts the frame", 1280.0f, 1024.0f, 960.0f, -32.0f, pw::ResolutionPolicy::FixedHeight},
-  };
-  for (const Case& c : cases) {
+  for (const ScreenShape& c : kScreenShapes) {
     SCOPED_TRACE(c.shape);
     GameHarness harness({.frameWidth = c.frameWidth, .frameHeight = c.frameHeight, .loadPacks = false});
     SceneSplash* splash = startSplash(harness);
     ASSERT_NE(splash, nullptr);
-    EXPECT_NEAR(GlobalVar::winSize.width, c.winWidth, 0.01f);
-    EXPECT_FLOAT_EQ(GlobalVar::winSize.height, 768.0f);
-    EXPECT_NEAR(GlobalVar::relativeSize.x, c.rx, 0.01f);
-    EXPECT_FLOAT_EQ(GlobalVar::relativeSize.y, 0.0f);
-    EXPECT_EQ(pw::Director::getInstance()->getResolutionPolicy(), c.policy);
+    expectGeometryOf(c);
 
     const float w = GlobalVar::winSize.width;
     // The bar is tied to the layout frame, the logo to the middle of the visible area.

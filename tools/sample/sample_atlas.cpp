@@ -1,17 +1,15 @@
 #include "sample_atlas.hpp"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <sstream>
 #include <vector>
 
 #include "engine/base/log.hpp"
+#include "surface_atlas.hpp"
 
 namespace sample {
 namespace {
@@ -182,106 +180,25 @@ std::vector<Picture> paintPictures() {
   return pictures;
 }
 
-SDL_Rect opaqueBounds(SDL_Surface* s) {
-  int minX = s->w, minY = s->h, maxX = -1, maxY = -1;
-  for (int y = 0; y < s->h; ++y) {
-    const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
-    for (int x = 0; x < s->w; ++x) {
-      if ((row[x] >> 24) != 0) {
-        minX = std::min(minX, x);
-        maxX = std::max(maxX, x);
-        minY = std::min(minY, y);
-        maxY = std::max(maxY, y);
-      }
-    }
-  }
-  if (maxX < 0) {
-    return SDL_Rect{0, 0, 1, 1};
-  }
-  return SDL_Rect{minX, minY, maxX - minX + 1, maxY - minY + 1};
-}
-
-std::string pair(double a, double b) {
-  std::ostringstream out;
-  out << '{' << a << ',' << b << '}';
-  return out.str();
-}
-
 }  // namespace
 
 std::string writeSampleAtlas(const std::string& folder) {
   std::error_code error;
   std::filesystem::create_directories(folder, error);
   std::vector<Picture> pictures = paintPictures();
-  constexpr int kAtlasWidth = 1024;
-  constexpr int kGap = 2;
-  struct Placed {
-    SDL_Rect trim;
-    int x, y;
-  };
-  std::vector<Placed> placed;
-  int x = kGap, y = kGap, rowHeight = 0;
+  std::vector<pw::atlas::SurfacePicture> surfaces;
   for (const Picture& p : pictures) {
-    const SDL_Rect trim = opaqueBounds(p.surface);
-    const int w = p.rotated ? trim.h : trim.w;
-    const int h = p.rotated ? trim.w : trim.h;
-    if (x + w + kGap > kAtlasWidth) {
-      x = kGap;
-      y += rowHeight + kGap;
-      rowHeight = 0;
-    }
-    placed.push_back({trim, x, y});
-    x += w + kGap;
-    rowHeight = std::max(rowHeight, h);
+    surfaces.push_back({p.name, p.surface, p.rotated});
   }
-  const int atlasHeight = y + rowHeight + kGap;
-  SDL_Surface* atlas =
-      SDL_CreateRGBSurfaceWithFormat(0, kAtlasWidth, atlasHeight, 32, SDL_PIXELFORMAT_ARGB8888);
-  if (!atlas) {
-    return {};
-  }
-  SDL_FillRect(atlas, nullptr, 0);
-  std::ostringstream frames;
-  for (size_t i = 0; i < pictures.size(); ++i) {
-    const Picture& p = pictures[i];
-    const Placed& at = placed[i];
-    const SDL_Rect t = at.trim;
-    for (int py = 0; py < t.h; ++py) {
-      for (int px = 0; px < t.w; ++px) {
-        Uint32 value = 0;
-        SDL_memcpy(&value,
-                   static_cast<Uint8*>(p.surface->pixels) + (t.y + py) * p.surface->pitch + (t.x + px) * 4,
-                   4);
-        // Stored turned 90° clockwise: (px, py) goes to (h-1-py, px).
-        const int ax = p.rotated ? at.x + (t.h - 1 - py) : at.x + px;
-        const int ay = p.rotated ? at.y + px : at.y + py;
-        SDL_memcpy(static_cast<Uint8*>(atlas->pixels) + ay * atlas->pitch + ax * 4, &value, 4);
-      }
-    }
-    const double W = p.surface->w, H = p.surface->h;
-    frames << "    <key>" << p.name << "</key>\n    <dict>\n"
-           << "      <key>frame</key><string>{" << pair(at.x, at.y) << "," << pair(t.w, t.h) << "}</string>\n"
-           << "      <key>offset</key><string>"
-           << pair(t.x + t.w / 2.0 - W / 2.0, H / 2.0 - (t.y + t.h / 2.0)) << "</string>\n"
-           << "      <key>rotated</key>" << (p.rotated ? "<true/>" : "<false/>") << "\n"
-           << "      <key>sourceSize</key><string>" << pair(W, H) << "</string>\n    </dict>\n";
+  const std::string plist =
+      pw::atlas::writeSurfaceAtlas(folder, "sample", surfaces, {.format = 2, .maxWidth = 1024, .gap = 2});
+  for (const Picture& p : pictures) {
     SDL_FreeSurface(p.surface);
   }
-  const std::string png = folder + "/sample.png";
-  const bool saved = IMG_SavePNG(atlas, png.c_str()) == 0;
-  SDL_FreeSurface(atlas);
-  if (!saved) {
-    pw::logError("sample: cannot write %s", png.c_str());
-    return {};
+  if (plist.empty()) {
+    pw::logError("sample: cannot write the atlas in %s", folder.c_str());
   }
-  const std::string plist = folder + "/sample.plist";
-  std::ofstream out(plist);
-  out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n  <key>frames</key>\n "
-         " <dict>\n"
-      << frames.str() << "  </dict>\n  <key>metadata</key>\n  <dict>\n"
-      << "    <key>format</key><integer>2</integer>\n"
-      << "    <key>textureFileName</key><string>sample.png</string>\n  </dict>\n</dict>\n</plist>\n";
-  return out ? plist : std::string();
+  return plist;
 }
 
 }  // namespace sample

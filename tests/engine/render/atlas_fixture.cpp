@@ -4,51 +4,19 @@
 #include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "engine/render/sprite_frame_cache.hpp"
 #include "engine/render/text_raster.hpp"
 #include "engine/render/texture_cache.hpp"
+#include "surface_atlas.hpp"
 
 namespace pw::test {
 namespace {
 
-Uint32 pixelAt(SDL_Surface* s, int x, int y) {
-  Uint32 value = 0;
-  SDL_memcpy(&value, static_cast<Uint8*>(s->pixels) + y * s->pitch + x * 4, 4);
-  return value;
-}
-
 void setPixel(SDL_Surface* s, int x, int y, Uint32 value) {
   SDL_memcpy(static_cast<Uint8*>(s->pixels) + y * s->pitch + x * 4, &value, 4);
-}
-
-SDL_Rect opaqueBounds(SDL_Surface* s) {
-  int minX = s->w, minY = s->h, maxX = -1, maxY = -1;
-  for (int y = 0; y < s->h; ++y) {
-    for (int x = 0; x < s->w; ++x) {
-      if ((pixelAt(s, x, y) >> 24) != 0) {
-        minX = std::min(minX, x);
-        minY = std::min(minY, y);
-        maxX = std::max(maxX, x);
-        maxY = std::max(maxY, y);
-      }
-    }
-  }
-  if (maxX < 0) {
-    return SDL_Rect{0, 0, 1, 1};
-  }
-  return SDL_Rect{minX, minY, maxX - minX + 1, maxY - minY + 1};
-}
-
-std::string pair(double a, double b) {
-  std::ostringstream out;
-  out << '{' << a << ',' << b << '}';
-  return out.str();
 }
 
 }  // namespace
@@ -83,79 +51,11 @@ SDL_Surface* makeSolidPicture(int width, int height, SDL_Color color) {
 
 std::string writeAtlas(const std::string& folder, const std::string& name,
                        const std::vector<AtlasPicture>& pictures, int format) {
-  struct Placed {
-    SDL_Rect trim;  // colour rect in the picture, y down
-    int x;          // left edge in the atlas
-  };
-  std::vector<Placed> placed;
-  int atlasWidth = 1;  // one gap pixel between pictures keeps them apart
-  int atlasHeight = 1;
+  std::vector<pw::atlas::SurfacePicture> surfaces;
   for (const AtlasPicture& p : pictures) {
-    const SDL_Rect trim = opaqueBounds(p.picture);
-    placed.push_back({trim, atlasWidth});
-    const int storedW = p.rotated ? trim.h : trim.w;
-    const int storedH = p.rotated ? trim.w : trim.h;
-    atlasWidth += storedW + 1;
-    atlasHeight = std::max(atlasHeight, storedH + 2);
+    surfaces.push_back({p.name, p.picture, p.rotated});
   }
-  SDL_Surface* atlas =
-      SDL_CreateRGBSurfaceWithFormat(0, atlasWidth, atlasHeight, 32, SDL_PIXELFORMAT_ARGB8888);
-  SDL_FillRect(atlas, nullptr, 0);
-  std::ostringstream frames;
-  for (size_t i = 0; i < pictures.size(); ++i) {
-    const AtlasPicture& p = pictures[i];
-    const SDL_Rect t = placed[i].trim;
-    const int ax = placed[i].x;
-    const int ay = 1;
-    for (int y = 0; y < t.h; ++y) {
-      for (int x = 0; x < t.w; ++x) {
-        const Uint32 value = pixelAt(p.picture, t.x + x, t.y + y);
-        // Turned 90° clockwise: picture (x, y) lands at (h-1-y, x) in the stored block.
-        if (p.rotated) {
-          setPixel(atlas, ax + (t.h - 1 - y), ay + x, value);
-        } else {
-          setPixel(atlas, ax + x, ay + y, value);
-        }
-      }
-    }
-    const double W = p.picture->w, H = p.picture->h;
-    const double ox = t.x + t.w / 2.0 - W / 2.0;
-    const double oy = H / 2.0 - (t.y + t.h / 2.0);
-    const std::string rect = "{" + pair(ax, ay) + "," + pair(t.w, t.h) + "}";
-    const std::string rotated = p.rotated ? "<true/>" : "<false/>";
-    frames << "<key>" << p.name << "</key><dict>\n";
-    if (format == 3) {
-      frames << "<key>aliases</key><array/>\n"
-             << "<key>spriteOffset</key><string>" << pair(ox, oy) << "</string>\n"
-             << "<key>spriteSize</key><string>" << pair(t.w, t.h) << "</string>\n"
-             << "<key>spriteSourceSize</key><string>" << pair(W, H) << "</string>\n"
-             << "<key>textureRect</key><string>" << rect << "</string>\n"
-             << "<key>textureRotated</key>" << rotated << "\n";
-    } else {
-      frames << "<key>frame</key><string>" << rect << "</string>\n"
-             << "<key>offset</key><string>" << pair(ox, oy) << "</string>\n"
-             << "<key>rotated</key>" << rotated << "\n"
-             << "<key>sourceColorRect</key><string>{" << pair(t.x, t.y) << "," << pair(t.w, t.h)
-             << "}</string>\n"
-             << "<key>sourceSize</key><string>" << pair(W, H) << "</string>\n";
-    }
-    frames << "</dict>\n";
-  }
-  const std::string png = folder + "/" + name + ".png";
-  IMG_SavePNG(atlas, png.c_str());
-  SDL_FreeSurface(atlas);
-  const std::string plist = folder + "/" + name + ".plist";
-  std::ofstream out(plist);
-  out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-      << "<!DOCTYPE plist PUBLIC \"-//Apple Computer//DTD PLIST 1.0//EN\" "
-         "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
-      << "<plist version=\"1.0\"><dict>\n<key>frames</key><dict>\n"
-      << frames.str() << "</dict>\n<key>metadata</key><dict>\n"
-      << "<key>format</key><integer>" << format << "</integer>\n"
-      << "<key>size</key><string>" << pair(atlasWidth, atlasHeight) << "</string>\n"
-      << "<key>textureFileName</key><string>" << name << ".png</string>\n"
-      << "</dict>\n</dict></plist>\n";
-  return plist;
+  return pw::atlas::writeSurfaceAtlas(folder, name, surfaces, {.format = format});
 }
 
 std::string writePicture(const std::string& folder, const std::string& name, SDL_Surface* picture) {
