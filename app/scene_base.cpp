@@ -1,5 +1,7 @@
 #include "app/scene_base.hpp"
 
+#include "app/screen_registry.hpp"
+
 #include "engine/core/actions.hpp"
 #include "engine/core/director.hpp"
 #include "engine/core/event_dispatcher.hpp"
@@ -91,3 +93,5 @@ void SceneBase::replaceWith(pw::RefPtr<pw::Scene> next) {
   }
   pw::Director::getInstance()->replaceScene(std::move(next));
 }
+
+void SceneBase::replaceWith(kavrolin::ScreenId id) { replaceWith(kavrolin::makeScreen(id)); }

@@ -2,14 +2,15 @@
 // What every screen of the game shares: the factory that wraps the screen's
 // layer in a scene, the build-step helpers (screen log, rx, listeners, the
 // image-button menu), the freeze flag, the destination code, and the back key
-// acting as the screen's back button. Each screen keeps its own playOpening,
-// afterOpening, playClosing and afterClosing.
+// acting as the screen's back button, and the four lifecycle hooks every
+// screen fills in: playOpening -> afterOpening, playClosing -> afterClosing.
 
 #include <functional>
 #include <initializer_list>
 #include <string>
 #include <vector>
 
+#include "app/screen_id.hpp"
 #include "engine/base/log.hpp"
 #include "engine/core/layer.hpp"
 #include "engine/core/menu.hpp"
@@ -50,6 +51,15 @@ class SceneBase : public pw::Layer {
   [[nodiscard]] float getRx() const { return rx; }
 
  protected:
+  /// The opening animation, started at the end of the build step.
+  virtual void playOpening() {}
+  /// The end of the opening: presses are taken from here on.
+  virtual void afterOpening() {}
+  /// The closing animation, started once a destination code is set.
+  virtual void playClosing() {}
+  /// The end of the closing: the screen replaces itself with the screen of its destination code.
+  virtual void afterClosing() {}
+
   /// The first steps of every build: the layer's own initialisation, the screen log and rx; false when the
   /// layer fails.
   [[nodiscard]] bool beginBuild(const std::string& screenName);
@@ -119,6 +129,8 @@ class SceneBase : public pw::Layer {
   void runAfter(float seconds, std::function<void()> fn);
   /// Replaces the running scene with next; an empty scene replaces nothing.
   static void replaceWith(pw::RefPtr<pw::Scene> next);
+  /// Replaces the running scene with a new screen of id; a screen not built yet replaces nothing (one log line).
+  static void replaceWith(kavrolin::ScreenId id);
 
   // Plan of every screen: the menu first, then the screen's own members, the
   // freeze flag, the destination code (0 the default way back) and rx.
