@@ -22,10 +22,16 @@ TEST(TirvoAnalytics, ScreensAndActionsGoToTheFirebaseWrapper) {
     std::vector<std::string> args;
   };
   const Case cases[] = {
-      {"screen", [] { TirvoAnalytics::logScreen("SceneBermain01"); }, "logScreen", "(Ljava/lang/String;)V",
+      {"screen",
+       [] { TirvoAnalytics::logScreen("SceneBermain01"); },
+       "logScreen",
+       "(Ljava/lang/String;)V",
        {"SceneBermain01"}},
-      {"action", [] { TirvoAnalytics::logAction("menu", "play"); }, "logEvent",
-       "(Ljava/lang/String;Ljava/lang/String;)V", {"menu", "play"}},
+      {"action",
+       [] { TirvoAnalytics::logAction("menu", "play"); },
+       "logEvent",
+       "(Ljava/lang/String;Ljava/lang/String;)V",
+       {"menu", "play"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

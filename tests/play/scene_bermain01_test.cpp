@@ -334,7 +334,10 @@ TEST_F(SceneBermain01Test, AnItemStillFallingCannotBePicked) {
   harness.drag(driver.item(0)->getPosition(), driver.rightBox(0), 0.2);
   pw::Node* next = driver.item(1);
   ASSERT_TRUE(harness.stepUntil(
-      [&] { return game->isTouchEnabled() && next->getNumberOfRunningActions() > 0 && next->getPositionY() < 700.0f; },
+      [&] {
+        return game->isTouchEnabled() && next->getNumberOfRunningActions() > 0 &&
+               next->getPositionY() < 700.0f;
+      },
       1.0));
   const size_t touches = countAudio("playEffect sfx/touch.ogg loop=0");
   const pw::Vec2 grabbed = next->getPosition();
@@ -346,7 +349,8 @@ TEST_F(SceneBermain01Test, AnItemStillFallingCannotBePicked) {
   harness.stepTicks(1);
   harness.touchEnded(driver.rightBox(1));
   ASSERT_TRUE(driver.waitForItem(1));
-  EXPECT_EQ(next->getPosition(), driver.at(SortingDriver::kColumn) + pw::Vec2(game->getOrder(1) < 10 ? 0.0f : 0.1f, 0.0f));
+  EXPECT_EQ(next->getPosition(),
+            driver.at(SortingDriver::kColumn) + pw::Vec2(game->getOrder(1) < 10 ? 0.0f : 0.1f, 0.0f));
   EXPECT_EQ(next->getScale(), 1.0f);
   EXPECT_EQ(game->getWrongCount(), 0);
   // Once it rests it is taken as usual.

@@ -5,8 +5,8 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <span>
 #include <fstream>
+#include <span>
 
 #include "engine/core/menu_item.hpp"
 #include "engine/core/renderer.hpp"
@@ -223,7 +223,8 @@ TEST_F(TirvoResTest, ParticlesShowOnlyTheFramesPartOfTheAtlas) {
   QuadRecorder recorder;
   flower->draw(recorder, pw::AffineTransform::IDENTITY);
   ASSERT_FALSE(recorder.uvs.empty()) << "no particle was drawn";
-  const pw::Texture* atlas = pw::SpriteFrameCache::getInstance().getSpriteFrameByName("Background.png")->getTexture();
+  const pw::Texture* atlas =
+      pw::SpriteFrameCache::getInstance().getSpriteFrameByName("Background.png")->getTexture();
   for (const pw::Texture* texture : recorder.textures) EXPECT_EQ(texture, atlas);
   float lowV = 1.0f;
   float highV = 0.0f;
