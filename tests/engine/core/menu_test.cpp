@@ -136,6 +136,22 @@ TEST_F(MenuTest, AButtonOrMenuAtScaleZeroIsHitNowhere) {
   }
 }
 
+// A press belongs to the finger that began it: a second finger neither
+// presses another button nor moves or releases the first one's.
+TEST_F(MenuTest, APressBelongsToTheFingerThatBeganIt) {
+  harness.touchBegan({200.0f, 200.0f}, 0);
+  harness.touchBegan({400.0f, 200.0f}, 1);  // taken by the layer, not the busy menu
+  EXPECT_EQ(log, "layer ");
+  harness.touchMoved({600.0f, 600.0f}, 1);
+  EXPECT_TRUE(play->isSelected());
+  EXPECT_FALSE(back->isSelected());
+  harness.touchEnded({200.0f, 200.0f}, 1);
+  EXPECT_EQ(log, "layer ");
+  EXPECT_TRUE(play->isSelected());
+  harness.touchEnded({200.0f, 200.0f}, 0);
+  EXPECT_EQ(log, "layer play ");
+}
+
 TEST_F(MenuTest, ACallbackMayTearDownTheMenu) {
   play->setCallback([this](Ref* sender) {
     log += sender == play.get() ? "self " : "other ";
