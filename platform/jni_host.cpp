@@ -198,7 +198,7 @@ HostStatus callOnEnv(JNIEnv* env, jobject classLoader, const HostCall& call, Hos
   std::vector<jvalue> values(call.args.size());
   std::vector<jstring> strings;
   bool converted = true;
-  for (size_t i = 0; i < call.args.size() && converted; ++i) {
+  for (size_t i = 0; i < call.args.size(); ++i) {
     const HostArg& arg = call.args[i];
     if (const std::string* text = std::get_if<std::string>(&arg)) {
       // NOTE: a failed NewString leaves an exception pending, and JNI allows
