@@ -9,6 +9,9 @@
 #include "engine/core/menu_item.hpp"
 #include "engine/core/node.hpp"
 #include "engine/render/layer_color.hpp"
+#include "engine/render/progress_timer.hpp"
+#include "engine/spine/skeleton_animation.hpp"
+#include "support/frames.hpp"
 #include "engine/render/sprite.hpp"
 #include "engine/render/sprite_frame_cache.hpp"
 #include "engine/services/recording_audio_player.hpp"
@@ -56,6 +59,9 @@ void Timeline::play(const std::vector<Keyframe>& rows, Tolerance tolerance) {
     if (testing::Test::HasFatalFailure()) return;
     SCOPED_TRACE(describe(row));
     check(row, tolerance);
+    if (row.keep != nullptr && !_frames.empty()) {
+      EXPECT_TRUE(keepFrame(_h, _frames, row.keep)) << row.keep;
+    }
   }
 }
 
@@ -102,6 +108,9 @@ pw::Node* Timeline::find(const std::string& selector) const {
   if (selector.size() > 1 && selector.front() == '#') {
     const int tag = std::stoi(selector.substr(1));
     return firstBelow(screen, [tag](pw::Node* n) { return n->getTag() == tag; });
+  }
+  if (selector == kSkeleton) {
+    return firstBelow(screen, [](pw::Node* n) { return dynamic_cast<pw::SkeletonAnimation*>(n) != nullptr; });
   }
   if (selector == kColourLayer) {
     return firstBelow(screen, [](pw::Node* n) { return dynamic_cast<pw::LayerColor*>(n) != nullptr; });
@@ -161,6 +170,11 @@ void Timeline::check(const Keyframe& row, Tolerance tolerance) const {
   }
   if (row.opacity) {
     EXPECT_NEAR(static_cast<float>(node->getOpacity()), *row.opacity, tolerance.opacity) << "opacity";
+  }
+  if (row.percent) {
+    const auto* bar = dynamic_cast<const pw::ProgressTimer*>(node);
+    ASSERT_NE(bar, nullptr) << row.node << " is no progress bar";
+    EXPECT_NEAR(bar->getPercentage(), *row.percent, 0.01f) << "percent";
   }
   if (row.visible) {
     EXPECT_EQ(node->isVisible(), *row.visible) << "visible";

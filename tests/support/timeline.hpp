@@ -8,8 +8,8 @@
 //
 // Nodes are named as the player knows them: "Title.png" (the sprite showing
 // that picture; for an image button, the button itself), a node's name,
-// "#7" (the screen's child tagged 7) or kColourLayer (the screen's first
-// colour layer).
+// "#7" (the screen's child tagged 7), kColourLayer (the screen's first
+// colour layer) or kSkeleton.
 
 #include <cstdint>
 #include <optional>
@@ -31,6 +31,8 @@ class GameHarness;
 enum class Place { Screen, Frame, RightEdge };
 
 inline constexpr const char* kColourLayer = "colour layer";
+/// The screen's first skeletal animation.
+inline constexpr const char* kSkeleton = "skeleton";
 
 struct Keyframe {
   double at = 0.0;
@@ -45,6 +47,8 @@ struct Keyframe {
   std::optional<float> rotation;
   std::optional<float> opacity;
   std::optional<bool> visible;
+  /// A progress bar's fill, in percent.
+  std::optional<float> percent;
   /// The node is not on screen any more (removed).
   bool gone = false;
   /// How often the recorded sound line ("playEffect sfx/touch.ogg loop=0") has played by this tick.
@@ -53,6 +57,8 @@ struct Keyframe {
   std::optional<bool> musicPlaying;
   /// The last screen the game logged by this tick.
   const char* screen = nullptr;
+  /// Keeps this tick's frame as <folder>/timeline/<keep>.png (see keepFramesIn).
+  const char* keep = nullptr;
 };
 
 struct Tolerance {
@@ -70,6 +76,8 @@ class Timeline {
 
   /// Steps to each row's tick in turn (rows in time order) and checks it.
   void play(const std::vector<Keyframe>& rows, Tolerance tolerance = {});
+  /// Where rows with `keep` write their frames.
+  void keepFramesIn(std::string folder) { _frames = std::move(folder); }
   /// Steps to the tick s seconds after the origin.
   void stepTo(double seconds);
   [[nodiscard]] uint64_t tickOf(double seconds) const;
@@ -99,6 +107,7 @@ class Timeline {
 
   GameHarness& _h;
   uint64_t _origin;
+  std::string _frames;
 };
 
 }  // namespace kavrolin::test
