@@ -94,4 +94,9 @@ void SceneBase::replaceWith(pw::RefPtr<pw::Scene> next) {
   pw::Director::getInstance()->replaceScene(std::move(next));
 }
 
-void SceneBase::replaceWith(kavrolin::ScreenId id) { replaceWith(kavrolin::makeScreen(id)); }
+void SceneBase::replaceWith(kavrolin::ScreenId id) {
+  // makeScreen has said why when there is no scene; one line is enough.
+  if (pw::RefPtr<pw::Scene> next = kavrolin::makeScreen(id)) {
+    pw::Director::getInstance()->replaceScene(std::move(next));
+  }
+}

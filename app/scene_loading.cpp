@@ -1,10 +1,10 @@
 #include "app/scene_loading.hpp"
 
+#include "app/screen_registry.hpp"
 #include "engine/core/actions.hpp"
 #include "engine/render/sprite.hpp"
 #include "engine/services/audio_player.hpp"
 #include "platform/tirvo_ads.hpp"
-#include "scenes/scene_menu.hpp"
 #include "services/custom_var.hpp"
 #include "services/global_var.hpp"
 #include "services/tirvo_audio.hpp"
@@ -75,4 +75,4 @@ void SceneLoading::afterOpening() {}
 
 void SceneLoading::playClosing() { afterClosing(); }
 
-void SceneLoading::afterClosing() { replaceWith(SceneMenu::scene()); }
+void SceneLoading::afterClosing() { replaceWith(kavrolin::ScreenId::Menu); }

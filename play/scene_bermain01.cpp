@@ -1,5 +1,6 @@
 #include "play/scene_bermain01.hpp"
 
+#include "app/screen_registry.hpp"
 #include "engine/core/actions.hpp"
 #include "engine/core/random.hpp"
 #include "engine/core/touch.hpp"
@@ -7,8 +8,6 @@
 #include "engine/render/particle_system.hpp"
 #include "engine/render/sprite.hpp"
 #include "platform/tirvo_ads.hpp"
-#include "scenes/scene_pilih_bermain.hpp"
-#include "scenes/scene_result.hpp"
 #include "services/global_var.hpp"
 #include "services/tirvo_audio.hpp"
 #include "services/tirvo_res.hpp"
@@ -34,6 +33,18 @@ struct SceneBermain01::Layout {
       {"HelpPanahKeP3K.png", 379.0f, 600.0f, true, &SceneBermain01::_panahKeP3K},
       {"HelpTeks2.png", 545.0f, 552.0f, false, &SceneBermain01::_helpTeks},
   };
+  struct Destination {
+    int code;
+    kavrolin::ScreenId screen;
+    bool showsInterstitial;
+    // The round's result goes to the result screen through GlobalVar.
+    bool handsOverResult;
+  };
+  static constexpr Destination kDestinations[] = {
+      {kToPilihBermain, kavrolin::ScreenId::PilihBermain, true, false},
+      {kToResult, kavrolin::ScreenId::Result, false, true},
+  };
+
   static constexpr pw::Color4B kDim{0, 0, 0, 150};
   using Button = SceneBase::ButtonEntry<SceneBermain01>;
   static constexpr Button kButtons[] = {
@@ -426,14 +437,20 @@ void SceneBermain01::afterClosing() {
   _freeze = true;
   _dragging = false;
   _touchEnabled = false;
-  if (_destination == kToPilihBermain) {
-    TirvoAds::showInterstitial(true);
-    replaceWith(ScenePilihBermain::scene());
-  } else if (_destination == kToResult) {
-    GlobalVar::resultsGame = kModule;
-    GlobalVar::resultsScore = getScore(_wrongCount);
-    GlobalVar::resultsStar = getStars(_wrongCount);
-    replaceWith(SceneResult::scene());
+  for (const auto& destination : Layout::kDestinations) {
+    if (destination.code != _destination) {
+      continue;
+    }
+    if (destination.showsInterstitial) {
+      TirvoAds::showInterstitial(true);
+    }
+    if (destination.handsOverResult) {
+      GlobalVar::resultsGame = kModule;
+      GlobalVar::resultsScore = getScore(_wrongCount);
+      GlobalVar::resultsStar = getStars(_wrongCount);
+    }
+    replaceWith(destination.screen);
+    return;
   }
 }
 

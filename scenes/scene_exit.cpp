@@ -1,11 +1,10 @@
 #include "scenes/scene_exit.hpp"
 
+#include "app/screen_registry.hpp"
 #include "engine/core/actions.hpp"
 #include "engine/core/types.hpp"
 #include "engine/render/layer_color.hpp"
 #include "engine/render/sprite.hpp"
-#include "scenes/scene_bye.hpp"
-#include "scenes/scene_menu.hpp"
 #include "services/custom_var.hpp"
 #include "services/global_var.hpp"
 #include "services/tirvo_audio.hpp"
@@ -41,6 +40,17 @@ struct SceneExit::Layout {
   static constexpr const char* kBadge = "internal/AdColor.png";
   static constexpr float kBadgeScale = 0.5f;
   static constexpr pw::Vec2 kBadgeInset{15.0f, 10.0f};
+
+  struct Destination {
+    int code;
+    kavrolin::ScreenId screen;
+    // The farewell has its own sound; the theme stops before it.
+    bool stopsMusic;
+  };
+  static constexpr Destination kDestinations[] = {
+      {kToMenu, kavrolin::ScreenId::Menu, false},
+      {kToBye, kavrolin::ScreenId::Bye, true},
+  };
 
   static constexpr float kRise = 1024.0f;
   static constexpr float kRiseSeconds = 0.9f;
@@ -137,12 +147,15 @@ void SceneExit::playClosing() {
 }
 
 void SceneExit::afterClosing() {
-  if (_destination == kToBye) {
-    if (TirvoAudio::isBackgroundMusicPlaying()) {
-      TirvoAudio::stopBackgroundMusic();
+  // Any other code goes back to the menu, as closing the question does.
+  const Layout::Destination* next = &Layout::kDestinations[0];
+  for (const auto& destination : Layout::kDestinations) {
+    if (destination.code == _destination) {
+      next = &destination;
     }
-    replaceWith(SceneBye::scene());
-    return;
   }
-  replaceWith(SceneMenu::scene());
+  if (next->stopsMusic && TirvoAudio::isBackgroundMusicPlaying()) {
+    TirvoAudio::stopBackgroundMusic();
+  }
+  replaceWith(next->screen);
 }

@@ -1,13 +1,12 @@
 #include "scenes/scene_menu.hpp"
 
+#include "app/screen_registry.hpp"
 #include "engine/base/log.hpp"
 #include "engine/core/actions.hpp"
 #include "engine/core/types.hpp"
 #include "engine/render/sprite.hpp"
 #include "platform/tirvo_ads.hpp"
 #include "platform/tirvo_internal_ads.hpp"
-#include "scenes/scene_exit.hpp"
-#include "scenes/scene_pilih_bermain.hpp"
 #include "services/global_var.hpp"
 #include "services/tirvo_audio.hpp"
 #include "services/tirvo_res.hpp"
@@ -23,8 +22,8 @@ struct SceneMenu::Layout {
   using Button = SceneBase::ButtonEntry<SceneMenu>;
   struct Destination {
     int code;
+    kavrolin::ScreenId screen;
     bool showsBanner;
-    pw::RefPtr<pw::Scene> (*factory)();
   };
 
   static constexpr pw::Vec2 kCentre{0.5f, 0.5f};
@@ -54,14 +53,13 @@ struct SceneMenu::Layout {
       {"ButtonSetting1.png", "ButtonSetting2.png", 949.0f, 75.0f, true, &SceneMenu::ButtonSettingCallback,
        &SceneMenu::_buttonSetting},
   };
-  // NOTE: the settings and learn selection screens are not in the game yet;
-  // their buttons only play the touch sound until their factories are here
+  // A button whose screen is not in the game yet only plays the touch sound
   // (a closing towards nothing would leave the child on an emptied menu).
   static constexpr Destination kDestinations[] = {
-      {kToExit, false, &SceneExit::scene},
-      {kToSetting, false, nullptr},
-      {kToPilihBelajar, true, nullptr},
-      {kToPilihBermain, true, &ScenePilihBermain::scene},
+      {kToExit, kavrolin::ScreenId::Exit, false},
+      {kToSetting, kavrolin::ScreenId::Setting, false},
+      {kToPilihBelajar, kavrolin::ScreenId::PilihBelajar, true},
+      {kToPilihBermain, kavrolin::ScreenId::PilihBermain, true},
   };
 
   static constexpr pw::Vec2 kSideAdsStore{949.0f, 175.0f};
@@ -239,7 +237,7 @@ void SceneMenu::choose(int destination) {
 bool SceneMenu::hasScreen(int destination) {
   for (const auto& entry : Layout::kDestinations) {
     if (entry.code == destination) {
-      return entry.factory != nullptr;
+      return kavrolin::isScreenBuilt(entry.screen);
     }
   }
   return false;
@@ -343,9 +341,7 @@ void SceneMenu::afterClosing() {
     if (destination.showsBanner) {
       TirvoAds::showBanner();
     }
-    if (destination.factory != nullptr) {
-      replaceWith(destination.factory());
-    }
+    replaceWith(destination.screen);
     return;
   }
 }

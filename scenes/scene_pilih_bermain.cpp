@@ -1,10 +1,11 @@
 #include "scenes/scene_pilih_bermain.hpp"
 
+#include <optional>
+
+#include "app/screen_registry.hpp"
 #include "engine/core/actions.hpp"
 #include "engine/core/types.hpp"
 #include "engine/render/sprite.hpp"
-#include "play/scene_bermain01.hpp"
-#include "scenes/scene_menu.hpp"
 #include "services/global_var.hpp"
 #include "services/tirvo_audio.hpp"
 #include "services/tirvo_res.hpp"
@@ -51,6 +52,15 @@ struct ScenePilihBermain::Layout {
       {&ScenePilihBermain::_buttonKotak, 0.6f, 0.0f},
   };
 
+  // The other codes are play module numbers; the registry knows their screens.
+  struct Destination {
+    int code;
+    kavrolin::ScreenId screen;
+  };
+  static constexpr Destination kDestinations[] = {
+      {kToMenu, kavrolin::ScreenId::Menu},
+  };
+
   static constexpr float kSlide = 0.5f;
   static constexpr float kTitleRise = 300.0f;
   static constexpr float kBackShift = 300.0f;
@@ -80,28 +90,11 @@ bool ScenePilihBermain::init() {
 
 void ScenePilihBermain::ButtonKembaliCallback(pw::Ref* /*sender*/) { choose(kToMenu); }
 
-// The memory cards, the motorbike ride and the bus trip are not built yet:
-// their buttons answer with the touch sound and stay on this screen.
-void ScenePilihBermain::ButtonKavrolinCallback(pw::Ref* /*sender*/) {
-  if (_freeze) {
-    return;
-  }
-  TirvoAudio::playEffect("sfx/touch", false);
-}
+void ScenePilihBermain::ButtonKavrolinCallback(pw::Ref* /*sender*/) { choose(kToBermain04); }
 
-void ScenePilihBermain::ButtonBerkendaraCallback(pw::Ref* /*sender*/) {
-  if (_freeze) {
-    return;
-  }
-  TirvoAudio::playEffect("sfx/touch", false);
-}
+void ScenePilihBermain::ButtonBerkendaraCallback(pw::Ref* /*sender*/) { choose(kToBermain03); }
 
-void ScenePilihBermain::ButtonTebakGambarCallback(pw::Ref* /*sender*/) {
-  if (_freeze) {
-    return;
-  }
-  TirvoAudio::playEffect("sfx/touch", false);
-}
+void ScenePilihBermain::ButtonTebakGambarCallback(pw::Ref* /*sender*/) { choose(kToBermain02); }
 
 void ScenePilihBermain::ButtonKotakCallback(pw::Ref* /*sender*/) { choose(kToBermain01); }
 
@@ -110,8 +103,22 @@ void ScenePilihBermain::choose(int destination) {
     return;
   }
   TirvoAudio::playEffect("sfx/touch", false);
+  // A game not in the app yet answers with the sound only and the screen stays.
+  const std::optional<kavrolin::ScreenId> screen = screenOf(destination);
+  if (!screen || !kavrolin::isScreenBuilt(*screen)) {
+    return;
+  }
   _destination = destination;
   playClosing();
+}
+
+std::optional<kavrolin::ScreenId> ScenePilihBermain::screenOf(int destination) {
+  for (const auto& entry : Layout::kDestinations) {
+    if (entry.code == destination) {
+      return entry.screen;
+    }
+  }
+  return kavrolin::screenForPlayModule(destination);
 }
 
 void ScenePilihBermain::playOpening() {
@@ -183,15 +190,7 @@ void ScenePilihBermain::playClosing() {
 void ScenePilihBermain::afterClosing() {
   GlobalVar::layerCleanup(this);
   TirvoAudio::stopAllEffects();
-  switch (_destination) {
-    case kToMenu:
-      replaceWith(SceneMenu::scene());
-      break;
-    case kToBermain01:
-      replaceWith(SceneBermain01::scene());
-      break;
-    default:
-      // The other play modules have no screen yet; stay here.
-      break;
+  if (const std::optional<kavrolin::ScreenId> screen = screenOf(_destination)) {
+    replaceWith(*screen);
   }
 }

@@ -1,12 +1,13 @@
 #include "scenes/scene_result.hpp"
 
+#include <optional>
+
+#include "app/screen_registry.hpp"
 #include "engine/core/actions.hpp"
 #include "engine/render/label.hpp"
 #include "engine/render/particle_system.hpp"
 #include "engine/render/sprite.hpp"
 #include "platform/tirvo_ads.hpp"
-#include "play/scene_bermain01.hpp"
-#include "scenes/scene_menu.hpp"
 #include "services/custom_var.hpp"
 #include "services/global_var.hpp"
 #include "services/tirvo_audio.hpp"
@@ -60,6 +61,18 @@ struct SceneResult::Layout {
       {"ButtonPlayAgain1.png", "ButtonPlayAgain2.png", 620.0f, 220.0f, false, &SceneResult::ButtonPlayAgainCallback,
        &SceneResult::_buttonPlayAgain},
   };
+
+  // Every way on passes an interstitial; the other codes are play module
+  // numbers, whose screens the registry knows.
+  struct Destination {
+    int code;
+    kavrolin::ScreenId screen;
+    bool showsInterstitial;
+  };
+  static constexpr Destination kDestinations[] = {
+      {kToMenu, kavrolin::ScreenId::Menu, true},
+  };
+  static constexpr bool kPlayAgainShowsInterstitial = true;
 
   static constexpr const char* kStarHits[] = {"sfx/starhit1", "sfx/starhit2", "sfx/starhit3"};
   static constexpr const char* kPlayCountKeys[] = {CustomVar::VAR_TOTAL_PLAY1, CustomVar::VAR_TOTAL_PLAY2,
@@ -319,23 +332,23 @@ void SceneResult::playClosing() {
 }
 
 void SceneResult::afterClosing() {
-  using Factory = pw::RefPtr<pw::Scene> (*)();
-  Factory factory = nullptr;
-  switch (_destination) {
-    case kToMenu:
-      factory = &SceneMenu::scene;
-      break;
-    case SceneBermain01::kModule:
-      factory = &SceneBermain01::scene;
-      break;
-    default:
-      // Modules 2 to 4 have no screen yet: no interstitial, and the result
-      // screen stays with its buttons working.
-      pw::logError("SceneResult: module %d has no screen to open", _destination);
-      return;
+  std::optional<kavrolin::ScreenId> screen = kavrolin::screenForPlayModule(_destination);
+  bool interstitial = Layout::kPlayAgainShowsInterstitial;
+  for (const auto& entry : Layout::kDestinations) {
+    if (entry.code == _destination) {
+      screen = entry.screen;
+      interstitial = entry.showsInterstitial;
+    }
   }
-  TirvoAds::showInterstitial(true);
-  pw::RefPtr<pw::Scene> next = factory();
+  if (!screen || !kavrolin::isScreenBuilt(*screen)) {
+    // No interstitial, and the result screen stays with its buttons working.
+    pw::logError("SceneResult: module %d has no screen to open", _destination);
+    return;
+  }
+  if (interstitial) {
+    TirvoAds::showInterstitial(true);
+  }
+  pw::RefPtr<pw::Scene> next = kavrolin::makeScreen(*screen);
   if (next) {
     _freeze = true;
   }
