@@ -77,6 +77,17 @@ pw::Menu* SceneBase::addButtonMenu(const std::vector<pw::RefPtr<pw::MenuItem>>& 
   return _menu;
 }
 
+pw::Sprite* SceneBase::addPicture(const char* name, const pw::Vec2& at, const pw::Vec2& anchor, int z) {
+  pw::RefPtr<pw::Sprite> sprite = TirvoRes::createSprite(name);
+  if (!sprite) {
+    return nullptr;
+  }
+  sprite->setAnchorPoint(anchor);
+  sprite->setPosition(at);
+  addChild(sprite, z);
+  return sprite.get();
+}
+
 void SceneBase::setBackHandler(pw::Node* sender, pw::MenuCallback handler) {
   _backSender = sender;
   _backHandler = std::move(handler);

@@ -11,18 +11,13 @@
 #include "services/tirvo_res.hpp"
 
 struct ScenePilihBermain::Layout {
-  struct Picture {
-    const char* name;
-    float x;
-    float y;
-    pw::Sprite* ScenePilihBermain::*slot;
-  };
+  using Picture = SceneBase::PictureEntry<ScenePilihBermain>;
   using Button = SceneBase::ButtonEntry<ScenePilihBermain>;
 
   static constexpr Picture kPictures[] = {
-      {"Background.png", 512.0f, 384.0f, &ScenePilihBermain::_background},
-      {"PanelPilihPermainan.png", 512.0f, 384.0f, &ScenePilihBermain::_panel},
-      {"TitlePilih.png", 512.0f, 682.0f, &ScenePilihBermain::_title},
+      {"Background.png", 512.0f, 384.0f, false, kCentre, &ScenePilihBermain::_background},
+      {"PanelPilihPermainan.png", 512.0f, 384.0f, false, kCentre, &ScenePilihBermain::_panel},
+      {"TitlePilih.png", 512.0f, 682.0f, false, kCentre, &ScenePilihBermain::_title},
   };
   // Menu order; the games stand left to right by module number.
   static constexpr Button kButtons[] = {
@@ -73,14 +68,7 @@ bool ScenePilihBermain::init() {
   if (!beginBuild("ScenePilihBermain")) {
     return false;
   }
-  for (const auto& picture : Layout::kPictures) {
-    pw::RefPtr<pw::Sprite> sprite = TirvoRes::createSprite(picture.name);
-    if (sprite) {
-      sprite->setPosition(picture.x + rx, picture.y);
-      addChild(sprite, 0);
-    }
-    this->*picture.slot = sprite.get();
-  }
+  addPictures(Layout::kPictures);
   addButtons(Layout::kButtons);
   setBackButton(_buttonKembali, &ScenePilihBermain::ButtonKembaliCallback);
   finishBuild();
