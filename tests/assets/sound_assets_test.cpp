@@ -235,7 +235,8 @@ TEST_F(SoundAssetsTest, BothMusicLoopsShareOneLoudnessAndEveryVoiceStandsWellAbo
   // Under the voices, yet not so soft that it is no longer heard.
   EXPECT_GE(quieter, -26.0);
   for (const auto& [path, level] : voices) {
-    EXPECT_GE(level - louder, kVoiceOverMusicDb) << path << " at " << level << " dB RMS, the music at " << louder;
+    EXPECT_GE(level - louder, kVoiceOverMusicDb)
+        << path << " at " << level << " dB RMS, the music at " << louder;
   }
 }
 

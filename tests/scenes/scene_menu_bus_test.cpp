@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -59,9 +60,9 @@ bool differ(const Frame& a, const Frame& b, int x, int y) {
 }
 
 struct Views {
-  std::unique_ptr<Frame> drawn;   // everything
-  std::unique_ptr<Frame> noCab;   // the cab hidden
-  std::unique_ptr<Frame> noBus;   // cab and body hidden
+  std::unique_ptr<Frame> drawn;  // everything
+  std::unique_ptr<Frame> noCab;  // the cab hidden
+  std::unique_ptr<Frame> noBus;  // cab and body hidden
 };
 
 class MenuBusTest : public testing::TestWithParam<float> {
@@ -180,7 +181,8 @@ void expectJoined(const Views& v, const pw::Rect& bodyBox) {
   for (int x = j.firstColumn; x <= j.lastColumn; ++x) {
     const auto i = static_cast<size_t>(x - j.firstColumn);
     ASSERT_GE(j.roof[i], 0) << "column " << x;
-    for (int y = std::max(0, j.roof[i] - 40); y <= j.roof[i] - 3; ++y) above += differ(drawn, noCab, x, y) ? 1 : 0;
+    for (int y = std::max(0, j.roof[i] - 40); y <= j.roof[i] - 3; ++y)
+      above += differ(drawn, noCab, x, y) ? 1 : 0;
   }
   EXPECT_EQ(above, 0) << "pixels of the cab above the body's roof, right of its front at x " << j.front;
   const int lowestFloor = *std::min_element(j.floor.begin(), j.floor.end());
@@ -218,8 +220,8 @@ void expectJoined(const Views& v, const pw::Rect& bodyBox) {
       if (through++ == 0) first = " (first at " + std::to_string(x) + ", " + std::to_string(y) + ")";
     }
   }
-  EXPECT_EQ(through, 0) << "pixels behind the bus show in the seam between the cab and the body at x " << j.front
-                        << first;
+  EXPECT_EQ(through, 0) << "pixels behind the bus show in the seam between the cab and the body at x "
+                        << j.front << first;
 }
 
 TEST_P(MenuBusTest, CabAndBodyJoinAtEverySizeTheTouchGivesTheBody) {
@@ -278,8 +280,8 @@ TEST_P(MenuBusTest, TheSettingsButtonCoversNoWheel) {
     const pw::Rect box = GameHarness::getWorldBoundingBox(gear);
     const int h = under.height();
     int hidden = 0;
-    for (int y = std::max(0, static_cast<int>(h - box.getMaxY())); y < std::min(h, static_cast<int>(h - box.getMinY()));
-         ++y) {
+    for (int y = std::max(0, static_cast<int>(h - box.getMaxY()));
+         y < std::min(h, static_cast<int>(h - box.getMinY())); ++y) {
       for (int x = std::max(0, static_cast<int>(box.getMinX()));
            x < std::min(under.width(), static_cast<int>(box.getMaxX())); ++x) {
         hidden += differ(shown, under, x, y) && tyre(under.at(x, y)) ? 1 : 0;
