@@ -7,6 +7,7 @@
 #include "app/scene_splash.hpp"
 #include "engine/base/log.hpp"
 #include "play/scene_bermain01.hpp"
+#include "play/scene_bermain02.hpp"
 #include "scenes/scene_bye.hpp"
 #include "scenes/scene_exit.hpp"
 #include "scenes/scene_menu.hpp"
@@ -37,7 +38,7 @@ constexpr Screen kScreens[] = {
     {ScreenId::Bye, "SceneBye", &SceneBye::scene},
     {ScreenId::Result, "SceneResult", &SceneResult::scene},
     {ScreenId::Bermain01, "SceneBermain01", &SceneBermain01::scene},
-    {ScreenId::Bermain02, "SceneBermain02", nullptr},
+    {ScreenId::Bermain02, "SceneBermain02", &SceneBermain02::scene},
     {ScreenId::Bermain03, "SceneBermain03", nullptr},
     {ScreenId::Bermain04, "SceneBermain04", nullptr},
     {ScreenId::BelajarMobil, "SceneBelajarMobil", nullptr},

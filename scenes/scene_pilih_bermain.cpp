@@ -80,8 +80,8 @@ bool ScenePilihBermain::init() {
 
 void ScenePilihBermain::ButtonKembaliCallback(pw::Ref* /*sender*/) { choose(kToMenu); }
 
-// The memory cards, the motorbike ride and the bus trip are not built yet:
-// their buttons answer with the touch sound and stay on this screen.
+// The motorbike ride and the bus trip are not built yet: their buttons
+// answer with the touch sound and stay on this screen.
 void ScenePilihBermain::ButtonKavrolinCallback(pw::Ref* /*sender*/) {
   if (_freeze) {
     return;
@@ -96,12 +96,7 @@ void ScenePilihBermain::ButtonBerkendaraCallback(pw::Ref* /*sender*/) {
   TirvoAudio::playEffect("sfx/touch", false);
 }
 
-void ScenePilihBermain::ButtonTebakGambarCallback(pw::Ref* /*sender*/) {
-  if (_freeze) {
-    return;
-  }
-  TirvoAudio::playEffect("sfx/touch", false);
-}
+void ScenePilihBermain::ButtonTebakGambarCallback(pw::Ref* /*sender*/) { choose(kToBermain02); }
 
 void ScenePilihBermain::ButtonKotakCallback(pw::Ref* /*sender*/) { choose(kToBermain01); }
 
@@ -189,6 +184,9 @@ void ScenePilihBermain::afterClosing() {
       break;
     case kToBermain01:
       replaceWith(SceneBermain01::scene());
+      break;
+    case kToBermain02:
+      replaceWith(kavrolin::ScreenId::Bermain02);
       break;
     default:
       // The other play modules have no screen yet; stay here.

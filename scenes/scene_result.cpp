@@ -1,5 +1,6 @@
 #include "scenes/scene_result.hpp"
 
+#include "app/screen_registry.hpp"
 #include "engine/core/actions.hpp"
 #include "engine/render/label.hpp"
 #include "engine/render/particle_system.hpp"
@@ -328,8 +329,11 @@ void SceneResult::afterClosing() {
     case SceneBermain01::kModule:
       factory = &SceneBermain01::scene;
       break;
+    case 2:  // the memory card game
+      factory = [] { return kavrolin::makeScreen(kavrolin::ScreenId::Bermain02); };
+      break;
     default:
-      // Modules 2 to 4 have no screen yet: no interstitial, and the result
+      // Modules 3 and 4 have no screen yet: no interstitial, and the result
       // screen stays with its buttons working.
       pw::logError("SceneResult: module %d has no screen to open", _destination);
       return;
