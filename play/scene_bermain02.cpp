@@ -42,8 +42,8 @@ struct SceneBermain02::Layout {
   using Button = SceneBase::ButtonEntry<SceneBermain02>;
   // Menu order. The board-size buttons wait one screen above where they rest.
   static constexpr Button kButtons[] = {
-      {"ButtonKembali1.png", "ButtonKembali2.png", 965.0f, 709.0f, true, &SceneBermain02::ButtonKembaliCallback,
-       &SceneBermain02::_buttonKembali},
+      {"ButtonKembali1.png", "ButtonKembali2.png", 965.0f, 709.0f, true,
+       &SceneBermain02::ButtonKembaliCallback, &SceneBermain02::_buttonKembali},
       {"ButtonMulai1.png", "ButtonMulai2.png", 512.0f, 240.0f, false, &SceneBermain02::ButtonMulaiCallback,
        &SceneBermain02::_buttonMulai},
       {"Button2x21.png", "Button2x22.png", 350.0f, 1222.0f, false, &SceneBermain02::Button2x2Callback,
@@ -93,7 +93,11 @@ struct SceneBermain02::Layout {
       {6, 3, {272.0f, 512.0f, 752.0f}, {520.0f, 248.0f}, 0.85f},
       {12, 4, {212.0f, 412.0f, 612.0f, 812.0f}, {568.0f, 384.0f, 200.0f}, 0.65f},
       {24, 6, {137.0f, 287.0f, 437.0f, 587.0f, 737.0f, 887.0f}, {586.0f, 450.0f, 318.0f, 184.0f}, 0.45f},
-      {28, 7, {152.0f, 272.0f, 392.0f, 512.0f, 632.0f, 752.0f, 872.0f}, {586.0f, 450.0f, 318.0f, 184.0f}, 0.45f},
+      {28,
+       7,
+       {152.0f, 272.0f, 392.0f, 512.0f, 632.0f, 752.0f, 872.0f},
+       {586.0f, 450.0f, 318.0f, 184.0f},
+       0.45f},
   };
   static constexpr float kLift = 30.0f;
 
@@ -298,8 +302,8 @@ void SceneBermain02::chooseBoard(int mode) {
 }
 
 void SceneBermain02::mulai() {
-  pw::Sprite** help[] = {&_helpTeks,        &_panahAtas,     &_panahBawah,       &_sampleBackTop,
-                         &_sampleFaceTop,   &_sampleBackBottom, &_sampleFaceBottom};
+  pw::Sprite** help[] = {&_helpTeks,      &_panahAtas,        &_panahBawah,      &_sampleBackTop,
+                         &_sampleFaceTop, &_sampleBackBottom, &_sampleFaceBottom};
   for (pw::Sprite** slot : help) {
     if (*slot != nullptr) {
       (*slot)->removeFromParentAndCleanup(true);
@@ -320,8 +324,8 @@ void SceneBermain02::animasiInPilihan() {
   pw::Node* choice[] = {_panelSetting, _button2x2, _button3x2, _button4x3, _button6x3, _button7x4};
   for (pw::Node* node : choice) {
     if (node != nullptr) {
-      node->runAction(pw::EaseBackOut::create(
-          pw::MoveBy::create(Layout::kChoiceSeconds, {0.0f, -Layout::kChoiceDrop})));
+      node->runAction(
+          pw::EaseBackOut::create(pw::MoveBy::create(Layout::kChoiceSeconds, {0.0f, -Layout::kChoiceDrop})));
     }
   }
 }
@@ -531,8 +535,9 @@ void SceneBermain02::cekKartu() {
   _score = std::max(0, _score - Layout::kMissPoints);
   updateSkor();
   auto turnBack = [this, s](int i) {
-    return Sequence::create(CallFunc::create([this] { sKartu(); }), ScaleTo::create(Layout::kFlipHalf, 0.0f, s),
-                            CallFunc::create([this, i] { tutupKartu(i); }), ScaleTo::create(Layout::kFlipHalf, s));
+    return Sequence::create(
+        CallFunc::create([this] { sKartu(); }), ScaleTo::create(Layout::kFlipHalf, 0.0f, s),
+        CallFunc::create([this, i] { tutupKartu(i); }), ScaleTo::create(Layout::kFlipHalf, s));
   };
   if (pw::Sprite* second = getCard(_second)) {
     second->runAction(turnBack(_second));
@@ -565,10 +570,9 @@ void SceneBermain02::showMark(const char* mark, const char* points) {
     sign->setPosition(at);
     sign->setOpacity(0);
     addChild(sign, Layout::kMarkZ);
-    sign->runAction(Sequence::create(pw::FadeIn::create(Layout::kMarkFade),
-                                     ScaleTo::create(Layout::kMarkStep, Layout::kMarkGrow),
-                                     ScaleTo::create(Layout::kMarkStep, Layout::kMarkShrink),
-                                     pw::RemoveSelf::create()));
+    sign->runAction(Sequence::create(
+        pw::FadeIn::create(Layout::kMarkFade), ScaleTo::create(Layout::kMarkStep, Layout::kMarkGrow),
+        ScaleTo::create(Layout::kMarkStep, Layout::kMarkShrink), pw::RemoveSelf::create()));
   }
   pw::RefPtr<pw::Sprite> poin = TirvoRes::createSprite(points);
   if (poin) {
@@ -576,9 +580,10 @@ void SceneBermain02::showMark(const char* mark, const char* points) {
     poin->setOpacity(0);
     addChild(poin, Layout::kMarkZ);
     const pw::Vec2 scorePanel = _panelSkor != nullptr ? _panelSkor->getPosition() : at;
-    poin->runAction(Sequence::create(pw::FadeIn::create(Layout::kMarkFade),
-                                     pw::JumpTo::create(Layout::kPointsJump, scorePanel, Layout::kPointsHeight, 1),
-                                     CallFunc::create([this] { updateSkor(); }), pw::RemoveSelf::create()));
+    poin->runAction(
+        Sequence::create(pw::FadeIn::create(Layout::kMarkFade),
+                         pw::JumpTo::create(Layout::kPointsJump, scorePanel, Layout::kPointsHeight, 1),
+                         CallFunc::create([this] { updateSkor(); }), pw::RemoveSelf::create()));
   }
 }
 

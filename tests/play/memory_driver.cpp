@@ -37,8 +37,9 @@ pw::Vec2 MemoryDriver::cardCentre(int i) const {
 std::string MemoryDriver::faceOf(int i) const {
   const SceneBermain02* g = game();
   const pw::Node* card = g != nullptr ? g->getCard(i) : nullptr;
-  const auto* face =
-      card != nullptr ? dynamic_cast<const pw::Sprite*>(card->getChildByTag(SceneBermain02::kFaceTag)) : nullptr;
+  const auto* face = card != nullptr
+                         ? dynamic_cast<const pw::Sprite*>(card->getChildByTag(SceneBermain02::kFaceTag))
+                         : nullptr;
   if (face == nullptr) {
     return "";
   }

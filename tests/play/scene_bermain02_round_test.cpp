@@ -90,24 +90,23 @@ TEST_P(MemoryGameTest, AWholeGameEndsAtZeroWithItsScoreAndStarsOnTheResult) {
   EXPECT_EQ(harness.countAudio("playEffect sfx/timetick.ogg loop=0"), 10u);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Boards, MemoryGameTest,
-    testing::Values(
-        // Seven boards of two pairs: 130, three stars.
-        GameCase{1, std::string(13, 'M'), 130, 3, "0130"},
-        // No taps at all.
-        GameCase{1, "", 0, 0, "0000"},
-        // A board of three pairs, dealt again, then a miss: 48.
-        GameCase{2, "MMMxMM", 48, 1, "0048"},
-        GameCase{2, "Mxxxx", 2, 1, "0002"},
-        // A miss at 0 stays 0; six pairs clear the board; five misses on the next: 50.
-        GameCase{3, "xMMMMMMxxxxx", 50, 2, "0050"},
-        GameCase{4, std::string(13, 'M') + "x", 128, 2, "0128"},
-        // All fourteen pictures, dealt again, then five misses: 130.
-        GameCase{5, std::string(14, 'M') + "xxxxx", 130, 3, "0130"}),
-    [](const testing::TestParamInfo<GameCase>& param) {
-      return "Mode" + std::to_string(param.param.mode) + "Score" + std::to_string(param.param.score);
-    });
+INSTANTIATE_TEST_SUITE_P(Boards, MemoryGameTest,
+                         testing::Values(
+                             // Seven boards of two pairs: 130, three stars.
+                             GameCase{1, std::string(13, 'M'), 130, 3, "0130"},
+                             // No taps at all.
+                             GameCase{1, "", 0, 0, "0000"},
+                             // A board of three pairs, dealt again, then a miss: 48.
+                             GameCase{2, "MMMxMM", 48, 1, "0048"}, GameCase{2, "Mxxxx", 2, 1, "0002"},
+                             // A miss at 0 stays 0; six pairs clear the board; five misses on the next: 50.
+                             GameCase{3, "xMMMMMMxxxxx", 50, 2, "0050"},
+                             GameCase{4, std::string(13, 'M') + "x", 128, 2, "0128"},
+                             // All fourteen pictures, dealt again, then five misses: 130.
+                             GameCase{5, std::string(14, 'M') + "xxxxx", 130, 3, "0130"}),
+                         [](const testing::TestParamInfo<GameCase>& param) {
+                           return "Mode" + std::to_string(param.param.mode) + "Score" +
+                                  std::to_string(param.param.score);
+                         });
 
 TEST(MemoryGameAgainTest, PlayAgainOpensTheGameOnceMoreThroughOneInterstitial) {
   GameHarness harness;

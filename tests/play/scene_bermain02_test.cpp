@@ -110,13 +110,13 @@ TEST_F(SceneBermain02Test, HelpLoopsSwayTheTextAndBlinkTheArrowsInTurn) {
     bool downShown;
   };
   const Row rows[] = {
-      {6, 2.0f, true, false},      // 0.1 s
-      {24, 8.0f, false, false},    // 0.4 s
-      {33, 9.0f, false, true},     // 0.55 s: the text went 10 right in 0.5 s, now 20 back in 1 s
-      {45, 5.0f, false, true},     // 0.75 s
-      {54, 2.0f, true, false},     // 0.9 s, the arrows' second lap
-      {90, -10.0f, false, true},   // 1.5 s
-      {99, -7.0f, true, false},    // 1.65 s
+      {6, 2.0f, true, false},           // 0.1 s
+      {24, 8.0f, false, false},         // 0.4 s
+      {33, 9.0f, false, true},          // 0.55 s: the text went 10 right in 0.5 s, now 20 back in 1 s
+      {45, 5.0f, false, true},          // 0.75 s
+      {54, 2.0f, true, false},          // 0.9 s, the arrows' second lap
+      {90, -10.0f, false, true},        // 1.5 s
+      {99, -7.0f, true, false},         // 1.65 s
       {128, 8.0f / 3.0f, false, true},  // 2.133 s, the text's second lap
   };
   int now = 1;  // the harness stepped one tick after the build
@@ -132,8 +132,8 @@ TEST_F(SceneBermain02Test, HelpLoopsSwayTheTextAndBlinkTheArrowsInTurn) {
 TEST_F(SceneBermain02Test, StartRemovesTheHelpAndABoardSizeIsChosenOnce) {
   driver.openBoardChoice();
   EXPECT_EQ(harness.countAudio(kTouch), 1u);
-  for (const char* help : {"HelpTeks.png", "HelpPanahAtas.png", "HelpPanahBawah.png", "Kartu00Tutup.png",
-                           "Kartu03.png"}) {
+  for (const char* help :
+       {"HelpTeks.png", "HelpPanahAtas.png", "HelpPanahBawah.png", "Kartu00Tutup.png", "Kartu03.png"}) {
     EXPECT_EQ(harness.findByFrameName(help), nullptr) << help;
   }
   for (pw::Node* child : harness.getScreen()->getChildren()) {
@@ -229,11 +229,11 @@ TEST_F(SceneBermain02Test, TimelineOfTheChoiceThePanelsAndTheFirstPreview) {
     bool faceUp;
   };
   const Flip flips[] = {
-      {15, 1, 1.0, false},    {18, 1, 0.75, false},  {21, 1, 0.5, false},   {26, 1, 1.0 / 12, false},
-      {28, 1, 1.0 / 12, true}, {33, 1, 0.5, true},   {39, 1, 1.0, true},    {45, 3, 1.0, false},
-      {51, 3, 0.5, false},    {63, 3, 0.5, true},    {150, 1, 1.0, true},   {159, 1, 1.0, true},
-      {165, 1, 0.5, true},    {170, 1, 1.0 / 12, true}, {172, 1, 1.0 / 12, false}, {177, 1, 0.5, false},
-      {183, 1, 1.0, false},   {189, 3, 1.0, true},   {195, 3, 0.5, true},   {207, 3, 0.5, false},
+      {15, 1, 1.0, false},     {18, 1, 0.75, false},     {21, 1, 0.5, false},       {26, 1, 1.0 / 12, false},
+      {28, 1, 1.0 / 12, true}, {33, 1, 0.5, true},       {39, 1, 1.0, true},        {45, 3, 1.0, false},
+      {51, 3, 0.5, false},     {63, 3, 0.5, true},       {150, 1, 1.0, true},       {159, 1, 1.0, true},
+      {165, 1, 0.5, true},     {170, 1, 1.0 / 12, true}, {172, 1, 1.0 / 12, false}, {177, 1, 0.5, false},
+      {183, 1, 1.0, false},    {189, 3, 1.0, true},      {195, 3, 0.5, true},       {207, 3, 0.5, false},
       {213, 3, 1.0, false},
   };
   for (const Flip& f : flips) {
