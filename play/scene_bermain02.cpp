@@ -14,26 +14,23 @@
 #include "services/tirvo_res.hpp"
 
 struct SceneBermain02::Layout {
-  struct Picture {
-    const char* name;
-    float x;
-    float y;
-    pw::Sprite* SceneBermain02::*slot;
-  };
+  using Picture = SceneBase::PictureEntry<SceneBermain02>;
 
-  static constexpr Picture kBackground = {"Background.png", 512.0f, 384.0f, &SceneBermain02::_background};
+  static constexpr Picture kBackground[] = {
+      {"Background.png", 512.0f, 384.0f, false, kCentre, &SceneBermain02::_background},
+  };
   // Drawn over the dim layer, in this order. The three panels wait above the screen.
   static constexpr Picture kPictures[] = {
-      {"Kartu00Tutup.png", 387.0f, 550.0f, &SceneBermain02::_sampleBackTop},
-      {"Kartu03.png", 637.0f, 550.0f, &SceneBermain02::_sampleFaceTop},
-      {"Kartu00Tutup.png", 387.0f, 278.0f, &SceneBermain02::_sampleBackBottom},
-      {"Kartu03.png", 637.0f, 278.0f, &SceneBermain02::_sampleFaceBottom},
-      {"HelpPanahAtas.png", 512.0f, 535.0f, &SceneBermain02::_panahAtas},
-      {"HelpPanahBawah.png", 512.0f, 383.0f, &SceneBermain02::_panahBawah},
-      {"HelpTeks.png", 512.0f, 461.0f, &SceneBermain02::_helpTeks},
-      {"PanelTimer.png", 347.0f, 832.0f, &SceneBermain02::_panelTimer},
-      {"PanelSkor.png", 678.0f, 832.0f, &SceneBermain02::_panelSkor},
-      {"PanelSetting.png", 512.0f, 1152.0f, &SceneBermain02::_panelSetting},
+      {"Kartu00Tutup.png", 387.0f, 550.0f, false, kCentre, &SceneBermain02::_sampleBackTop},
+      {"Kartu03.png", 637.0f, 550.0f, false, kCentre, &SceneBermain02::_sampleFaceTop},
+      {"Kartu00Tutup.png", 387.0f, 278.0f, false, kCentre, &SceneBermain02::_sampleBackBottom},
+      {"Kartu03.png", 637.0f, 278.0f, false, kCentre, &SceneBermain02::_sampleFaceBottom},
+      {"HelpPanahAtas.png", 512.0f, 535.0f, false, kCentre, &SceneBermain02::_panahAtas},
+      {"HelpPanahBawah.png", 512.0f, 383.0f, false, kCentre, &SceneBermain02::_panahBawah},
+      {"HelpTeks.png", 512.0f, 461.0f, false, kCentre, &SceneBermain02::_helpTeks},
+      {"PanelTimer.png", 347.0f, 832.0f, false, kCentre, &SceneBermain02::_panelTimer},
+      {"PanelSkor.png", 678.0f, 832.0f, false, kCentre, &SceneBermain02::_panelSkor},
+      {"PanelSetting.png", 512.0f, 1152.0f, false, kCentre, &SceneBermain02::_panelSetting},
   };
   static constexpr pw::Color4B kDim{0, 0, 0, 150};
   // Inside the board-size panel, in the panel's own coordinates.
@@ -157,24 +154,14 @@ bool SceneBermain02::init() {
   }
   initSrc();
 
-  auto addPicture = [this](const Layout::Picture& picture) {
-    pw::RefPtr<pw::Sprite> sprite = TirvoRes::createSprite(picture.name);
-    if (sprite) {
-      sprite->setPosition(picture.x + rx, picture.y);
-      addChild(sprite, 0);
-    }
-    this->*picture.slot = sprite.get();
-  };
-  addPicture(Layout::kBackground);
+  addPictures(Layout::kBackground);
   pw::RefPtr<pw::LayerColor> dim = pw::LayerColor::create(Layout::kDim);
   if (dim) {
     dim->setPosition(0.0f, 0.0f);
     addChild(dim, 0);
   }
   _dim = dim.get();
-  for (const auto& picture : Layout::kPictures) {
-    addPicture(picture);
-  }
+  addPictures(Layout::kPictures);
   if (_panelSetting != nullptr) {
     pw::RefPtr<pw::Sprite> title = TirvoRes::createSprite("TeksPilihKesulitan.png");
     if (title) {
