@@ -197,6 +197,36 @@ TEST_P(MemoryScreensTest, NoCardOverlapsAnotherCardOrAPanel) {
   }
 }
 
+TEST(MemoryMarksScreenTest, AMatchAndAMissWithTheirMarksOnTheirWay) {
+  GameHarness harness;
+  if (!harness.packsLoaded()) GTEST_SKIP() << "the texture packs are not built";
+  const std::string folder = std::string(KAVROLIN_TEST_DATA_HOME) + "/screens/";
+  std::filesystem::create_directories(folder);
+  pw::seedRandom(9);
+  harness.runScene(SceneBermain02::scene());
+  harness.stepTicks(1);
+  MemoryDriver driver(harness);
+  driver.startBoard(3);
+  ASSERT_FALSE(testing::Test::HasFatalFailure());
+  driver.playMatch();
+  const int first = driver.firstClosedCard();
+  driver.tapCard(first);
+  ASSERT_TRUE(driver.waitForTouches(0.5));
+  driver.tapCard(driver.partnerOf(first));
+  // Mid-way: the tick grown, the points jumping towards the score.
+  harness.stepSeconds(0.7 + 0.2);
+  EXPECT_NE(harness.findByFrameName("Benar.png"), nullptr);
+  EXPECT_TRUE(harness.saveFrame(folder + "memory_match.png"));
+  ASSERT_TRUE(driver.waitForTouches(1.0));
+  const int other = driver.firstClosedCard();
+  driver.tapCard(other);
+  ASSERT_TRUE(driver.waitForTouches(0.5));
+  driver.tapCard(driver.closedCardUnlike(other));
+  harness.stepSeconds(0.7 + 0.2);
+  EXPECT_NE(harness.findByFrameName("Salah.png"), nullptr);
+  EXPECT_TRUE(harness.saveFrame(folder + "memory_miss.png"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Shapes, MemoryScreensTest,
                          testing::Values(pw::Size{1024.0f, 768.0f}, pw::Size{1366.0f, 768.0f}),
                          [](const testing::TestParamInfo<pw::Size>& param) {
