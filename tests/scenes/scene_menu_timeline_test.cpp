@@ -9,7 +9,6 @@
 #include "app/screen_id.hpp"
 #include "app/screen_registry.hpp"
 #include "support/easing.hpp"
-#include "support/frames.hpp"
 #include "support/game_harness.hpp"
 #include "support/timeline.hpp"
 
@@ -148,12 +147,15 @@ TEST(SceneMenuTimeline, EveryPictureMovesAsDesignedFromTheOpeningToTheClosing) {
     if (!harness.packsLoaded()) GTEST_SKIP() << "the texture packs are not built";
     harness.runScene(kavrolin::makeScreen(kavrolin::ScreenId::Menu));
     Timeline timeline(harness);
-    const float w = Timeline::width();
-    timeline.play(openingRows(w));
-    if (width == 1366.0f) {
-      // Halfway into the slides, then at rest.
-      (void)kavrolin::test::keepFrame(harness, KAVROLIN_TEST_DATA_HOME, "menu_10_8s");
+    timeline.keepFramesIn(KAVROLIN_TEST_DATA_HOME);
+    const bool wide = width == 1366.0f;
+    std::vector<Keyframe> opening = openingRows(Timeline::width());
+    // Frames to look at: halfway into the slides, and at rest with the title drifted.
+    for (Keyframe& row : opening) {
+      if (row.at == 0.65 && row.node == kMascot) row.keep = wide ? "menu_16x9_0_65s" : "menu_4x3_0_65s";
+      if (row.at == 10.8) row.keep = wide ? "menu_16x9_10_8s" : "menu_4x3_10_8s";
     }
+    timeline.play(opening);
 
     // The mascot waves when touched: the hand turns to 10° in 0.1 s, to -10° in 0.5 s, back in 0.5 s.
     timeline.stepTo(11.0);
@@ -199,6 +201,7 @@ TEST(SceneMenuTimeline, EveryPictureMovesAsDesignedFromTheOpeningToTheClosing) {
     // blinking (yellow comes on at 19.9 s); the play selection comes 1 s after the press.
     timeline.stepTo(19.6 - 2 * kTick);
     Timeline closing(harness);
+    closing.keepFramesIn(KAVROLIN_TEST_DATA_HOME);
     closing.pressAt({638 + Timeline::rx(), 324});
     ASSERT_EQ(closing.origin(), timeline.tickOf(19.6));
     const float out = ease::lerp(0, 1, ease::backIn(0.5));  // -0.0877 halfway
@@ -212,7 +215,7 @@ TEST(SceneMenuTimeline, EveryPictureMovesAsDesignedFromTheOpeningToTheClosing) {
         {.at = 0.25, .node = kBelajar, .scale = 1 - out},
         {.at = 0.25, .node = kBermain, .scale = 1 - out},
         {.at = 0.25, .node = kSetting, .x = 949 + 300 * out, .y = 75 - 300 * out, .place = Place::RightEdge},
-        {.at = 0.25, .node = kMascot, .x = 164 - 1000 * out, .y = 72 + 300 * out},
+        {.at = 0.25, .node = kMascot, .x = 164 - 1000 * out, .y = 72 + 300 * out, .keep = wide ? "menu_16x9_closing_0_25s" : nullptr},
         {.at = 0.25, .node = kHand, .x = 325 - 1000 * out, .y = 74 + 300 * out},
         {.at = 0.25, .node = kBus, .x = 1010 + 500 * out, .y = 172 + 300 * out},
         {.at = 0.25, .node = kBusFront, .x = 787 + 500 * out, .y = 108 + 300 * out},
