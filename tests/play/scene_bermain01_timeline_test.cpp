@@ -21,8 +21,8 @@
 namespace {
 
 using kavrolin::test::GameHarness;
-using kavrolin::test::Keyframe;
 using kavrolin::test::kColourLayer;
+using kavrolin::test::Keyframe;
 using kavrolin::test::Place;
 using kavrolin::test::Timeline;
 namespace ease = kavrolin::test::ease;
@@ -37,11 +37,11 @@ struct Spot {
   float y;
 };
 constexpr Spot kSpots[kItems] = {
-    {"Alat1.png", 717, 485}, {"Alat2.png", 780, 484}, {"Alat3.png", 717, 380},  {"Alat4.png", 792, 379},
-    {"Alat5.png", 830, 467}, {"Alat6.png", 694, 295}, {"Alat7.png", 875, 313},  {"Alat8.png", 748, 295},
+    {"Alat1.png", 717, 485}, {"Alat2.png", 780, 484},  {"Alat3.png", 717, 380}, {"Alat4.png", 792, 379},
+    {"Alat5.png", 830, 467}, {"Alat6.png", 694, 295},  {"Alat7.png", 875, 313}, {"Alat8.png", 748, 295},
     {"Alat9.png", 901, 469}, {"Alat10.png", 817, 325}, {"Obat1.png", 129, 517}, {"Obat2.png", 134, 435},
-    {"Obat3.png", 130, 340}, {"Obat4.png", 133, 267}, {"Obat5.png", 224, 508},  {"Obat6.png", 222, 421},
-    {"Obat7.png", 217, 303}, {"Obat8.png", 292, 490}, {"Obat9.png", 290, 391},  {"Obat10.png", 307, 292},
+    {"Obat3.png", 130, 340}, {"Obat4.png", 133, 267},  {"Obat5.png", 224, 508}, {"Obat6.png", 222, 421},
+    {"Obat7.png", 217, 303}, {"Obat8.png", 292, 490},  {"Obat9.png", 290, 391}, {"Obat10.png", 307, 292},
 };
 constexpr pw::Vec2 kToolBox{804, 397};
 constexpr pw::Vec2 kFirstAidBox{220, 397};
@@ -51,7 +51,8 @@ int pictureOf(const pw::Node* item) {
   const auto* sprite = dynamic_cast<const pw::Sprite*>(item);
   if (sprite == nullptr) return -1;
   for (int i = 0; i < kItems; ++i) {
-    if (sprite->getSpriteFrame() == pw::SpriteFrameCache::getInstance().getSpriteFrameByName(kSpots[i].picture)) {
+    if (sprite->getSpriteFrame() ==
+        pw::SpriteFrameCache::getInstance().getSpriteFrameByName(kSpots[i].picture)) {
       return i;
     }
   }
@@ -82,7 +83,8 @@ class SortingTimeline : public testing::Test {
     ASSERT_TRUE(harness.stepUntil(
         [this, tag] {
           pw::Node* n = item(tag);
-          return n != nullptr && n->getNumberOfRunningActions() == 0 && std::abs(n->getPositionY() - 384.0f) < 0.01f;
+          return n != nullptr && n->getNumberOfRunningActions() == 0 &&
+                 std::abs(n->getPositionY() - 384.0f) < 0.01f;
         },
         3.0))
         << "item " << tag;
@@ -136,7 +138,9 @@ TEST_F(SortingTimeline, HelpDropsCorrectAndWrongDropsAndEveryPictureAtItsOwnSpot
       {.at = 1.9, .node = "Obat1.png", .scale = 1.1f},
       {.at = 2.0, .node = "HelpTeks2.png", .x = 545},
       {.at = 2.25, .node = "HelpTeks2.png", .x = 550},
-      {.at = 2.6 - kTick, .sound = "playEffect sfx/voices_id/title_bermain_memisahkan_ins.ogg loop=0", .heard = 0},
+      {.at = 2.6 - kTick,
+       .sound = "playEffect sfx/voices_id/title_bermain_memisahkan_ins.ogg loop=0",
+       .heard = 0},
       {.at = 2.6, .sound = "playEffect sfx/voices_id/title_bermain_memisahkan_ins.ogg loop=0", .heard = 1},
   });
 
@@ -167,7 +171,8 @@ TEST_F(SortingTimeline, HelpDropsCorrectAndWrongDropsAndEveryPictureAtItsOwnSpot
     fall.push_back({.at = 0.5, .node = tags[i].c_str(), .x = x, .y = y - fell});
     fall.push_back({.at = 1.0, .node = tags[i].c_str(), .x = x, .y = y - 768});
   }
-  std::stable_sort(fall.begin(), fall.end(), [](const Keyframe& a, const Keyframe& b) { return a.at < b.at; });
+  std::stable_sort(fall.begin(), fall.end(),
+                   [](const Keyframe& a, const Keyframe& b) { return a.at < b.at; });
   fall[3].keep = "sorting_drop_0_5s";
   drop.play(fall);
   harness.stepTicks(1);
@@ -186,11 +191,22 @@ TEST_F(SortingTimeline, HelpDropsCorrectAndWrongDropsAndEveryPictureAtItsOwnSpot
       {.at = 0, .node = "#0", .x = right.x, .y = right.y, .place = Place::Screen, .scale = 0.5f},
       {.at = 0, .node = "Benar.png", .x = right.x, .y = right.y, .place = Place::Screen, .scale = 0},
       {.at = 0, .sound = "playEffect sfx/benar.ogg loop=0", .heard = 0},
-      {.at = 0.1, .node = "#0", .x = (right.x + spot.x + Timeline::rx()) / 2, .y = (right.y + spot.y) / 2, .place = Place::Screen, .scale = 0.5f},
+      {.at = 0.1,
+       .node = "#0",
+       .x = (right.x + spot.x + Timeline::rx()) / 2,
+       .y = (right.y + spot.y) / 2,
+       .place = Place::Screen,
+       .scale = 0.5f},
       {.at = 0.1, .sound = "playEffect sfx/benar.ogg loop=0", .heard = 1},
       {.at = 0.2, .node = "#0", .x = spot.x, .y = spot.y, .scale = 0.5f},
       {.at = 0.2, .node = "#1", .x = x1, .y = 1152},
-      {.at = 0.25, .node = "Benar.png", .x = right.x, .y = right.y + 45, .place = Place::Screen, .scale = 0.5f, .keep = "sorting_filed_0_25s"},
+      {.at = 0.25,
+       .node = "Benar.png",
+       .x = right.x,
+       .y = right.y + 45,
+       .place = Place::Screen,
+       .scale = 0.5f,
+       .keep = "sorting_filed_0_25s"},
       {.at = 0.45, .node = "#1", .x = x1, .y = 1152 - fell},
       {.at = 0.5 - kTick, .node = "Benar.png", .y = right.y + 90 - 3, .place = Place::Screen},
       {.at = 0.5, .node = "Benar.png", .gone = true},
@@ -221,10 +237,20 @@ TEST_F(SortingTimeline, HelpDropsCorrectAndWrongDropsAndEveryPictureAtItsOwnSpot
   missed.play({
       {.at = 0, .node = "#1", .x = wrong.x, .y = wrong.y, .place = Place::Screen, .scale = 0.5f},
       {.at = 0, .node = "Salah.png", .x = wrong.x, .y = wrong.y, .place = Place::Screen, .scale = 0},
-      {.at = 0.1, .node = "#1", .x = (wrong.x + cx) / 2, .y = (wrong.y + 384) / 2, .place = Place::Screen, .scale = 0.75f},
+      {.at = 0.1,
+       .node = "#1",
+       .x = (wrong.x + cx) / 2,
+       .y = (wrong.y + 384) / 2,
+       .place = Place::Screen,
+       .scale = 0.75f},
       {.at = 0.1, .sound = "playEffect sfx/voices_id/salah.ogg loop=0", .heard = 1},
       {.at = 0.2, .node = "#1", .x = x1, .y = 384, .scale = 1},
-      {.at = 0.25, .node = "Salah.png", .x = wrong.x, .y = wrong.y + 45, .place = Place::Screen, .scale = 0.5f},
+      {.at = 0.25,
+       .node = "Salah.png",
+       .x = wrong.x,
+       .y = wrong.y + 45,
+       .place = Place::Screen,
+       .scale = 0.5f},
       {.at = 0.5, .node = "Salah.png", .gone = true},
   });
 
@@ -238,14 +264,17 @@ TEST_F(SortingTimeline, HelpDropsCorrectAndWrongDropsAndEveryPictureAtItsOwnSpot
     ASSERT_GE(picture, 0);
     lastDrop = dropAt(tag, box(picture < 10)).origin();
     harness.stepSeconds(0.2);
-    EXPECT_NEAR(GameHarness::getWorldPosition(item(tag)).x, kSpots[picture].x + Timeline::rx(), 0.01f) << kSpots[picture].picture;
-    EXPECT_NEAR(GameHarness::getWorldPosition(item(tag)).y, kSpots[picture].y, 0.01f) << kSpots[picture].picture;
+    EXPECT_NEAR(GameHarness::getWorldPosition(item(tag)).x, kSpots[picture].x + Timeline::rx(), 0.01f)
+        << kSpots[picture].picture;
+    EXPECT_NEAR(GameHarness::getWorldPosition(item(tag)).y, kSpots[picture].y, 0.01f)
+        << kSpots[picture].picture;
   }
-  Timeline(harness, lastDrop).play({
-      {.at = 1.2 - kTick, .screen = "SceneBermain01"},
-      {.at = 1.2, .screen = "SceneResult"},
-      {.at = 1.2, .sound = "stopBackgroundMusic", .heard = 1},
-  });
+  Timeline(harness, lastDrop)
+      .play({
+          {.at = 1.2 - kTick, .screen = "SceneBermain01"},
+          {.at = 1.2, .screen = "SceneResult"},
+          {.at = 1.2, .sound = "stopBackgroundMusic", .heard = 1},
+      });
 }
 
 }  // namespace

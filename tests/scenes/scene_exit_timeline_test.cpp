@@ -30,8 +30,8 @@ struct PanelPart {
   float y;  // at rest, the panel's shift of -70 included
 };
 constexpr PanelPart kPanel[] = {
-    {"PanelSetting.png", 512, 314},  {"TeksKeluar.png", 512, 344},      {"TitleKavrolin.png", 512, 578},
-    {"ButtonClose1.png", 822, 514},  {"ButtonReview1.png", 666, 199}, {"ButtonNantiSaja1.png", 360, 199},
+    {"PanelSetting.png", 512, 314}, {"TeksKeluar.png", 512, 344},    {"TitleKavrolin.png", 512, 578},
+    {"ButtonClose1.png", 822, 514}, {"ButtonReview1.png", 666, 199}, {"ButtonNantiSaja1.png", 360, 199},
 };
 
 TEST(SceneExitTimeline, TheDimmerDarkensAndThePanelRisesOverOneSecondThenCloseLeavesAtOnce) {
@@ -51,7 +51,10 @@ TEST(SceneExitTimeline, TheDimmerDarkensAndThePanelRisesOverOneSecondThenCloseLe
         {.at = 0, .node = kColourLayer, .opacity = 0},
         {.at = 0, .node = "Background.png", .x = 512, .y = 384},
         {.at = 0, .sound = "playBackgroundMusic sfx/theme.ogg loop=1", .heard = 1},
-        {.at = 0.45, .node = kColourLayer, .opacity = ease::fade(0, 150, 0.5), .keep = wide ? "exit_0_45s" : nullptr},
+        {.at = 0.45,
+         .node = kColourLayer,
+         .opacity = ease::fade(0, 150, 0.5),
+         .keep = wide ? "exit_0_45s" : nullptr},
         {.at = 0.9, .node = kColourLayer, .opacity = 150},
         {.at = 1.0, .node = "Background.png", .x = 512, .y = 384},
     };
@@ -60,7 +63,8 @@ TEST(SceneExitTimeline, TheDimmerDarkensAndThePanelRisesOverOneSecondThenCloseLe
       rows.push_back({.at = 0.45, .node = part.picture, .x = part.x, .y = part.y - 1024 + rise});
       rows.push_back({.at = 0.9, .node = part.picture, .x = part.x, .y = part.y});
     }
-    std::stable_sort(rows.begin(), rows.end(), [](const Keyframe& a, const Keyframe& b) { return a.at < b.at; });
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const Keyframe& a, const Keyframe& b) { return a.at < b.at; });
     timeline.play(rows);
     if (wide) {
       (void)kavrolin::test::keepFrame(harness, KAVROLIN_TEST_DATA_HOME, "exit_1_0s");

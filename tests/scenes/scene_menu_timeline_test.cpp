@@ -35,8 +35,8 @@ constexpr const char* kGreen = "LampuHijau2.png";
 
 // The opening and the idle loops, in seconds from the build.
 std::vector<Keyframe> openingRows(float w) {
-  const float in = ease::lerp(0, 1, ease::backOut(0.5));         // 1.0877: back-out halfway
-  const float busIn = ease::lerp(0, 1, ease::backIn(0.5));       // -0.0877: back-in halfway
+  const float in = ease::lerp(0, 1, ease::backOut(0.5));            // 1.0877: back-out halfway
+  const float busIn = ease::lerp(0, 1, ease::backIn(0.5));          // -0.0877: back-in halfway
   const float settle = ease::lerp(1.1, 1.0, ease::bounceOut(0.5));  // 1.0234
   std::vector<Keyframe> rows = {
       // Start states: the title unseen, the two big buttons at nothing, the settings button off the
@@ -215,7 +215,11 @@ TEST(SceneMenuTimeline, EveryPictureMovesAsDesignedFromTheOpeningToTheClosing) {
         {.at = 0.25, .node = kBelajar, .scale = 1 - out},
         {.at = 0.25, .node = kBermain, .scale = 1 - out},
         {.at = 0.25, .node = kSetting, .x = 949 + 300 * out, .y = 75 - 300 * out, .place = Place::RightEdge},
-        {.at = 0.25, .node = kMascot, .x = 164 - 1000 * out, .y = 72 + 300 * out, .keep = wide ? "menu_16x9_closing_0_25s" : nullptr},
+        {.at = 0.25,
+         .node = kMascot,
+         .x = 164 - 1000 * out,
+         .y = 72 + 300 * out,
+         .keep = wide ? "menu_16x9_closing_0_25s" : nullptr},
         {.at = 0.25, .node = kHand, .x = 325 - 1000 * out, .y = 74 + 300 * out},
         {.at = 0.25, .node = kBus, .x = 1010 + 500 * out, .y = 172 + 300 * out},
         {.at = 0.25, .node = kBusFront, .x = 787 + 500 * out, .y = 108 + 300 * out},

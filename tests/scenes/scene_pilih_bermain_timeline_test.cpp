@@ -38,7 +38,8 @@ constexpr Game kGames[] = {
 };
 
 void byTime(std::vector<Keyframe>& rows) {
-  std::stable_sort(rows.begin(), rows.end(), [](const Keyframe& a, const Keyframe& b) { return a.at < b.at; });
+  std::stable_sort(rows.begin(), rows.end(),
+                   [](const Keyframe& a, const Keyframe& b) { return a.at < b.at; });
 }
 
 TEST(ScenePilihBermainTimeline, GamesSlideInKavrolinFirstAndLeaveKotakFirstWhileThePanelFades) {
@@ -66,13 +67,19 @@ TEST(ScenePilihBermainTimeline, GamesSlideInKavrolinFirstAndLeaveKotakFirstWhile
         {.at = 0.5, .node = "PanelPilihPermainan.png", .opacity = 255},
         {.at = 0.5, .node = "TitlePilih.png", .x = 512, .y = 682},
         {.at = 0.5, .node = "ButtonKembali1.png", .x = 965, .y = 709, .place = Place::RightEdge},
-        {.at = 1.1, .node = "Background.png", .x = 512, .y = 384, .keep = width == 1366.0f ? "pilih_1_1s" : nullptr},
+        {.at = 1.1,
+         .node = "Background.png",
+         .x = 512,
+         .y = 384,
+         .keep = width == 1366.0f ? "pilih_1_1s" : nullptr},
     };
     for (const Game& g : kGames) {
       rows.push_back({.at = 0, .node = g.picture, .x = g.x - w, .y = g.y});
       rows.push_back({.at = g.inAt, .node = g.picture, .x = g.x - w});
-      rows.push_back({.at = g.inAt + 0.05, .node = g.picture, .x = g.x - w + w * ease::lerp(0, 1, ease::backOut(0.1))});
-      rows.push_back({.at = g.inAt + 0.25, .node = g.picture, .x = g.x - w + w * ease::lerp(0, 1, ease::backOut(0.5))});
+      rows.push_back(
+          {.at = g.inAt + 0.05, .node = g.picture, .x = g.x - w + w * ease::lerp(0, 1, ease::backOut(0.1))});
+      rows.push_back(
+          {.at = g.inAt + 0.25, .node = g.picture, .x = g.x - w + w * ease::lerp(0, 1, ease::backOut(0.5))});
       rows.push_back({.at = g.inAt + 0.5, .node = g.picture, .x = g.x, .y = g.y});
     }
     byTime(rows);
@@ -99,8 +106,10 @@ TEST(ScenePilihBermainTimeline, GamesSlideInKavrolinFirstAndLeaveKotakFirstWhile
     };
     for (const Game& g : kGames) {
       rows.push_back({.at = g.outAt, .node = g.picture, .x = g.x, .y = g.y});
-      rows.push_back({.at = g.outAt + 0.05, .node = g.picture, .x = g.x - w * ease::lerp(0, 1, ease::backIn(0.1))});
-      rows.push_back({.at = g.outAt + 0.25, .node = g.picture, .x = g.x - w * ease::lerp(0, 1, ease::backIn(0.5))});
+      rows.push_back(
+          {.at = g.outAt + 0.05, .node = g.picture, .x = g.x - w * ease::lerp(0, 1, ease::backIn(0.1))});
+      rows.push_back(
+          {.at = g.outAt + 0.25, .node = g.picture, .x = g.x - w * ease::lerp(0, 1, ease::backIn(0.5))});
       rows.push_back({.at = g.outAt + 0.5, .node = g.picture, .x = g.x - w, .y = g.y});
     }
     byTime(rows);

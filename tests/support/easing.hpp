@@ -38,6 +38,8 @@ inline double bounceOut(double t) {
 inline float lerp(double from, double to, double e) { return static_cast<float>(from + (to - from) * e); }
 
 /// An opacity fade's value: the engine keeps whole steps, dropping the fraction.
-inline float fade(double from, double to, double t) { return static_cast<float>(std::trunc(from + (to - from) * t)); }
+inline float fade(double from, double to, double t) {
+  return static_cast<float>(std::trunc(from + (to - from) * t));
+}
 
 }  // namespace kavrolin::test::ease

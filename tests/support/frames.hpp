@@ -9,7 +9,8 @@
 namespace kavrolin::test {
 
 /// Writes <folder>/timeline/<name>.png; false when the frame cannot be drawn.
-[[nodiscard]] inline bool keepFrame(const GameHarness& harness, const std::string& folder, const std::string& name) {
+[[nodiscard]] inline bool keepFrame(const GameHarness& harness, const std::string& folder,
+                                    const std::string& name) {
   const std::filesystem::path dir = std::filesystem::path(folder) / "timeline";
   std::error_code error;
   std::filesystem::create_directories(dir, error);

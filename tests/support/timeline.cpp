@@ -10,11 +10,11 @@
 #include "engine/core/node.hpp"
 #include "engine/render/layer_color.hpp"
 #include "engine/render/progress_timer.hpp"
-#include "engine/spine/skeleton_animation.hpp"
-#include "support/frames.hpp"
 #include "engine/render/sprite.hpp"
 #include "engine/render/sprite_frame_cache.hpp"
 #include "engine/services/recording_audio_player.hpp"
+#include "engine/spine/skeleton_animation.hpp"
+#include "support/frames.hpp"
 #include "support/game_harness.hpp"
 
 namespace kavrolin::test {
