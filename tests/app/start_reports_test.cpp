@@ -14,6 +14,7 @@
 #include "app/scene_splash.hpp"
 #include "engine/core/director.hpp"
 #include "engine/core/scene.hpp"
+#include "engine/services/hostile_server.hpp"
 #include "engine/services/key_value_store.hpp"
 #include "platform/host_classes.hpp"
 #include "platform/recording_host.hpp"
@@ -223,6 +224,34 @@ TEST_F(StartReportsTest, AFailedReportIsNeitherRetriedNorKeepsTheOpenReportBack)
   EXPECT_FALSE(isFirstStart());
   harness.stepSeconds(1.0);
   EXPECT_EQ(harness.countLog("failed"), 2u);
+}
+
+// A server that takes the install report and never answers (or anyone on the plain-http path doing so)
+// may not cost the open report: it leaves after a short wait, and the install report gives up on its own.
+TEST_F(StartReportsTest, TheOpenReportLeavesWhenTheInstallReportStalls) {
+  using Reply = pw::test::HostileServer::Reply;
+  pw::test::HostileServer stalling(
+      [](const std::string& path) { return path == "/api/app_install" ? Reply::Silent : Reply::Ok; });
+  setenv("KAVROLIN_CONTENT_SERVER", stalling.address().c_str(), 1);
+  GameHarness harness({.loadPacks = false});
+  setOnline(harness, true);
+  const auto started = std::chrono::steady_clock::now();
+  harness.startGame();
+  auto until = started + std::chrono::seconds(5);
+  while (stalling.getPaths().size() < 2 && std::chrono::steady_clock::now() < until) {
+    harness.stepTicks(1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  EXPECT_EQ(stalling.getPaths(), (std::vector<std::string>{"/api/app_install", "/api/app_open"}));
+  until = started + std::chrono::seconds(8);
+  const std::string installFailed = "HTTP GET " + stalling.address() + "api/app_install?... failed";
+  while (harness.countLog(installFailed) == 0 && std::chrono::steady_clock::now() < until) {
+    harness.stepTicks(1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  EXPECT_EQ(harness.countLog(installFailed), 1u);
+  EXPECT_EQ(harness.countLog("api/app_open?... failed"), 0u);
+  EXPECT_FALSE(isFirstStart());
 }
 
 TEST(StartReportUrl, JoinsServerPathAndAnEncodedQuery) {

@@ -8,9 +8,11 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 
+#include "engine/services/hostile_server.hpp"
 #include "log_capture.hpp"
 #include "platform/bridge_functions.hpp"
 #include "platform/server_probe.hpp"
@@ -75,6 +77,23 @@ TEST_F(Desktop, InternetIsARealConnectionToTheContentServer) {
   settings.contentServer = "";  // no server configured: offline without trying
   install(settings);
   EXPECT_FALSE(GlobalVar::jniHasInternet());
+}
+
+// The splash asks on the main thread, so the check may hold a frame no longer than its bound, whatever
+// the server does: here it never completes a connection, and the game asks again and again.
+TEST_F(Desktop, TheInternetCheckNeverHoldsTheCallerLongerThanItsBound) {
+  using namespace std::chrono_literals;
+  pw::test::BlackHolePort hole;
+  ASSERT_TRUE(hole.isReady());
+  HostSettings settings;
+  settings.contentServer = hole.url("/");
+  install(settings);
+  for (int call = 0; call < 3; ++call) {
+    SCOPED_TRACE(call);
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_FALSE(GlobalVar::jniHasInternet());
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 300ms + 150ms);
+  }
 }
 
 TEST_F(Desktop, TabletFromTheWindowShapeUnlessSet) {
