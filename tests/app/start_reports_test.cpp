@@ -16,7 +16,9 @@
 #include "engine/core/scene.hpp"
 #include "engine/services/hostile_server.hpp"
 #include "engine/services/key_value_store.hpp"
+#include "platform/desktop_host.hpp"
 #include "platform/host_classes.hpp"
+#include "platform/host_settings.hpp"
 #include "platform/recording_host.hpp"
 #include "support/game_harness.hpp"
 
@@ -252,6 +254,27 @@ TEST_F(StartReportsTest, TheOpenReportLeavesWhenTheInstallReportStalls) {
   EXPECT_EQ(harness.countLog(installFailed), 1u);
   EXPECT_EQ(harness.countLog("api/app_open?... failed"), 0u);
   EXPECT_FALSE(isFirstStart());
+}
+
+// The desktop build's own internet check against a content server that swallows every connection: the
+// splash's first frame waits no longer than the check's bound, and the game goes on offline.
+TEST_F(StartReportsTest, TheSplashIsNotHeldByAServerThatSwallowsConnections) {
+  pw::test::BlackHolePort hole;
+  ASSERT_TRUE(hole.isReady());
+  setenv("KAVROLIN_CONTENT_SERVER", hole.url("/").c_str(), 1);
+  GameHarness harness({.loadPacks = false});
+  kavrolin::HostSettings settings = kavrolin::readHostSettings();
+  kavrolin::setHostTransport(std::make_shared<kavrolin::DesktopHost>(settings, kavrolin::DesktopHost::Services{}));
+  const auto started = std::chrono::steady_clock::now();
+  harness.startGame();
+  harness.stepTicks(1);
+  const auto held = std::chrono::steady_clock::now() - started;
+  EXPECT_LT(held,
+            kavrolin::DesktopHost::kInternetCheckBound + std::chrono::milliseconds(250))
+      << std::chrono::duration_cast<std::chrono::milliseconds>(held).count() << " ms";
+  EXPECT_TRUE(isFirstStart());
+  EXPECT_EQ(harness.countLog("start report:"), 0u);
+  EXPECT_EQ(harness.countLog("analytics screen: SceneSplash"), 1u);
 }
 
 TEST(StartReportUrl, JoinsServerPathAndAnEncodedQuery) {
