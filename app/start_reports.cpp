@@ -1,7 +1,6 @@
 #include "app/start_reports.hpp"
 
 #include <cstdlib>
-
 #include <memory>
 
 #include "engine/base/log.hpp"
@@ -47,7 +46,8 @@ void sendReport(const std::string& url, pw::HttpClient::Completion then = {}) {
   // The query carries the API key: only the path goes to the log.
   pw::logInfo("start report: %s", pw::urlForLog(url).c_str());
   pw::HttpClient::shared().get(
-      url, {.maxBodyBytes = kReportAnswerLimit, .keepBody = false, .timeouts = kReportTimeouts}, std::move(then));
+      url, {.maxBodyBytes = kReportAnswerLimit, .keepBody = false, .timeouts = kReportTimeouts},
+      std::move(then));
 }
 
 }  // namespace

@@ -114,7 +114,8 @@ bool connectsWithin(const std::vector<ServerAddress>& addresses, std::chrono::mi
       if (entry.revents == 0) continue;
       int error = 0;
       socklen_t length = sizeof error;
-      connected = connected || (::getsockopt(entry.fd, SOL_SOCKET, SO_ERROR, &error, &length) == 0 && error == 0);
+      connected =
+          connected || (::getsockopt(entry.fd, SOL_SOCKET, SO_ERROR, &error, &length) == 0 && error == 0);
       ::close(entry.fd);
       entry.fd = -1;
     }

@@ -37,7 +37,8 @@ using AddressLookup = std::function<std::vector<ServerAddress>(const ServerEndpo
 [[nodiscard]] std::vector<ServerAddress> lookUpServer(const ServerEndpoint& endpoint);
 
 /// True when a TCP connection to any of the addresses opens within timeout (all are tried at once).
-[[nodiscard]] bool connectsWithin(const std::vector<ServerAddress>& addresses, std::chrono::milliseconds timeout);
+[[nodiscard]] bool connectsWithin(const std::vector<ServerAddress>& addresses,
+                                  std::chrono::milliseconds timeout);
 
 class ServerProbe {
  public:

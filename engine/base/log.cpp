@@ -15,10 +15,14 @@ std::atomic<int> g_minLevel{static_cast<int>(LogLevel::Debug)};
 
 const char* levelName(LogLevel level) {
   switch (level) {
-    case LogLevel::Debug: return "debug";
-    case LogLevel::Info: return "info";
-    case LogLevel::Warning: return "warning";
-    case LogLevel::Error: return "error";
+    case LogLevel::Debug:
+      return "debug";
+    case LogLevel::Info:
+      return "info";
+    case LogLevel::Warning:
+      return "warning";
+    case LogLevel::Error:
+      return "error";
   }
   return "?";
 }
@@ -29,8 +33,11 @@ const char* levelName(LogLevel level) {
 // \xNN; the C1 controls and the Unicode line and paragraph separators (in
 // UTF-8) become \uNNNN. All other text, UTF-8 included, stays as it is.
 std::string escapeControls(std::string line) {
-  const auto needsLook = [](unsigned char byte) { return byte < 0x20 || byte == 0x7f || byte == 0xc2 || byte == 0xe2; };
-  if (std::none_of(line.begin(), line.end(), [&](char c) { return needsLook(static_cast<unsigned char>(c)); })) {
+  const auto needsLook = [](unsigned char byte) {
+    return byte < 0x20 || byte == 0x7f || byte == 0xc2 || byte == 0xe2;
+  };
+  if (std::none_of(line.begin(), line.end(),
+                   [&](char c) { return needsLook(static_cast<unsigned char>(c)); })) {
     return line;
   }
   static constexpr char kHex[] = "0123456789abcdef";
@@ -96,12 +103,12 @@ void logf(LogLevel level, const char* format, ...) {
   va_end(args);
 }
 
-#define PW_DEFINE_LOG(name, level)           \
-  void name(const char* format, ...) {       \
-    va_list args;                            \
-    va_start(args, format);                  \
-    vlog(level, format, args);               \
-    va_end(args);                            \
+#define PW_DEFINE_LOG(name, level)     \
+  void name(const char* format, ...) { \
+    va_list args;                      \
+    va_start(args, format);            \
+    vlog(level, format, args);         \
+    va_end(args);                      \
   }
 PW_DEFINE_LOG(logDebug, LogLevel::Debug)
 PW_DEFINE_LOG(logInfo, LogLevel::Info)

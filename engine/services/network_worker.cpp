@@ -80,7 +80,8 @@ TransferResult resultOf(const Active& active, CURLcode code) {
   }
   if (active.tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
     result.outcome = TransferOutcome::TooLarge;
-    result.error = "the answer is larger than " + std::to_string(active.transfer->getMaxBodyBytes()) + " bytes";
+    result.error =
+        "the answer is larger than " + std::to_string(active.transfer->getMaxBodyBytes()) + " bytes";
     return result;
   }
   if (active.writeFailed) {

@@ -264,13 +264,13 @@ TEST_F(StartReportsTest, TheSplashIsNotHeldByAServerThatSwallowsConnections) {
   setenv("KAVROLIN_CONTENT_SERVER", hole.url("/").c_str(), 1);
   GameHarness harness({.loadPacks = false});
   kavrolin::HostSettings settings = kavrolin::readHostSettings();
-  kavrolin::setHostTransport(std::make_shared<kavrolin::DesktopHost>(settings, kavrolin::DesktopHost::Services{}));
+  kavrolin::setHostTransport(
+      std::make_shared<kavrolin::DesktopHost>(settings, kavrolin::DesktopHost::Services{}));
   const auto started = std::chrono::steady_clock::now();
   harness.startGame();
   harness.stepTicks(1);
   const auto held = std::chrono::steady_clock::now() - started;
-  EXPECT_LT(held,
-            kavrolin::DesktopHost::kInternetCheckBound + std::chrono::milliseconds(250))
+  EXPECT_LT(held, kavrolin::DesktopHost::kInternetCheckBound + std::chrono::milliseconds(250))
       << std::chrono::duration_cast<std::chrono::milliseconds>(held).count() << " ms";
   EXPECT_TRUE(isFirstStart());
   EXPECT_EQ(harness.countLog("start report:"), 0u);

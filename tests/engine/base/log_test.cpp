@@ -10,7 +10,8 @@ namespace {
 struct CapturedLog {
   std::vector<std::pair<pw::LogLevel, std::string>> lines;
   CapturedLog() {
-    pw::setLogSink([this](pw::LogLevel level, const std::string& line) { lines.emplace_back(level, line); }, true);
+    pw::setLogSink([this](pw::LogLevel level, const std::string& line) { lines.emplace_back(level, line); },
+                   true);
   }
   ~CapturedLog() { pw::setLogSink({}); }
 };

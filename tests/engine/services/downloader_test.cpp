@@ -180,7 +180,8 @@ TEST_F(DownloaderTest, AShortWriteIsAFailureAndLeavesNoPartialFile) {
 
 // Descriptors this process has open.
 size_t openDescriptors() {
-  return static_cast<size_t>(std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator()));
+  return static_cast<size_t>(
+      std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator()));
 }
 
 // A disk that fails the flush must not cost a descriptor per download: the

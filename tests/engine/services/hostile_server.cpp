@@ -20,9 +20,9 @@ constexpr size_t kMiB = 1024 * 1024;
 constexpr size_t kBombChunks = 4096;
 
 struct GzipBomb {
-  std::string head;     // gzip header and the first MiB
-  std::string repeat;   // every further MiB
-  std::string tail;     // the last block, CRC-32 and length
+  std::string head;    // gzip header and the first MiB
+  std::string repeat;  // every further MiB
+  std::string tail;    // the last block, CRC-32 and length
   [[nodiscard]] size_t size() const { return head.size() + repeat.size() * (kBombChunks - 1) + tail.size(); }
 };
 
@@ -61,7 +61,8 @@ const GzipBomb& gzipBomb() {
 }
 
 std::string header(const std::string& extra) {
-  return "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nConnection: close\r\n" + extra + "\r\n";
+  return "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nConnection: close\r\n" + extra +
+         "\r\n";
 }
 
 }  // namespace

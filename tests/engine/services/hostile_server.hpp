@@ -16,12 +16,12 @@ namespace pw::test {
 class HostileServer {
  public:
   enum class Reply {
-    Ok,           ///< 200 with the body "{}"
-    EndlessBody,  ///< 200 without a length, then body bytes for as long as the client reads
-    GzipBomb,     ///< 200, gzip, about 4 MB on the wire that inflate to 4 GiB of zeros
-    HugeLength,   ///< 200 announcing a terabyte, then body bytes for as long as the client reads
-    Silent,       ///< reads the request and never answers, holding the connection open
-    PartThenHold, ///< 200 announcing kPartBytes + 1, sends kPartBytes, then holds the connection open
+    Ok,            ///< 200 with the body "{}"
+    EndlessBody,   ///< 200 without a length, then body bytes for as long as the client reads
+    GzipBomb,      ///< 200, gzip, about 4 MB on the wire that inflate to 4 GiB of zeros
+    HugeLength,    ///< 200 announcing a terabyte, then body bytes for as long as the client reads
+    Silent,        ///< reads the request and never answers, holding the connection open
+    PartThenHold,  ///< 200 announcing kPartBytes + 1, sends kPartBytes, then holds the connection open
   };
   /// Bytes of body a PartThenHold answer sends before it stops.
   static constexpr size_t kPartBytes = 7 * 1024 * 1024;

@@ -1,7 +1,6 @@
 #include "engine/services/http_client.hpp"
 
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <fstream>
