@@ -24,7 +24,7 @@ inline constexpr float kOpenReportWait = 1.0f;
 inline constexpr pw::NetworkTimeouts kReportTimeouts{.connect = std::chrono::milliseconds(3000),
                                                      .total = std::chrono::milliseconds(5000)};
 /// The answers are not read; one past this is cut off all the same.
-inline constexpr size_t kReportAnswerLimit = 64 * 1024;
+inline constexpr size_t kReportAnswerLimit = size_t{64} * 1024;
 
 /// True for exactly 32 hexadecimal digits.
 [[nodiscard]] bool isValidApiKey(std::string_view key);

@@ -16,7 +16,7 @@ namespace {
 // A gzip stream of kBombChunks MiB of zeros. Each MiB is deflated with a full
 // flush, which empties the compressor's history, so every MiB after the first
 // comes out as the same bytes and the stream is built from three pieces.
-constexpr size_t kMiB = 1024 * 1024;
+constexpr size_t kMiB = size_t{1024} * 1024;
 constexpr size_t kBombChunks = 4096;
 
 struct GzipBomb {
@@ -183,7 +183,7 @@ void HostileServer::serve(int client) {
     std::lock_guard lock(_mutex);
     _paths.push_back(path);
   }
-  const std::string filler(64 * 1024, 'x');
+  const std::string filler(size_t{64} * 1024, 'x');
   const Reply reply = _router(path);
   switch (reply) {
     case Reply::Ok: {

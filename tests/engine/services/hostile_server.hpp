@@ -24,7 +24,7 @@ class HostileServer {
     PartThenHold,  ///< 200 announcing kPartBytes + 1, sends kPartBytes, then holds the connection open
   };
   /// Bytes of body a PartThenHold answer sends before it stops.
-  static constexpr size_t kPartBytes = 7 * 1024 * 1024;
+  static constexpr size_t kPartBytes = size_t{7} * 1024 * 1024;
 
   /// Picks the reply for the path of each request (the part of the target before any '?').
   using Router = std::function<Reply(const std::string& path)>;
