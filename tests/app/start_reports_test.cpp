@@ -256,6 +256,27 @@ TEST_F(StartReportsTest, TheOpenReportLeavesWhenTheInstallReportStalls) {
   EXPECT_FALSE(isFirstStart());
 }
 
+// Where the network allows, the server still sees the install report answered before the open report
+// comes: an answer later than a moment but within the open report's wait holds the open report back.
+TEST_F(StartReportsTest, AnInstallAnswerWithinTheWaitStillComesBeforeTheOpenReport) {
+  using Reply = pw::test::HostileServer::Reply;
+  static_assert(pw::test::HostileServer::kLateBy.count() < 1000 * kavrolin::kOpenReportWait);
+  pw::test::HostileServer late(
+      [](const std::string& path) { return path == "/api/app_install" ? Reply::Late : Reply::Ok; });
+  setenv("KAVROLIN_CONTENT_SERVER", late.address().c_str(), 1);
+  GameHarness harness({.loadPacks = false});
+  setOnline(harness, true);
+  harness.startGame();
+  // Game time at the pace of the real game, so that the wait lasts as long as it would there.
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (late.getEvents().size() < 4 && std::chrono::steady_clock::now() < until) {
+    harness.stepTicks(1);
+    std::this_thread::sleep_for(std::chrono::microseconds(16667));
+  }
+  EXPECT_EQ(late.getEvents(), (std::vector<std::string>{"GET /api/app_install", "200 /api/app_install",
+                                                        "GET /api/app_open", "200 /api/app_open"}));
+}
+
 // The desktop build's own internet check against a content server that swallows every connection: the
 // splash's first frame waits no longer than the check's bound, and the game goes on offline.
 TEST_F(StartReportsTest, TheSplashIsNotHeldByAServerThatSwallowsConnections) {

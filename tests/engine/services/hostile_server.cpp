@@ -107,6 +107,11 @@ std::vector<std::string> HostileServer::getPaths() const {
   return _paths;
 }
 
+std::vector<std::string> HostileServer::getEvents() const {
+  std::lock_guard lock(_mutex);
+  return _events;
+}
+
 void HostileServer::acceptLoop() {
   while (true) {
     pollfd waits[2] = {{_listener, POLLIN, 0}, {_stopPipe[0], POLLIN, 0}};
@@ -182,11 +187,21 @@ void HostileServer::serve(int client) {
   {
     std::lock_guard lock(_mutex);
     _paths.push_back(path);
+    _events.push_back("GET " + path);
   }
   const std::string filler(size_t{64} * 1024, 'x');
   const Reply reply = _router(path);
   switch (reply) {
+    case Reply::Late:
     case Reply::Ok: {
+      if (reply == Reply::Late) {
+        pollfd stop{_stopPipe[0], POLLIN, 0};
+        if (::poll(&stop, 1, static_cast<int>(kLateBy.count())) != 0) return;
+      }
+      {
+        std::lock_guard lock(_mutex);
+        _events.push_back("200 " + path);
+      }
       const std::string answer = header("Content-Length: 2\r\n");
       if (sendAll(client, answer.data(), answer.size(), false)) (void)sendAll(client, "{}", 2, true);
       return;

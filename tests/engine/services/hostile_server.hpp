@@ -4,6 +4,7 @@
 // can send what no well-behaved server sends.
 
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <functional>
 #include <mutex>
@@ -22,9 +23,13 @@ class HostileServer {
     HugeLength,    ///< 200 announcing a terabyte, then body bytes for as long as the client reads
     Silent,        ///< reads the request and never answers, holding the connection open
     PartThenHold,  ///< 200 announcing kPartBytes + 1, sends kPartBytes, then holds the connection open
+    Late,          ///< 200 with the body "{}", kLateBy after the request came
   };
   /// Bytes of body a PartThenHold answer sends before it stops.
   static constexpr size_t kPartBytes = size_t{7} * 1024 * 1024;
+
+  /// How long a Late answer waits.
+  static constexpr std::chrono::milliseconds kLateBy{400};
 
   /// Picks the reply for the path of each request (the part of the target before any '?').
   using Router = std::function<Reply(const std::string& path)>;
@@ -41,6 +46,9 @@ class HostileServer {
   [[nodiscard]] std::string address() const { return url("/"); }
   /// The paths of the requests so far, in arrival order.
   [[nodiscard]] std::vector<std::string> getPaths() const;
+  /// What happened so far, in order: "GET /path" when a request came, "200 /path" when its answer
+  /// (Ok or Late) was sent.
+  [[nodiscard]] std::vector<std::string> getEvents() const;
   /// Body bytes written to clients so far, over all connections.
   [[nodiscard]] size_t getBodyBytesSent() const { return _bodyBytesSent.load(); }
 
@@ -58,6 +66,7 @@ class HostileServer {
   mutable std::mutex _mutex;
   std::vector<std::thread> _connections;
   std::vector<std::string> _paths;
+  std::vector<std::string> _events;
   std::atomic<size_t> _bodyBytesSent{0};
 };
 
