@@ -138,19 +138,25 @@ TEST_F(HttpClientTest, AnswersPastTheSizeCapAreFailures) {
   }
 }
 
-// Fire and forget: nobody reads the answer, so none of it is kept. Six
-// answers of 7 MB each (within the cap) are held open half-way.
+// Fire and forget: nobody reads the answer, so none of it is kept. Five
+// answers of 7 MB each (within the cap) are held open before their end.
 TEST_F(HttpClientTest, ARequestWhoseBodyNobodyReadsKeepsNone) {
   test::HostileServer server(test::HostileServer::Reply::PartThenHold);
-  constexpr int kRequests = 6;
+  const auto sendAndWait = [&](int requests) {
+    const size_t expected = server.getBodyBytesSent() + requests * test::HostileServer::kPartBytes;
+    for (int i = 0; i < requests; ++i) HttpClient::shared().get(server.url("/api/app_open"));
+    const auto end = std::chrono::steady_clock::now() + 10s;
+    while (server.getBodyBytesSent() < expected && std::chrono::steady_clock::now() < end) {
+      std::this_thread::sleep_for(5ms);
+    }
+    return server.getBodyBytesSent() == expected;
+  };
+  // A first request sets up what the worker keeps for good (its thread, buffers, the sanitizers' books).
+  ASSERT_TRUE(sendAndWait(1));
+  std::this_thread::sleep_for(100ms);
   const size_t before = residentBytes();
-  for (int i = 0; i < kRequests; ++i) HttpClient::shared().get(server.url("/api/app_open"));
-  const auto end = std::chrono::steady_clock::now() + 10s;
-  while (server.getBodyBytesSent() < kRequests * test::HostileServer::kPartBytes &&
-         std::chrono::steady_clock::now() < end) {
-    std::this_thread::sleep_for(5ms);
-  }
-  ASSERT_EQ(server.getBodyBytesSent(), kRequests * test::HostileServer::kPartBytes);
+  constexpr int kRequests = 5;
+  ASSERT_TRUE(sendAndWait(kRequests));
   std::this_thread::sleep_for(300ms);  // the worker empties the socket buffers
   const size_t grown = residentBytes() - std::min(before, residentBytes());
   EXPECT_LT(grown, size_t{16} << 20) << "resident memory grew by " << (grown >> 20) << " MiB";
