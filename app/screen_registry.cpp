@@ -11,7 +11,9 @@
 #include "scenes/scene_exit.hpp"
 #include "scenes/scene_menu.hpp"
 #include "scenes/scene_pilih_bermain.hpp"
+#include "scenes/scene_rapor.hpp"
 #include "scenes/scene_result.hpp"
+#include "scenes/scene_setting.hpp"
 
 namespace kavrolin {
 namespace {
@@ -31,8 +33,8 @@ constexpr Screen kScreens[] = {
     {ScreenId::Menu, "SceneMenu", &SceneMenu::scene},
     {ScreenId::PilihBermain, "ScenePilihBermain", &ScenePilihBermain::scene},
     {ScreenId::PilihBelajar, "ScenePilihBelajar", nullptr},
-    {ScreenId::Setting, "SceneSetting", nullptr},
-    {ScreenId::Rapor, "SceneRapor", nullptr},
+    {ScreenId::Setting, "SceneSetting", &SceneSetting::scene},
+    {ScreenId::Rapor, "SceneRapor", &SceneRapor::scene},
     {ScreenId::Exit, "SceneExit", &SceneExit::scene},
     {ScreenId::Bye, "SceneBye", &SceneBye::scene},
     {ScreenId::Result, "SceneResult", &SceneResult::scene},

@@ -1,5 +1,6 @@
 #include "scenes/scene_menu.hpp"
 
+#include "app/screen_registry.hpp"
 #include "engine/base/log.hpp"
 #include "engine/core/actions.hpp"
 #include "engine/core/types.hpp"
@@ -54,12 +55,12 @@ struct SceneMenu::Layout {
       {"ButtonSetting1.png", "ButtonSetting2.png", 949.0f, 75.0f, true, &SceneMenu::ButtonSettingCallback,
        &SceneMenu::_buttonSetting},
   };
-  // NOTE: the settings and learn selection screens are not in the game yet;
-  // their buttons only play the touch sound until their factories are here
+  // NOTE: the learn selection screen is not in the game yet; its button
+  // only plays the touch sound until its factory is here
   // (a closing towards nothing would leave the child on an emptied menu).
   static constexpr Destination kDestinations[] = {
       {kToExit, false, &SceneExit::scene},
-      {kToSetting, false, nullptr},
+      {kToSetting, false, [] { return kavrolin::makeScreen(kavrolin::ScreenId::Setting); }},
       {kToPilihBelajar, true, nullptr},
       {kToPilihBermain, true, &ScenePilihBermain::scene},
   };
