@@ -34,8 +34,9 @@ struct SceneRapor::Layout {
   static constexpr float kColumnX[kModules] = {240.0f, 420.0f, 600.0f, 780.0f};
   static constexpr float kPlayCountY = 387.0f;
   static constexpr float kBestScoreY = 283.0f;
-  static constexpr const char* kPlayCountKeys[kModules] = {CustomVar::VAR_TOTAL_PLAY1, CustomVar::VAR_TOTAL_PLAY2,
-                                                           CustomVar::VAR_TOTAL_PLAY3, CustomVar::VAR_TOTAL_PLAY4};
+  static constexpr const char* kPlayCountKeys[kModules] = {
+      CustomVar::VAR_TOTAL_PLAY1, CustomVar::VAR_TOTAL_PLAY2, CustomVar::VAR_TOTAL_PLAY3,
+      CustomVar::VAR_TOTAL_PLAY4};
   static constexpr const char* kFont = "fonts/Dimbo.ttf";
   static constexpr float kFontSize = 60.0f;
   static constexpr pw::Color4B kTextColor{40, 9, 0, 255};
@@ -63,9 +64,9 @@ bool SceneRapor::init() {
     // NOTE: the label fits its text rather than a fixed box, so a best score
     // of five digits is never cut; centred on its place, it still sits in
     // the middle of its column.
-    pw::RefPtr<pw::Label> label = pw::Label::createWithTTF(
-        "0000", Layout::kFont, Layout::kFontSize, pw::Size::ZERO, pw::TextHAlignment::Center,
-        pw::TextVAlignment::Center);
+    pw::RefPtr<pw::Label> label =
+        pw::Label::createWithTTF("0000", Layout::kFont, Layout::kFontSize, pw::Size::ZERO,
+                                 pw::TextHAlignment::Center, pw::TextVAlignment::Center);
     if (!label) {
       return nullptr;
     }
@@ -123,7 +124,8 @@ void SceneRapor::playOpening() {
   // Read once: the card shows the progress as it was when it opened.
   for (int module = 1; module <= kModules; ++module) {
     if (pw::Label* count = getPlayCountLabel(module)) {
-      GlobalVar::setLabelWithValue(count, TirvoDB::getUsing(Layout::kPlayCountKeys[module - 1]), Layout::kDigits);
+      GlobalVar::setLabelWithValue(count, TirvoDB::getUsing(Layout::kPlayCountKeys[module - 1]),
+                                   Layout::kDigits);
     }
     if (pw::Label* best = getBestScoreLabel(module)) {
       GlobalVar::setLabelWithValue(best, TirvoDB::getHighScores(module), Layout::kDigits);

@@ -58,8 +58,8 @@ struct SceneSetting::Layout {
   };
 
   static constexpr Button kButtons[] = {
-      {"ButtonClose1.png", "ButtonClose2.png", 822.0f, 584.0f, false, &SceneSetting::ButtonCloseSettingCallback,
-       &SceneSetting::_buttonClose},
+      {"ButtonClose1.png", "ButtonClose2.png", 822.0f, 584.0f, false,
+       &SceneSetting::ButtonCloseSettingCallback, &SceneSetting::_buttonClose},
       {"ButtonRating1.png", "ButtonRating2.png", 322.0f, 258.0f, false, &SceneSetting::ButtonRatingCallback,
        &SceneSetting::_buttonRating},
       {"ButtonMore1.png", "ButtonMore2.png", 449.0f, 258.0f, false, &SceneSetting::ButtonMoreCallback,
@@ -151,8 +151,9 @@ void SceneSetting::addCaption(pw::MenuItemSprite* button, const char* text) {
   if (button == nullptr) {
     return;
   }
-  pw::RefPtr<pw::Label> label = pw::Label::createWithTTF(text, Layout::kFont, Layout::kCaptionSize, pw::Size::ZERO,
-                                                         pw::TextHAlignment::Center, pw::TextVAlignment::Center);
+  pw::RefPtr<pw::Label> label =
+      pw::Label::createWithTTF(text, Layout::kFont, Layout::kCaptionSize, pw::Size::ZERO,
+                               pw::TextHAlignment::Center, pw::TextVAlignment::Center);
   if (!label) {
     return;
   }
@@ -178,8 +179,8 @@ void SceneSetting::addVersionLabel() {
 std::vector<pw::Node*> SceneSetting::movingItems() const {
   std::vector<pw::Node*> items;
   for (pw::Node* node : std::initializer_list<pw::Node*>{
-           _panel, _musicBarKosong, _musicBar, _musicKursor, _soundBarKosong, _soundBar, _soundKursor, _iconMusik,
-           _iconSound, _buttonClose, _buttonRating, _buttonMore, _buttonMail, _buttonReport}) {
+           _panel, _musicBarKosong, _musicBar, _musicKursor, _soundBarKosong, _soundBar, _soundKursor,
+           _iconMusik, _iconSound, _buttonClose, _buttonRating, _buttonMore, _buttonMail, _buttonReport}) {
     if (node != nullptr) {
       items.push_back(node);
     }
@@ -342,7 +343,8 @@ void SceneSetting::playOpening() {
   }
   for (pw::Node* node : movingItems()) {
     node->setPositionY(node->getPositionY() + Layout::kDrop);
-    node->runAction(pw::EaseBackOut::create(pw::MoveBy::create(Layout::kDropSeconds, {0.0f, -Layout::kDrop})));
+    node->runAction(
+        pw::EaseBackOut::create(pw::MoveBy::create(Layout::kDropSeconds, {0.0f, -Layout::kDrop})));
   }
   pw::RefPtr<pw::Sequence> end = pw::Sequence::create(pw::DelayTime::create(kOpeningSeconds),
                                                       pw::CallFunc::create([this] { afterOpening(); }));

@@ -95,7 +95,9 @@ class SettingTest : public testing::Test {
     const pw::ProgressTimer* timer = bar(y);
     return timer != nullptr ? timer->getPercentage() : std::numeric_limits<float>::quiet_NaN();
   }
-  [[nodiscard]] float knobValue(float y) const { return (knob(y)->getPositionX() - rx() - kTrackLeft) / 406.0f; }
+  [[nodiscard]] float knobValue(float y) const {
+    return (knob(y)->getPositionX() - rx() - kTrackLeft) / 406.0f;
+  }
 
   GameHarness harness;
   SceneSetting* screen = nullptr;
@@ -109,9 +111,9 @@ TEST(SceneSettingLayout, EveryItemStandsInItsPlaceWithCaptionsOnBothPicturesAndT
     float y;
   };
   constexpr Placed kPlaced[] = {
-      {"Background.png", 512, 384},   {"PanelSetting.png", 512, 384}, {"IconMusik.png", 295, 497},
-      {"IconSound.png", 295, 370},    {"ButtonClose1.png", 822, 584}, {"ButtonRating1.png", 322, 258},
-      {"ButtonMore1.png", 449, 258},  {"ButtonMail1.png", 576, 258},  {"ButtonRapor1.png", 704, 258},
+      {"Background.png", 512, 384},  {"PanelSetting.png", 512, 384}, {"IconMusik.png", 295, 497},
+      {"IconSound.png", 295, 370},   {"ButtonClose1.png", 822, 584}, {"ButtonRating1.png", 322, 258},
+      {"ButtonMore1.png", 449, 258}, {"ButtonMail1.png", 576, 258},  {"ButtonRapor1.png", 704, 258},
   };
   struct Captioned {
     const char* picture;
@@ -188,7 +190,8 @@ TEST(SceneSettingLayout, EveryItemStandsInItsPlaceWithCaptionsOnBothPicturesAndT
     // Each caption 40 below its button's centre, on the normal and on the pressed picture.
     for (const auto& captioned : kCaptions) {
       SCOPED_TRACE(captioned.caption);
-      auto* button = dynamic_cast<pw::MenuItemSprite*>(harness.findByFrameName(captioned.picture)->getParent());
+      auto* button =
+          dynamic_cast<pw::MenuItemSprite*>(harness.findByFrameName(captioned.picture)->getParent());
       ASSERT_NE(button, nullptr);
       ASSERT_EQ(button->getNormalImage()->getChildren().size(), 1u);
       auto* label = dynamic_cast<pw::Label*>(button->getNormalImage()->getChildren().front());
@@ -353,6 +356,28 @@ TEST_F(SettingTest, ACancelledDragKeepsWhatIsHeardWithoutASample) {
   EXPECT_EQ(harness.countAudio(kTouch), 0u);
 }
 
+TEST_F(SettingTest, AKnobStillHeldWhenTheScreenClosesKeepsItsVolumeAndTheFingerThenMovesNothing) {
+  ASSERT_NE(openLive(), nullptr);
+  harness.store().removeAllValues();
+  harness.audio().clearCalls();
+  pw::Node* held = knob(kSoundY);
+  harness.touchBegan(held->getPosition());
+  harness.stepTicks(1);
+  harness.touchMoved({-100.0f, kSoundY});
+  harness.stepTicks(1);
+  harness.pressBack();
+  EXPECT_EQ(harness.store().getFloatForKey(CustomVar::VAR_SOUND_VOLUME, -1.0f), 0.0f);
+  EXPECT_EQ(harness.audio().getEffectsVolume(), 0.0f);
+  harness.touchMoved({1000.0f, kSoundY});
+  harness.stepTicks(1);
+  harness.touchEnded({1000.0f, kSoundY});
+  harness.stepTicks(1);
+  EXPECT_FLOAT_EQ(held->getPositionX(), kTrackLeft + rx());
+  EXPECT_EQ(harness.store().getFloatForKey(CustomVar::VAR_SOUND_VOLUME, -1.0f), 0.0f);
+  // Only the back key's touch sound: no sample as the screen leaves.
+  EXPECT_EQ(harness.countAudio(kTouch), 1u);
+}
+
 struct StoredCase {
   const char* name;
   float music;
@@ -382,14 +407,13 @@ TEST_P(SettingStoredTest, StoredVolumesOutOfRangeShowTheFallbacksAndStayUntilAKn
   EXPECT_FLOAT_EQ(harness.store().getFloatForKey(CustomVar::VAR_SOUND_VOLUME), c.shownSound);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Volumes, SettingStoredTest,
-    testing::Values(StoredCase{"AboveOneAndBelowZero", 1.5f, -1.0f, 0.5f, 0.9f},
-                    StoredCase{"TheEndsThemselvesAreKept", 1.0f, 0.0f, 1.0f, 0.0f},
-                    StoredCase{"InRange", 0.3f, 0.7f, 0.3f, 0.7f},
-                    StoredCase{"NotANumber", std::numeric_limits<float>::quiet_NaN(),
-                               std::numeric_limits<float>::quiet_NaN(), 0.5f, 0.9f}),
-    [](const auto& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(Volumes, SettingStoredTest,
+                         testing::Values(StoredCase{"AboveOneAndBelowZero", 1.5f, -1.0f, 0.5f, 0.9f},
+                                         StoredCase{"TheEndsThemselvesAreKept", 1.0f, 0.0f, 1.0f, 0.0f},
+                                         StoredCase{"InRange", 0.3f, 0.7f, 0.3f, 0.7f},
+                                         StoredCase{"NotANumber", std::numeric_limits<float>::quiet_NaN(),
+                                                    std::numeric_limits<float>::quiet_NaN(), 0.5f, 0.9f}),
+                         [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(SettingTest, RateMoreAndContactReachTheHostAndLeaveTheScreenOpenOnlyWhenLive) {
   ASSERT_NE(open(), nullptr);
@@ -405,7 +429,8 @@ TEST_F(SettingTest, RateMoreAndContactReachTheHostAndLeaveTheScreenOpenOnlyWhenL
   for (size_t i = 0; i < 3; ++i) {
     harness.tap(buttons[i]);
     EXPECT_EQ(harness.countAudio(kTouch), i + 1);
-    for (size_t j = 0; j < 3; ++j) EXPECT_EQ(hostCalls(harness.host(), methods[j]), j <= i ? 1u : 0u) << methods[j];
+    for (size_t j = 0; j < 3; ++j)
+      EXPECT_EQ(hostCalls(harness.host(), methods[j]), j <= i ? 1u : 0u) << methods[j];
   }
   harness.stepSeconds(2.0);
   EXPECT_EQ(harness.getScreen(), screen);
@@ -415,10 +440,10 @@ TEST_F(SettingTest, RateMoreAndContactReachTheHostAndLeaveTheScreenOpenOnlyWhenL
 // Where the screen is left, and when. The press is taken on tick P; the next screen runs from P + 60.
 struct LeaveCase {
   const char* name;
-  bool report;          // the report button (else the back key, the close button's twin)
-  uint64_t pressTick;   // from the build
-  bool thenReport;      // the report button pressed again 30 ticks into the closing
-  const char* next;     // the screen that follows, or null for none
+  bool report;         // the report button (else the back key, the close button's twin)
+  uint64_t pressTick;  // from the build
+  bool thenReport;     // the report button pressed again 30 ticks into the closing
+  const char* next;    // the screen that follows, or null for none
 };
 
 class SettingLeaveTest : public SettingTest, public testing::WithParamInterface<LeaveCase> {};
@@ -481,13 +506,13 @@ TEST_F(SettingTest, OpeningAndClosingFollowTheirTimeline) {
   };
   constexpr float kAny = std::numeric_limits<float>::quiet_NaN();
   const Row kRows[] = {
-      {0, false, 0, 1024.0f, true},     // built: dimmer clear, everything a screen higher
-      {27, false, -1, kAny, true},      // half way
-      {54, false, 150, 0.0f, true},     // 0.9 s: dimmed to 150, everything in place
-      {59, false, 150, 0.0f, true},     // still frozen
-      {60, false, 150, 0.0f, false},    // 1.0 s: live
-      {1, true, -1, kAny, true},        // the back key: frozen at once
-      {54, true, 0, 1024.0f, true},     // 0.9 s: dimmer clear, everything a screen higher
+      {0, false, 0, 1024.0f, true},   // built: dimmer clear, everything a screen higher
+      {27, false, -1, kAny, true},    // half way
+      {54, false, 150, 0.0f, true},   // 0.9 s: dimmed to 150, everything in place
+      {59, false, 150, 0.0f, true},   // still frozen
+      {60, false, 150, 0.0f, false},  // 1.0 s: live
+      {1, true, -1, kAny, true},      // the back key: frozen at once
+      {54, true, 0, 1024.0f, true},   // 0.9 s: dimmer clear, everything a screen higher
   };
   ASSERT_NE(open(), nullptr);
   harness.audio().clearCalls();
@@ -498,10 +523,12 @@ TEST_F(SettingTest, OpeningAndClosingFollowTheirTimeline) {
     std::vector<float> y;
   };
   const Item kItems[] = {
-      {"PanelSetting.png", {384}},     {"VolumeBarKosong.png", {497, 370}}, {nullptr, {497, 370}},
-      {"Kursor.png", {497, 370}},      {"IconMusik.png", {497}},            {"IconSound.png", {370}},
-      {"ButtonClose1.png", {584}},     {"ButtonRating1.png", {258}},        {"ButtonMore1.png", {258}},
-      {"ButtonMail1.png", {258}},      {"ButtonRapor1.png", {258}},
+      {"PanelSetting.png", {384}}, {"VolumeBarKosong.png", {497, 370}},
+      {nullptr, {497, 370}},       {"Kursor.png", {497, 370}},
+      {"IconMusik.png", {497}},    {"IconSound.png", {370}},
+      {"ButtonClose1.png", {584}}, {"ButtonRating1.png", {258}},
+      {"ButtonMore1.png", {258}},  {"ButtonMail1.png", {258}},
+      {"ButtonRapor1.png", {258}},
   };
   std::vector<std::pair<pw::Node*, float>> placed;
   for (const Item& item : kItems) {

@@ -89,8 +89,8 @@ TEST(SettingsRestart, VolumesSetThenQuitReachThePlayerOnTheNextStartBeforeAnyGam
   ASSERT_TRUE(harness.stepUntil([&] { return harness.getScreenAs<SceneLoading>() != nullptr; }, 20.0));
   EXPECT_FLOAT_EQ(harness.audio().getBackgroundMusicVolume(), 0.25f);
   EXPECT_FLOAT_EQ(harness.audio().getEffectsVolume(), 0.75f);
-  ASSERT_TRUE(harness.stepUntil([&] { return harness.countAudio("playBackgroundMusic sfx/theme.ogg loop=1") == 1; },
-                                8.0));
+  ASSERT_TRUE(harness.stepUntil(
+      [&] { return harness.countAudio("playBackgroundMusic sfx/theme.ogg loop=1") == 1; }, 8.0));
   // Before the title's volumes only the maker's splash jingle is heard; every sound of the game comes after.
   const std::vector<std::string> lines = harness.getAudioLines();
   const auto music = std::find(lines.begin(), lines.end(), "setBackgroundMusicVolume 0.25");
