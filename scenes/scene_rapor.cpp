@@ -8,22 +8,16 @@
 #include "services/global_var.hpp"
 #include "services/tirvo_audio.hpp"
 #include "services/tirvo_db.hpp"
-#include "services/tirvo_res.hpp"
 
 struct SceneRapor::Layout {
-  struct Picture {
-    const char* name;
-    float x;
-    float y;
-    pw::Sprite* SceneRapor::*slot;
-  };
+  using Picture = SceneBase::PictureEntry<SceneRapor>;
   using Button = SceneBase::ButtonEntry<SceneRapor>;
 
   static constexpr Picture kPictures[] = {
-      {"Background.png", 512.0f, 384.0f, &SceneRapor::_background},
-      {"PanelRapor.png", 512.0f, 384.0f, &SceneRapor::_panelRapor},
-      {"RaporPermainan.png", 444.0f, 420.0f, &SceneRapor::_raporPermainan},
-      {"TitleRapor.png", 512.0f, 682.0f, &SceneRapor::_title},
+      {"Background.png", 512.0f, 384.0f, false, kCentre, &SceneRapor::_background},
+      {"PanelRapor.png", 512.0f, 384.0f, false, kCentre, &SceneRapor::_panelRapor},
+      {"RaporPermainan.png", 444.0f, 420.0f, false, kCentre, &SceneRapor::_raporPermainan},
+      {"TitleRapor.png", 512.0f, 682.0f, false, kCentre, &SceneRapor::_title},
   };
   static constexpr Button kButtons[] = {
       {"ButtonKembali1.png", "ButtonKembali2.png", 965.0f, 709.0f, true, &SceneRapor::ButtonKembaliCallback,
@@ -52,14 +46,7 @@ bool SceneRapor::init() {
   if (!beginBuild("SceneRapor")) {
     return false;
   }
-  for (const Layout::Picture& picture : Layout::kPictures) {
-    pw::RefPtr<pw::Sprite> sprite = TirvoRes::createSprite(picture.name);
-    if (sprite) {
-      sprite->setPosition(picture.x + rx, picture.y);
-      addChild(sprite, 0);
-    }
-    this->*picture.slot = sprite.get();
-  }
+  addPictures(Layout::kPictures);
   auto addNumber = [this](float x, float y) -> pw::Label* {
     // NOTE: the label fits its text rather than a fixed box, so a best score
     // of five digits is never cut; centred on its place, it still sits in

@@ -26,20 +26,20 @@ struct SceneSetting::Slider {
 };
 
 struct SceneSetting::Layout {
-  struct Picture {
-    const char* name;
-    float x;
-    float y;
-    pw::Sprite* SceneSetting::*slot;
-  };
+  using Picture = SceneBase::PictureEntry<SceneSetting>;
   using Button = SceneBase::ButtonEntry<SceneSetting>;
   struct Caption {
     pw::MenuItemSprite* SceneSetting::*button;
     const char* text;
   };
 
-  static constexpr Picture kBackground = {"Background.png", 512.0f, 384.0f, &SceneSetting::_background};
-  static constexpr Picture kPanel = {"PanelSetting.png", 512.0f, 384.0f, &SceneSetting::_panel};
+  static constexpr Picture kBackground[] = {
+      {"Background.png", 512.0f, 384.0f, false, kCentre, &SceneSetting::_background},
+  };
+  // Over the dimmer.
+  static constexpr Picture kPanel[] = {
+      {"PanelSetting.png", 512.0f, 384.0f, false, kCentre, &SceneSetting::_panel},
+  };
 
   // Both bars stand at the same x; the knob runs 203 either side of it.
   static constexpr float kBarX = 572.0f;
@@ -53,8 +53,8 @@ struct SceneSetting::Layout {
        &SceneSetting::_soundKursor},
   };
   static constexpr Picture kIcons[] = {
-      {"IconMusik.png", 295.0f, 497.0f, &SceneSetting::_iconMusik},
-      {"IconSound.png", 295.0f, 370.0f, &SceneSetting::_iconSound},
+      {"IconMusik.png", 295.0f, 497.0f, false, kCentre, &SceneSetting::_iconMusik},
+      {"IconSound.png", 295.0f, 370.0f, false, kCentre, &SceneSetting::_iconSound},
   };
 
   static constexpr Button kButtons[] = {
@@ -98,24 +98,15 @@ bool SceneSetting::init() {
   if (!beginBuild("SceneSetting")) {
     return false;
   }
-  auto place = [this](const char* name, float x, float y) -> pw::Sprite* {
-    pw::RefPtr<pw::Sprite> sprite = TirvoRes::createSprite(name);
-    if (!sprite) {
-      return nullptr;
-    }
-    sprite->setPosition(x + rx, y);
-    addChild(sprite, 0);
-    return sprite.get();
-  };
-  _background = place(Layout::kBackground.name, Layout::kBackground.x, Layout::kBackground.y);
+  addPictures(Layout::kBackground);
   if (pw::RefPtr<pw::LayerColor> dimmer = pw::LayerColor::create(pw::Color4B{0, 0, 0, 255})) {
     dimmer->setPosition(0.0f, 0.0f);
     addChild(dimmer, 0);
     _dimmer = dimmer.get();
   }
-  _panel = place(Layout::kPanel.name, Layout::kPanel.x, Layout::kPanel.y);
+  addPictures(Layout::kPanel);
   for (const Slider& slider : Layout::kSliders) {
-    this->*slider.kosong = place(Layout::kBarKosong, Layout::kBarX, slider.y);
+    this->*slider.kosong = addPicture(Layout::kBarKosong, inFrame(Layout::kBarX, slider.y), kCentre, 0);
     pw::ProgressTimer* bar = nullptr;
     if (pw::RefPtr<pw::Sprite> full = TirvoRes::createSprite(Layout::kBarFull)) {
       if (pw::RefPtr<pw::ProgressTimer> timer = pw::ProgressTimer::create(full.get())) {
@@ -123,17 +114,15 @@ bool SceneSetting::init() {
         timer->setType(pw::ProgressTimer::Type::Bar);
         timer->setMidpoint({0.0f, 0.0f});
         timer->setBarChangeRate({1.0f, 0.0f});
-        timer->setPosition(Layout::kBarX + rx, slider.y);
+        timer->setPosition(inFrame(Layout::kBarX, slider.y));
         addChild(timer, 0);
         bar = timer.get();
       }
     }
     this->*slider.bar = bar;
-    this->*slider.knob = place(Layout::kKursor, slider.knobX, slider.y);
+    this->*slider.knob = addPicture(Layout::kKursor, inFrame(slider.knobX, slider.y), kCentre, 0);
   }
-  for (const Layout::Picture& icon : Layout::kIcons) {
-    this->*icon.slot = place(icon.name, icon.x, icon.y);
-  }
+  addPictures(Layout::kIcons);
   addButtons(Layout::kButtons);
   for (const Layout::Caption& caption : Layout::kCaptions) {
     addCaption(this->*caption.button, caption.text);
