@@ -28,8 +28,8 @@ struct BuiltCase {
 constexpr BuiltCase kBuiltCases[] = {
     {ScreenId::Splash, "SceneSplash", true},           {ScreenId::Loading, "SceneLoading", true},
     {ScreenId::Menu, "SceneMenu", true},               {ScreenId::PilihBermain, "ScenePilihBermain", true},
-    {ScreenId::PilihBelajar, "ScenePilihBelajar", false}, {ScreenId::Setting, "SceneSetting", false},
-    {ScreenId::Rapor, "SceneRapor", false},            {ScreenId::Exit, "SceneExit", true},
+    {ScreenId::PilihBelajar, "ScenePilihBelajar", false}, {ScreenId::Setting, "SceneSetting", true},
+    {ScreenId::Rapor, "SceneRapor", true},             {ScreenId::Exit, "SceneExit", true},
     {ScreenId::Bye, "SceneBye", true},                 {ScreenId::Result, "SceneResult", true},
     {ScreenId::Bermain01, "SceneBermain01", true},     {ScreenId::Bermain02, "SceneBermain02", true},
     {ScreenId::Bermain03, "SceneBermain03", false},    {ScreenId::Bermain04, "SceneBermain04", false},
@@ -48,21 +48,21 @@ TEST(ScreenRegistryTest, EveryScreenHasItsClassNameAndTheBuiltOnesAreKnown) {
 
 TEST(ScreenRegistryTest, AScreenNotBuiltGivesNoSceneAndOneLogLine) {
   GameHarness harness({.loadPacks = false});
-  EXPECT_FALSE(kavrolin::makeScreen(ScreenId::Rapor));
-  EXPECT_EQ(harness.countLog("SceneRapor is not in the game yet"), 1u);
+  EXPECT_FALSE(kavrolin::makeScreen(ScreenId::PilihBelajar));
+  EXPECT_EQ(harness.countLog("ScenePilihBelajar is not in the game yet"), 1u);
 }
 
 TEST(ScreenRegistryTest, TestsReplaceTheRegistryButNotWhatIsBuilt) {
   GameHarness harness({.loadPacks = false});
   {
     ScreenRequests requests;
-    pw::RefPtr<pw::Scene> scene = kavrolin::makeScreen(ScreenId::Setting);
+    pw::RefPtr<pw::Scene> scene = kavrolin::makeScreen(ScreenId::PilihBelajar);
     ASSERT_TRUE(scene);
-    EXPECT_EQ(scene->getChildByTag(1)->getName(), "SceneSetting");
-    EXPECT_EQ(requests.asked, std::vector<ScreenId>{ScreenId::Setting});
-    EXPECT_FALSE(kavrolin::isScreenBuilt(ScreenId::Setting));
+    EXPECT_EQ(scene->getChildByTag(1)->getName(), "ScenePilihBelajar");
+    EXPECT_EQ(requests.asked, std::vector<ScreenId>{ScreenId::PilihBelajar});
+    EXPECT_FALSE(kavrolin::isScreenBuilt(ScreenId::PilihBelajar));
   }
-  EXPECT_FALSE(kavrolin::makeScreen(ScreenId::Setting));
+  EXPECT_FALSE(kavrolin::makeScreen(ScreenId::PilihBelajar));
 }
 
 TEST(ScreenRegistryTest, PlayModuleNumbersNameTheFourPlayScreens) {
@@ -117,7 +117,7 @@ INSTANTIATE_TEST_SUITE_P(
     Screens, ScreenWayOutTest,
     testing::Values(
         WayOutCase{"MenuBermain", ScreenId::Menu, 0, "ButtonBermain1.png", 2.0, 1.5, {ScreenId::PilihBermain}},
-        WayOutCase{"MenuSetting", ScreenId::Menu, 0, "ButtonSetting1.png", 2.0, 1.5, {}},
+        WayOutCase{"MenuSetting", ScreenId::Menu, 0, "ButtonSetting1.png", 2.0, 1.5, {ScreenId::Setting}},
         WayOutCase{"MenuBelajar", ScreenId::Menu, 0, "ButtonBelajar1.png", 2.0, 1.5, {}},
         WayOutCase{"PilihKembali", ScreenId::PilihBermain, 0, "ButtonKembali1.png", 1.5, 2.0, {ScreenId::Menu}},
         WayOutCase{"PilihKotak", ScreenId::PilihBermain, 0, "ButtonKotak1.png", 1.5, 2.0, {ScreenId::Bermain01}},
@@ -125,6 +125,9 @@ INSTANTIATE_TEST_SUITE_P(
                    {ScreenId::Bermain02}},
         WayOutCase{"PilihBerkendara", ScreenId::PilihBermain, 0, "ButtonBerkendara1.png", 1.5, 2.0, {}},
         WayOutCase{"PilihKavrolin", ScreenId::PilihBermain, 0, "ButtonKavrolin1.png", 1.5, 2.0, {}},
+        WayOutCase{"SettingClose", ScreenId::Setting, 0, "ButtonClose1.png", 1.5, 1.5, {ScreenId::Menu}},
+        WayOutCase{"SettingReport", ScreenId::Setting, 0, "ButtonRapor1.png", 1.5, 1.5, {ScreenId::Rapor}},
+        WayOutCase{"RaporKembali", ScreenId::Rapor, 0, "ButtonKembali1.png", 1.5, 1.5, {ScreenId::Menu}},
         WayOutCase{"ExitClose", ScreenId::Exit, 0, "ButtonClose1.png", 1.5, 0.5, {ScreenId::Menu}},
         WayOutCase{"ExitLater", ScreenId::Exit, 0, "ButtonNantiSaja1.png", 1.5, 0.5, {ScreenId::Bye}},
         WayOutCase{"ResultMenu", ScreenId::Result, 1, "ButtonMenu1.png", 1.0, 0.5, {ScreenId::Menu}},
