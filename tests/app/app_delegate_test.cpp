@@ -16,6 +16,7 @@
 
 namespace {
 
+using kavrolin::AppDelegate;
 using kavrolin::test::GameHarness;
 using kavrolin::test::HarnessOptions;
 
