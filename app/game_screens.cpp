@@ -15,6 +15,7 @@ namespace {
 
 // One line per built screen; a screen missing here is "not in the game yet"
 // for every button that leads to it.
+// clang-format off
 constexpr ScreenMaker kGameScreens[] = {
     {ScreenId::Splash, &SceneSplash::scene},
     {ScreenId::Loading, &SceneLoading::scene},
@@ -25,6 +26,7 @@ constexpr ScreenMaker kGameScreens[] = {
     {ScreenId::Result, &SceneResult::scene},
     {ScreenId::Bermain01, &SceneBermain01::scene},
 };
+// clang-format on
 
 constexpr bool eachScreenOnce() {
   for (size_t i = 0; i < std::size(kGameScreens); ++i) {
