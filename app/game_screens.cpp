@@ -4,6 +4,7 @@
 #include "app/scene_splash.hpp"
 #include "app/screen_registry.hpp"
 #include "play/scene_bermain01.hpp"
+#include "play/scene_bermain02.hpp"
 #include "scenes/scene_bye.hpp"
 #include "scenes/scene_exit.hpp"
 #include "scenes/scene_menu.hpp"
@@ -25,6 +26,7 @@ constexpr ScreenMaker kGameScreens[] = {
     {ScreenId::Bye, &SceneBye::scene},
     {ScreenId::Result, &SceneResult::scene},
     {ScreenId::Bermain01, &SceneBermain01::scene},
+    {ScreenId::Bermain02, &SceneBermain02::scene},
 };
 // clang-format on
 

@@ -37,7 +37,7 @@ constexpr BuiltCase kBuiltCases[] = {
     {ScreenId::Bye, "SceneBye", true},
     {ScreenId::Result, "SceneResult", true},
     {ScreenId::Bermain01, "SceneBermain01", true},
-    {ScreenId::Bermain02, "SceneBermain02", false},
+    {ScreenId::Bermain02, "SceneBermain02", true},
     {ScreenId::Bermain03, "SceneBermain03", false},
     {ScreenId::Bermain04, "SceneBermain04", false},
     {ScreenId::BelajarMobil, "SceneBelajarMobil", false},
@@ -134,7 +134,13 @@ INSTANTIATE_TEST_SUITE_P(
             "PilihKembali", ScreenId::PilihBermain, 0, "ButtonKembali1.png", 1.5, 2.0, {ScreenId::Menu}},
         WayOutCase{
             "PilihKotak", ScreenId::PilihBermain, 0, "ButtonKotak1.png", 1.5, 2.0, {ScreenId::Bermain01}},
-        WayOutCase{"PilihTebakGambar", ScreenId::PilihBermain, 0, "ButtonTebakGambar1.png", 1.5, 2.0, {}},
+        WayOutCase{"PilihTebakGambar",
+                   ScreenId::PilihBermain,
+                   0,
+                   "ButtonTebakGambar1.png",
+                   1.5,
+                   2.0,
+                   {ScreenId::Bermain02}},
         WayOutCase{"PilihBerkendara", ScreenId::PilihBermain, 0, "ButtonBerkendara1.png", 1.5, 2.0, {}},
         WayOutCase{"PilihKavrolin", ScreenId::PilihBermain, 0, "ButtonKavrolin1.png", 1.5, 2.0, {}},
         WayOutCase{"ExitClose", ScreenId::Exit, 0, "ButtonClose1.png", 1.5, 0.5, {ScreenId::Menu}},
@@ -142,9 +148,18 @@ INSTANTIATE_TEST_SUITE_P(
         WayOutCase{"ResultMenu", ScreenId::Result, 1, "ButtonMenu1.png", 1.0, 0.5, {ScreenId::Menu}},
         WayOutCase{
             "ResultAgain", ScreenId::Result, 1, "ButtonPlayAgain1.png", 1.0, 0.5, {ScreenId::Bermain01}},
+        WayOutCase{"ResultAgainMemory",
+                   ScreenId::Result,
+                   2,
+                   "ButtonPlayAgain1.png",
+                   1.0,
+                   0.5,
+                   {ScreenId::Bermain02}},
         WayOutCase{"ResultAgainNotBuilt", ScreenId::Result, 3, "ButtonPlayAgain1.png", 1.0, 0.5, {}},
         WayOutCase{
-            "SortingBack", ScreenId::Bermain01, 0, "ButtonKembali1.png", 3.0, 2.0, {ScreenId::PilihBermain}}),
+            "SortingBack", ScreenId::Bermain01, 0, "ButtonKembali1.png", 3.0, 2.0, {ScreenId::PilihBermain}},
+        WayOutCase{
+            "MemoryBack", ScreenId::Bermain02, 0, "ButtonKembali1.png", 2.0, 0.5, {ScreenId::PilihBermain}}),
     [](const testing::TestParamInfo<WayOutCase>& p) { return std::string(p.param.label); });
 
 }  // namespace
