@@ -9,7 +9,9 @@
 #include "scenes/scene_exit.hpp"
 #include "scenes/scene_menu.hpp"
 #include "scenes/scene_pilih_bermain.hpp"
+#include "scenes/scene_rapor.hpp"
 #include "scenes/scene_result.hpp"
+#include "scenes/scene_setting.hpp"
 
 namespace kavrolin {
 namespace {
@@ -22,6 +24,8 @@ constexpr ScreenMaker kGameScreens[] = {
     {ScreenId::Loading, &SceneLoading::scene},
     {ScreenId::Menu, &SceneMenu::scene},
     {ScreenId::PilihBermain, &ScenePilihBermain::scene},
+    {ScreenId::Setting, &SceneSetting::scene},
+    {ScreenId::Rapor, &SceneRapor::scene},
     {ScreenId::Exit, &SceneExit::scene},
     {ScreenId::Bye, &SceneBye::scene},
     {ScreenId::Result, &SceneResult::scene},

@@ -31,8 +31,8 @@ constexpr BuiltCase kBuiltCases[] = {
     {ScreenId::Menu, "SceneMenu", true},
     {ScreenId::PilihBermain, "ScenePilihBermain", true},
     {ScreenId::PilihBelajar, "ScenePilihBelajar", false},
-    {ScreenId::Setting, "SceneSetting", false},
-    {ScreenId::Rapor, "SceneRapor", false},
+    {ScreenId::Setting, "SceneSetting", true},
+    {ScreenId::Rapor, "SceneRapor", true},
     {ScreenId::Exit, "SceneExit", true},
     {ScreenId::Bye, "SceneBye", true},
     {ScreenId::Result, "SceneResult", true},
@@ -57,21 +57,21 @@ TEST(ScreenRegistryTest, EveryScreenHasItsClassNameAndTheBuiltOnesAreKnown) {
 
 TEST(ScreenRegistryTest, AScreenNotBuiltGivesNoSceneAndOneLogLine) {
   GameHarness harness({.loadPacks = false});
-  EXPECT_FALSE(kavrolin::makeScreen(ScreenId::Rapor));
-  EXPECT_EQ(harness.countLog("SceneRapor is not in the game yet"), 1u);
+  EXPECT_FALSE(kavrolin::makeScreen(ScreenId::PilihBelajar));
+  EXPECT_EQ(harness.countLog("ScenePilihBelajar is not in the game yet"), 1u);
 }
 
 TEST(ScreenRegistryTest, TestsReplaceTheRegistryButNotWhatIsBuilt) {
   GameHarness harness({.loadPacks = false});
   {
     ScreenRequests requests;
-    pw::RefPtr<pw::Scene> scene = kavrolin::makeScreen(ScreenId::Setting);
+    pw::RefPtr<pw::Scene> scene = kavrolin::makeScreen(ScreenId::PilihBelajar);
     ASSERT_TRUE(scene);
-    EXPECT_EQ(scene->getChildByTag(1)->getName(), "SceneSetting");
-    EXPECT_EQ(requests.asked, std::vector<ScreenId>{ScreenId::Setting});
-    EXPECT_FALSE(kavrolin::isScreenBuilt(ScreenId::Setting));
+    EXPECT_EQ(scene->getChildByTag(1)->getName(), "ScenePilihBelajar");
+    EXPECT_EQ(requests.asked, std::vector<ScreenId>{ScreenId::PilihBelajar});
+    EXPECT_FALSE(kavrolin::isScreenBuilt(ScreenId::PilihBelajar));
   }
-  EXPECT_FALSE(kavrolin::makeScreen(ScreenId::Setting));
+  EXPECT_FALSE(kavrolin::makeScreen(ScreenId::PilihBelajar));
 }
 
 TEST(ScreenRegistryTest, PlayModuleNumbersNameTheFourPlayScreens) {
@@ -128,7 +128,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         WayOutCase{
             "MenuBermain", ScreenId::Menu, 0, "ButtonBermain1.png", 2.0, 1.5, {ScreenId::PilihBermain}},
-        WayOutCase{"MenuSetting", ScreenId::Menu, 0, "ButtonSetting1.png", 2.0, 1.5, {}},
+        WayOutCase{"MenuSetting", ScreenId::Menu, 0, "ButtonSetting1.png", 2.0, 1.5, {ScreenId::Setting}},
         WayOutCase{"MenuBelajar", ScreenId::Menu, 0, "ButtonBelajar1.png", 2.0, 1.5, {}},
         WayOutCase{
             "PilihKembali", ScreenId::PilihBermain, 0, "ButtonKembali1.png", 1.5, 2.0, {ScreenId::Menu}},
@@ -143,6 +143,9 @@ INSTANTIATE_TEST_SUITE_P(
                    {ScreenId::Bermain02}},
         WayOutCase{"PilihBerkendara", ScreenId::PilihBermain, 0, "ButtonBerkendara1.png", 1.5, 2.0, {}},
         WayOutCase{"PilihKavrolin", ScreenId::PilihBermain, 0, "ButtonKavrolin1.png", 1.5, 2.0, {}},
+        WayOutCase{"SettingClose", ScreenId::Setting, 0, "ButtonClose1.png", 1.5, 1.5, {ScreenId::Menu}},
+        WayOutCase{"SettingReport", ScreenId::Setting, 0, "ButtonRapor1.png", 1.5, 1.5, {ScreenId::Rapor}},
+        WayOutCase{"RaporKembali", ScreenId::Rapor, 0, "ButtonKembali1.png", 1.5, 1.5, {ScreenId::Menu}},
         WayOutCase{"ExitClose", ScreenId::Exit, 0, "ButtonClose1.png", 1.5, 0.5, {ScreenId::Menu}},
         WayOutCase{"ExitLater", ScreenId::Exit, 0, "ButtonNantiSaja1.png", 1.5, 0.5, {ScreenId::Bye}},
         WayOutCase{"ResultMenu", ScreenId::Result, 1, "ButtonMenu1.png", 1.0, 0.5, {ScreenId::Menu}},
