@@ -1,11 +1,15 @@
 #include "app/app_delegate.hpp"
 
+#include "app/game_screens.hpp"
+#include "app/screen_registry.hpp"
 #include "engine/base/log.hpp"
 #include "engine/core/director.hpp"
 #include "engine/core/scene.hpp"
 #include "engine/services/audio_player.hpp"
 #include "platform/tirvo_internal_ads.hpp"
 #include "services/global_var.hpp"
+
+namespace kavrolin {
 
 void AppDelegate::applyScreenGeometry() {
   pw::Director* director = pw::Director::getInstance();
@@ -26,13 +30,10 @@ bool AppDelegate::applicationDidFinishLaunching() {
   director->setAnimationInterval(kFrameInterval);
   applyScreenGeometry();
   TirvoInternalAds::init();
-  if (firstScene == nullptr) {
-    pw::logError("AppDelegate: no first scene registered");
-    return true;
-  }
-  pw::RefPtr<pw::Scene> scene = firstScene();
+  installGameScreens();
+  pw::RefPtr<pw::Scene> scene = makeScreen(ScreenId::Splash);
   if (!scene) {
-    pw::logError("AppDelegate: the first scene could not be built");
+    pw::logError("AppDelegate: no first scene to run");
     return true;
   }
   director->runWithScene(std::move(scene));
@@ -57,3 +58,5 @@ void AppDelegate::applicationWillEnterForeground() {
     player.resumeBackgroundMusic();
   }
 }
+
+}  // namespace kavrolin
