@@ -25,13 +25,13 @@ class SceneLoading : public SceneBase {
   /// The build step: language and volumes into the running game, the layout, the listeners, the opening.
   bool init() override;
   /// Plays the jingle and grows the title; the hand-over to the menu follows 4 s later.
-  void playOpening();
+  void playOpening() override;
   /// Nothing happens when the opening ends on this screen.
-  void afterOpening();
+  void afterOpening() override;
   /// No closing animation: goes straight to afterClosing.
-  void playClosing();
+  void playClosing() override;
   /// Replaces the running scene with the main menu, without a transition.
-  void afterClosing();
+  void afterClosing() override;
 
   [[nodiscard]] pw::Sprite* getBackground() const { return _background; }
   [[nodiscard]] pw::Sprite* getTitle() const { return _title; }

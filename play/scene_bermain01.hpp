@@ -50,12 +50,12 @@ class SceneBermain01 : public SceneBase {
   /// Takes the help away and drops the round's twenty items; ignored while frozen.
   virtual void ButtonMulaiCallback(pw::Ref* sender);
 
-  void playOpening();
-  void afterOpening();
+  void playOpening() override;
+  void afterOpening() override;
   /// The game leaves without a closing animation.
-  void playClosing();
+  void playClosing() override;
   /// Stops everything and opens the play selection (0) or the result screen (1).
-  void afterClosing();
+  void afterClosing() override;
 
   /// Picture index shown by the item of the tag (the round's shuffled order).
   [[nodiscard]] int getOrder(int tag) const { return _order[static_cast<size_t>(tag)]; }

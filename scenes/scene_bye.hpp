@@ -27,11 +27,11 @@ class SceneBye : public SceneBase {
   void onKeyPressed(pw::KeyCode key, pw::Event* event) override;
 
   /// Starts the goodbye sound and the end of the game, side by side.
-  void playOpening();
+  void playOpening() override;
   /// Ends the game: the sound player and the engine's main loop.
-  void afterOpening();
+  void afterOpening() override;
   /// Plays the goodbye sound.
-  void playClosing();
+  void playClosing() override;
 
   /// The waving skeleton, or null when its files could not be read.
   [[nodiscard]] pw::SkeletonAnimation* getSkeleton() const { return _skeleton; }

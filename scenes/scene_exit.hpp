@@ -33,11 +33,11 @@ class SceneExit : public SceneBase {
   virtual void ButtonNantiSajaCallback(pw::Ref* sender);
 
   /// The theme (unless music plays), the dimmer and the panel rising; unfrozen after 1.0 s.
-  void playOpening();
-  void afterOpening();
+  void playOpening() override;
+  void afterOpening() override;
   /// Frozen for good; the destination opens at once.
-  void playClosing();
-  void afterClosing();
+  void playClosing() override;
+  void afterClosing() override;
 
  private:
   struct Layout;

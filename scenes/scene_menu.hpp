@@ -45,11 +45,11 @@ class SceneMenu : public SceneBase {
   virtual void ButtonSettingCallback(pw::Ref* sender);
 
   /// Brings the pictures and buttons in and plays the title; the idle loops start after 1.5 s.
-  void playOpening();
-  void afterOpening();
+  void playOpening() override;
+  void afterOpening() override;
   /// Sends the pictures and buttons away; after 1.0 s the destination read then is opened.
-  void playClosing();
-  void afterClosing();
+  void playClosing() override;
+  void afterClosing() override;
 
   /// Touch animations; each clears its ready flag, and bTitleFinish, bDulboFinish and bBusFinish set it
   /// again.

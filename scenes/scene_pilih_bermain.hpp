@@ -36,11 +36,11 @@ class ScenePilihBermain : public SceneBase {
   virtual void ButtonKotakCallback(pw::Ref* sender);
 
   /// Slides the buttons in and fades the panel in; frozen until it ends.
-  void playOpening();
-  void afterOpening();
+  void playOpening() override;
+  void afterOpening() override;
   /// Slides everything out, then opens the chosen destination.
-  void playClosing();
-  void afterClosing();
+  void playClosing() override;
+  void afterClosing() override;
 
  private:
   struct Layout;

@@ -35,12 +35,12 @@ class SceneResult : public SceneBase {
   virtual void ButtonPlayAgainCallback(pw::Ref* sender);
 
   /// Awards the stars one by one; the buttons come after the last.
-  void playOpening();
-  void afterOpening();
+  void playOpening() override;
+  void afterOpening() override;
   /// Leaves at once: no closing animation.
-  void playClosing();
+  void playClosing() override;
   /// Asks for an interstitial and opens the destination.
-  void afterClosing();
+  void afterClosing() override;
 
   /// Counts the round, records a new best score and shows the buttons (once per visit).
   void showButtons();

@@ -235,7 +235,9 @@ TEST(SdlRenderer, HugeQuadsAndSourcesBeyondThePictureAreNotBlitted) {
     EXPECT_EQ(renderer.getStats().copies, 0);
     target.flush();
     EXPECT_EQ(renderer.getStats().geometryCalls, 1);
-    if (c.covered) EXPECT_TRUE(samePixel(target.readPixel(16, 16), Color4B{200, 10, 10, 255}));
+    if (c.covered) {
+      EXPECT_TRUE(samePixel(target.readPixel(16, 16), Color4B{200, 10, 10, 255}));
+    }
   }
   // An ordinary quad still goes the blit way.
   renderer.beginFrame(Color4B{0, 0, 0, 255});
