@@ -211,8 +211,8 @@ PlayScript loadPlayScript(const std::string& path) {
 }
 
 PlayInputQueue::PlayInputQueue(std::vector<PlayCommand> commands) : _commands(std::move(commands)) {
-  _byStart.resize(_commands.size());
-  for (size_t i = 0; i < _byStart.size(); ++i) _byStart[i] = i;
+  _byStart.reserve(_commands.size());
+  for (size_t i = 0; i < _commands.size(); ++i) _byStart.push_back(i);
   std::stable_sort(_byStart.begin(), _byStart.end(),
                    [this](size_t a, size_t b) { return _commands[a].tick < _commands[b].tick; });
 }
