@@ -1,5 +1,7 @@
 #include "app/app_delegate.hpp"
 
+#include "app/game_screens.hpp"
+#include "app/screen_registry.hpp"
 #include "engine/base/log.hpp"
 #include "engine/core/director.hpp"
 #include "engine/core/scene.hpp"
@@ -26,13 +28,10 @@ bool AppDelegate::applicationDidFinishLaunching() {
   director->setAnimationInterval(kFrameInterval);
   applyScreenGeometry();
   TirvoInternalAds::init();
-  if (firstScene == nullptr) {
-    pw::logError("AppDelegate: no first scene registered");
-    return true;
-  }
-  pw::RefPtr<pw::Scene> scene = firstScene();
+  kavrolin::installGameScreens();
+  pw::RefPtr<pw::Scene> scene = kavrolin::makeScreen(kavrolin::ScreenId::Splash);
   if (!scene) {
-    pw::logError("AppDelegate: the first scene could not be built");
+    pw::logError("AppDelegate: no first scene to run");
     return true;
   }
   director->runWithScene(std::move(scene));

@@ -4,13 +4,8 @@
 // promotion feed, the first scene) and when the app goes to the background
 // or comes back. All hooks run on the main thread.
 
-#include "engine/core/ref.hpp"
 #include "engine/core/types.hpp"
 #include "engine/render/application.hpp"
-
-namespace pw {
-class Scene;
-}
 
 /// Bits of the drawing surface the game asks for.
 struct SurfaceFormat {
@@ -24,9 +19,6 @@ struct SurfaceFormat {
 
 class AppDelegate : public pw::Application {
  public:
-  /// Builds the first scene (the splash); filled in by the splash screen's unit.
-  using SceneFactory = pw::RefPtr<pw::Scene> (*)();
-
   static constexpr float kDesignWidth = 1366.0f;
   static constexpr float kDesignHeight = 768.0f;
   static constexpr float kFrameWidth = 1024.0f;
@@ -35,13 +27,11 @@ class AppDelegate : public pw::Application {
   /// Title of a view the game creates itself (where the host supplies none).
   static constexpr const char* kViewTitle = "QuorviKavrolin";
 
-  /// The scene the start-up runs first; empty until the splash registers itself.
-  static inline SceneFactory firstScene = nullptr;
-
   /// The drawing-surface format: RGBA 8888, 24-bit depth, 8-bit stencil.
   [[nodiscard]] static SurfaceFormat getSurfaceFormat() { return {}; }
 
-  /// Start-up: design resolution and geometry, the promotion feed, the first scene; always true.
+  /// Start-up: design resolution and geometry, the promotion feed, the game's screens and the first one (the
+  /// splash); always true.
   bool applicationDidFinishLaunching() override;
   /// Stops the frame loop and pauses the sound (remembering whether music played).
   void applicationDidEnterBackground() override;

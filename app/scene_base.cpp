@@ -77,6 +77,17 @@ pw::Menu* SceneBase::addButtonMenu(const std::vector<pw::RefPtr<pw::MenuItem>>& 
   return _menu;
 }
 
+pw::Sprite* SceneBase::addPicture(const char* name, const pw::Vec2& at, const pw::Vec2& anchor, int z) {
+  pw::RefPtr<pw::Sprite> sprite = TirvoRes::createSprite(name);
+  if (!sprite) {
+    return nullptr;
+  }
+  sprite->setAnchorPoint(anchor);
+  sprite->setPosition(at);
+  addChild(sprite, z);
+  return sprite.get();
+}
+
 void SceneBase::setBackHandler(pw::Node* sender, pw::MenuCallback handler) {
   _backSender = sender;
   _backHandler = std::move(handler);
@@ -94,4 +105,9 @@ void SceneBase::replaceWith(pw::RefPtr<pw::Scene> next) {
   pw::Director::getInstance()->replaceScene(std::move(next));
 }
 
-void SceneBase::replaceWith(kavrolin::ScreenId id) { replaceWith(kavrolin::makeScreen(id)); }
+void SceneBase::replaceWith(kavrolin::ScreenId id) {
+  // makeScreen has said why when there is no scene; one line is enough.
+  if (pw::RefPtr<pw::Scene> next = kavrolin::makeScreen(id)) {
+    pw::Director::getInstance()->replaceScene(std::move(next));
+  }
+}

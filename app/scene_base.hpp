@@ -17,6 +17,10 @@
 #include "engine/core/menu_item.hpp"
 #include "engine/core/scene.hpp"
 
+namespace pw {
+class Sprite;
+}
+
 class SceneBase : public pw::Layer {
  public:
   /// Tag of a screen's layer inside its scene.
@@ -111,6 +115,37 @@ class SceneBase : public pw::Layer {
     }
     return addButtonMenu(buttons, z);
   }
+
+  /// One picture of a screen's layout table: its frame name, its place in the 1024 x 768 frame (tiedRight:
+  /// kept at its distance from the right edge), its anchor, the member that keeps it (null: none) and its z.
+  template <class T>
+  struct PictureEntry {
+    const char* name;
+    float x;
+    float y;
+    bool tiedRight;
+    pw::Vec2 anchor;
+    pw::Sprite* T::*slot;
+    int z = 0;
+  };
+  /// The anchor of most pictures.
+  static constexpr pw::Vec2 kCentre{0.5f, 0.5f};
+
+  /// Builds a layout table's pictures in table order (later ones drawn over earlier ones at the same z),
+  /// shifted up by dy, and keeps each in its member; a missing picture leaves its member null.
+  template <class T, size_t N>
+  void addPictures(const PictureEntry<T> (&table)[N], float dy = 0.0f) {
+    T* self = static_cast<T*>(this);
+    for (const PictureEntry<T>& entry : table) {
+      const pw::Vec2 at = entry.tiedRight ? fromRightEdge(entry.x, entry.y) : inFrame(entry.x, entry.y);
+      pw::Sprite* sprite = addPicture(entry.name, {at.x, at.y + dy}, entry.anchor, entry.z);
+      if (entry.slot != nullptr) {
+        self->*entry.slot = sprite;
+      }
+    }
+  }
+  /// One picture by frame name at (at, anchor, z) on this layer; null when the frame is missing.
+  pw::Sprite* addPicture(const char* name, const pw::Vec2& at, const pw::Vec2& anchor, int z);
 
   /// Makes the back key press sender through handler.
   template <class T>

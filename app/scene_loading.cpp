@@ -1,31 +1,23 @@
 #include "app/scene_loading.hpp"
 
+#include "app/screen_registry.hpp"
 #include "engine/core/actions.hpp"
 #include "engine/render/sprite.hpp"
 #include "engine/services/audio_player.hpp"
 #include "platform/tirvo_ads.hpp"
-#include "scenes/scene_menu.hpp"
 #include "services/custom_var.hpp"
 #include "services/global_var.hpp"
 #include "services/tirvo_audio.hpp"
 #include "services/tirvo_res.hpp"
 
-namespace {
-
-// Where each picture stands in the 1024 x 768 frame; tied-right items keep their distance from the right
-// edge.
-struct LayoutItem {
-  const char* picture;
-  float x;
-  float y;
-  bool tiedRight;
+struct SceneLoading::Layout {
+  using Picture = SceneBase::PictureEntry<SceneLoading>;
+  static constexpr Picture kPictures[] = {
+      {"Background.png", 512.0f, 384.0f, false, kCentre, &SceneLoading::_background},
+      {"TitleKavrolin.png", 512.0f, 384.0f, false, kCentre, &SceneLoading::_title},
+      {"LogoTirvo.png", 953.0f, 713.0f, true, kCentre, &SceneLoading::_logo},
+  };
 };
-
-constexpr LayoutItem kBackground{"Background.png", 512.0f, 384.0f, false};
-constexpr LayoutItem kTitle{"TitleKavrolin.png", 512.0f, 384.0f, false};
-constexpr LayoutItem kLogo{"LogoTirvo.png", 953.0f, 713.0f, true};
-
-}  // namespace
 
 pw::RefPtr<pw::Scene> SceneLoading::scene() { return SceneBase::createScene<SceneLoading>(); }
 
@@ -40,16 +32,7 @@ bool SceneLoading::init() {
   player.setBackgroundMusicVolume(CustomVar::getMusicVolume());
   player.setEffectsVolume(CustomVar::getSoundVolume());
 
-  const auto place = [this](const LayoutItem& item) -> pw::Sprite* {
-    pw::RefPtr<pw::Sprite> sprite = TirvoRes::createSprite(item.picture);
-    if (!sprite) return nullptr;
-    sprite->setPosition(item.x + (item.tiedRight ? 2.0f * rx : rx), item.y);
-    addChild(sprite, 0);
-    return sprite;
-  };
-  _background = place(kBackground);
-  _title = place(kTitle);
-  _logo = place(kLogo);
+  addPictures(Layout::kPictures);
   (void)addButtonMenu({});
 
   finishBuild();
@@ -75,4 +58,4 @@ void SceneLoading::afterOpening() {}
 
 void SceneLoading::playClosing() { afterClosing(); }
 
-void SceneLoading::afterClosing() { replaceWith(SceneMenu::scene()); }
+void SceneLoading::afterClosing() { replaceWith(kavrolin::ScreenId::Menu); }

@@ -38,6 +38,8 @@ class SceneLoading : public SceneBase {
   [[nodiscard]] pw::Sprite* getLogo() const { return _logo; }
 
  private:
+  struct Layout;
+
   pw::Sprite* _background = nullptr;
   pw::Sprite* _title = nullptr;
   pw::Sprite* _logo = nullptr;

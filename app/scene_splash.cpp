@@ -3,9 +3,8 @@
 #include <chrono>
 #include <string>
 
-#include "app/app_delegate.hpp"
 #include "app/scene_base.hpp"
-#include "app/scene_loading.hpp"
+#include "app/screen_registry.hpp"
 #include "app/start_reports.hpp"
 #include "engine/base/log.hpp"
 #include "engine/core/actions.hpp"
@@ -276,15 +275,10 @@ void SceneSplash::loadAsset() {
 }
 
 void SceneSplash::finish() {
-  pw::RefPtr<pw::Scene> title = SceneLoading::scene();
+  pw::RefPtr<pw::Scene> title = kavrolin::makeScreen(kavrolin::ScreenId::Loading);
   if (!title) {
     pw::logError("SceneSplash: the title screen could not be built");
     return;
   }
   pw::Director::getInstance()->replaceScene(pw::TransitionFade::create(kFadeToTitle, std::move(title)));
 }
-
-// The splash is the scene the start-up shows first.
-namespace {
-[[maybe_unused]] const bool kRegistered = (AppDelegate::firstScene = &SceneSplash::scene, true);
-}  // namespace

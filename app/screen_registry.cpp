@@ -3,95 +3,93 @@
 #include <array>
 #include <utility>
 
-#include "app/scene_loading.hpp"
-#include "app/scene_splash.hpp"
 #include "engine/base/log.hpp"
-#include "play/scene_bermain01.hpp"
-#include "scenes/scene_bye.hpp"
-#include "scenes/scene_exit.hpp"
-#include "scenes/scene_menu.hpp"
-#include "scenes/scene_pilih_bermain.hpp"
-#include "scenes/scene_result.hpp"
 
 namespace kavrolin {
 namespace {
 
-using Make = pw::RefPtr<pw::Scene> (*)();
-
-struct Screen {
+struct Name {
   ScreenId id;
   const char* name;
-  Make make;  // null: not in the game yet
 };
 
-// One line per screen; a new screen fills in its factory here.
-constexpr Screen kScreens[] = {
-    {ScreenId::Splash, "SceneSplash", &SceneSplash::scene},
-    {ScreenId::Loading, "SceneLoading", &SceneLoading::scene},
-    {ScreenId::Menu, "SceneMenu", &SceneMenu::scene},
-    {ScreenId::PilihBermain, "ScenePilihBermain", &ScenePilihBermain::scene},
-    {ScreenId::PilihBelajar, "ScenePilihBelajar", nullptr},
-    {ScreenId::Setting, "SceneSetting", nullptr},
-    {ScreenId::Rapor, "SceneRapor", nullptr},
-    {ScreenId::Exit, "SceneExit", &SceneExit::scene},
-    {ScreenId::Bye, "SceneBye", &SceneBye::scene},
-    {ScreenId::Result, "SceneResult", &SceneResult::scene},
-    {ScreenId::Bermain01, "SceneBermain01", &SceneBermain01::scene},
-    {ScreenId::Bermain02, "SceneBermain02", nullptr},
-    {ScreenId::Bermain03, "SceneBermain03", nullptr},
-    {ScreenId::Bermain04, "SceneBermain04", nullptr},
-    {ScreenId::BelajarMobil, "SceneBelajarMobil", nullptr},
-    {ScreenId::BelajarMotor, "SceneBelajarMotor", nullptr},
-    {ScreenId::More, "SceneMore", nullptr},
-    {ScreenId::TokoTirvo, "SceneTokoTirvo", nullptr},
+constexpr Name kNames[] = {
+    {ScreenId::Splash, "SceneSplash"},
+    {ScreenId::Loading, "SceneLoading"},
+    {ScreenId::Menu, "SceneMenu"},
+    {ScreenId::PilihBermain, "ScenePilihBermain"},
+    {ScreenId::PilihBelajar, "ScenePilihBelajar"},
+    {ScreenId::Setting, "SceneSetting"},
+    {ScreenId::Rapor, "SceneRapor"},
+    {ScreenId::Exit, "SceneExit"},
+    {ScreenId::Bye, "SceneBye"},
+    {ScreenId::Result, "SceneResult"},
+    {ScreenId::Bermain01, "SceneBermain01"},
+    {ScreenId::Bermain02, "SceneBermain02"},
+    {ScreenId::Bermain03, "SceneBermain03"},
+    {ScreenId::Bermain04, "SceneBermain04"},
+    {ScreenId::BelajarMobil, "SceneBelajarMobil"},
+    {ScreenId::BelajarMotor, "SceneBelajarMotor"},
+    {ScreenId::More, "SceneMore"},
+    {ScreenId::TokoTirvo, "SceneTokoTirvo"},
 };
 
 constexpr bool listedInOrder() {
-  for (size_t i = 0; i < std::size(kScreens); ++i) {
-    if (static_cast<size_t>(kScreens[i].id) != i) {
+  for (size_t i = 0; i < std::size(kNames); ++i) {
+    if (static_cast<size_t>(kNames[i].id) != i) {
       return false;
     }
   }
   return true;
 }
-static_assert(listedInOrder(), "kScreens lists every ScreenId once, in enum order");
+static_assert(listedInOrder(), "kNames lists every ScreenId once, in enum order");
 
+// Index = module number - 1.
 constexpr std::array<ScreenId, 4> kPlayModules = {ScreenId::Bermain01, ScreenId::Bermain02, ScreenId::Bermain03,
                                                   ScreenId::Bermain04};
 
+// Main thread only, like every screen change.
 ScreenFactory& testFactory() {
   static ScreenFactory factory;
   return factory;
 }
 
-const Screen* find(ScreenId id) {
-  const auto index = static_cast<size_t>(id);
-  return index < std::size(kScreens) ? &kScreens[index] : nullptr;
+std::span<const ScreenMaker>& installed() {
+  static std::span<const ScreenMaker> screens;
+  return screens;
+}
+
+using Make = pw::RefPtr<pw::Scene> (*)();
+
+Make findMaker(ScreenId id) {
+  for (const ScreenMaker& screen : installed()) {
+    if (screen.id == id) {
+      return screen.make;
+    }
+  }
+  return nullptr;
 }
 
 }  // namespace
 
 const char* screenName(ScreenId id) {
-  const Screen* screen = find(id);
-  return screen != nullptr ? screen->name : "unknown screen";
+  const auto index = static_cast<size_t>(id);
+  return index < std::size(kNames) ? kNames[index].name : "unknown screen";
 }
 
 pw::RefPtr<pw::Scene> makeScreen(ScreenId id) {
   if (testFactory()) {
     return testFactory()(id);
   }
-  const Screen* screen = find(id);
-  if (screen == nullptr || screen->make == nullptr) {
+  const Make make = findMaker(id);
+  if (make == nullptr) {
     pw::logWarning("screens: %s is not in the game yet", screenName(id));
     return nullptr;
   }
-  return screen->make();
+  return make();
 }
 
-bool isScreenBuilt(ScreenId id) {
-  const Screen* screen = find(id);
-  return screen != nullptr && screen->make != nullptr;
-}
+bool isScreenBuilt(ScreenId id) { return findMaker(id) != nullptr; }
 
 std::optional<ScreenId> screenForPlayModule(int module) {
   if (module < 1 || module > static_cast<int>(kPlayModules.size())) {
@@ -101,5 +99,7 @@ std::optional<ScreenId> screenForPlayModule(int module) {
 }
 
 void setScreenFactoryForTests(ScreenFactory factory) { testFactory() = std::move(factory); }
+
+void installScreens(std::span<const ScreenMaker> screens) { installed() = screens; }
 
 }  // namespace kavrolin

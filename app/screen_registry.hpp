@@ -1,10 +1,13 @@
 #pragma once
-// The one place that makes screens: a screen asks for the next one by id and
-// never includes another screen's header. A screen not in the game yet gives
-// no scene (one log line), and callers stay where they are.
+// The one way between screens: a screen asks for the next one by id and never
+// includes another screen's header. A screen not in the game yet gives no
+// scene (one log line), and callers stay where they are. Which screens the
+// game has is handed over once at start-up (app/game_screens.hpp), so this
+// part sits below the screens and they can use it.
 
 #include <functional>
 #include <optional>
+#include <span>
 
 #include "app/screen_id.hpp"
 #include "engine/core/ref.hpp"
@@ -25,5 +28,15 @@ namespace kavrolin {
 /// screens; an empty function restores them.
 using ScreenFactory = std::function<pw::RefPtr<pw::Scene>(ScreenId)>;
 void setScreenFactoryForTests(ScreenFactory factory);
+
+/// One built screen: its id and its static factory.
+struct ScreenMaker {
+  ScreenId id;
+  pw::RefPtr<pw::Scene> (*make)();
+};
+
+/// Hands over the screens the game has (static data, kept by reference); start-up does it once, before the
+/// first screen is asked for. Until then no screen is built.
+void installScreens(std::span<const ScreenMaker> screens);
 
 }  // namespace kavrolin

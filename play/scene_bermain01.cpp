@@ -1,5 +1,6 @@
 #include "play/scene_bermain01.hpp"
 
+#include "app/screen_registry.hpp"
 #include "engine/core/actions.hpp"
 #include "engine/core/random.hpp"
 #include "engine/core/touch.hpp"
@@ -7,33 +8,41 @@
 #include "engine/render/particle_system.hpp"
 #include "engine/render/sprite.hpp"
 #include "platform/tirvo_ads.hpp"
-#include "scenes/scene_pilih_bermain.hpp"
-#include "scenes/scene_result.hpp"
 #include "services/global_var.hpp"
 #include "services/tirvo_audio.hpp"
 #include "services/tirvo_res.hpp"
 
 struct SceneBermain01::Layout {
-  struct Picture {
-    const char* name;
-    float x;
-    float y;
-    bool hidden;
-    pw::Sprite* SceneBermain01::*slot;
-  };
+  using Picture = SceneBase::PictureEntry<SceneBermain01>;
 
-  static constexpr Picture kBackground = {"BackgroundBermain01.png", 512.0f, 384.0f, false,
-                                          &SceneBermain01::_background};
+  static constexpr Picture kBackground[] = {
+      {"BackgroundBermain01.png", 512.0f, 384.0f, false, kCentre, &SceneBermain01::_background},
+  };
   // Drawn over the dim layer, in this order.
   static constexpr Picture kPictures[] = {
-      {"KotakAlat.png", 804.0f, 397.0f, false, &SceneBermain01::_kotakAlat},
-      {"KotakP3K.png", 220.0f, 397.0f, false, &SceneBermain01::_kotakP3K},
-      {"Alat1.png", 512.0f, 410.0f, false, &SceneBermain01::_sampleAlat},
-      {"Obat1.png", 512.0f, 624.0f, false, &SceneBermain01::_sampleObat},
-      {"HelpPanahKeAlat.png", 640.0f, 410.0f, true, &SceneBermain01::_panahKeAlat},
-      {"HelpPanahKeP3K.png", 379.0f, 600.0f, true, &SceneBermain01::_panahKeP3K},
-      {"HelpTeks2.png", 545.0f, 552.0f, false, &SceneBermain01::_helpTeks},
+      {"KotakAlat.png", 804.0f, 397.0f, false, kCentre, &SceneBermain01::_kotakAlat},
+      {"KotakP3K.png", 220.0f, 397.0f, false, kCentre, &SceneBermain01::_kotakP3K},
+      {"Alat1.png", 512.0f, 410.0f, false, kCentre, &SceneBermain01::_sampleAlat},
+      {"Obat1.png", 512.0f, 624.0f, false, kCentre, &SceneBermain01::_sampleObat},
+      {"HelpPanahKeAlat.png", 640.0f, 410.0f, false, kCentre, &SceneBermain01::_panahKeAlat},
+      {"HelpPanahKeP3K.png", 379.0f, 600.0f, false, kCentre, &SceneBermain01::_panahKeP3K},
+      {"HelpTeks2.png", 545.0f, 552.0f, false, kCentre, &SceneBermain01::_helpTeks},
   };
+  struct Destination {
+    int code;
+    kavrolin::ScreenId screen;
+    bool showsInterstitial;
+    // The round's result goes to the result screen through GlobalVar.
+    bool handsOverResult;
+  };
+  static constexpr Destination kDestinations[] = {
+      {kToPilihBermain, kavrolin::ScreenId::PilihBermain, true, false},
+      {kToResult, kavrolin::ScreenId::Result, false, true},
+  };
+
+  // The help arrows wait hidden for their turn in the help loop.
+  static constexpr pw::Sprite* SceneBermain01::*kHiddenAtStart[] = {&SceneBermain01::_panahKeAlat,
+                                                                    &SceneBermain01::_panahKeP3K};
   static constexpr pw::Color4B kDim{0, 0, 0, 150};
   using Button = SceneBase::ButtonEntry<SceneBermain01>;
   static constexpr Button kButtons[] = {
@@ -103,24 +112,18 @@ bool SceneBermain01::init() {
   initSrc();
   preload();
 
-  auto addPicture = [this](const Layout::Picture& picture) {
-    pw::RefPtr<pw::Sprite> sprite = TirvoRes::createSprite(picture.name);
-    if (sprite) {
-      sprite->setPosition(picture.x + rx, picture.y);
-      sprite->setVisible(!picture.hidden);
-      addChild(sprite, 0);
-    }
-    this->*picture.slot = sprite.get();
-  };
-  addPicture(Layout::kBackground);
+  addPictures(Layout::kBackground);
   pw::RefPtr<pw::LayerColor> dim = pw::LayerColor::create(Layout::kDim);
   if (dim) {
     dim->setPosition(0.0f, 0.0f);
     addChild(dim, 0);
   }
   _dim = dim.get();
-  for (const auto& picture : Layout::kPictures) {
-    addPicture(picture);
+  addPictures(Layout::kPictures);
+  for (pw::Sprite* SceneBermain01::*slot : Layout::kHiddenAtStart) {
+    if (pw::Sprite* arrow = this->*slot) {
+      arrow->setVisible(false);
+    }
   }
 
   addButtons(Layout::kButtons);
@@ -426,14 +429,20 @@ void SceneBermain01::afterClosing() {
   _freeze = true;
   _dragging = false;
   _touchEnabled = false;
-  if (_destination == kToPilihBermain) {
-    TirvoAds::showInterstitial(true);
-    replaceWith(ScenePilihBermain::scene());
-  } else if (_destination == kToResult) {
-    GlobalVar::resultsGame = kModule;
-    GlobalVar::resultsScore = getScore(_wrongCount);
-    GlobalVar::resultsStar = getStars(_wrongCount);
-    replaceWith(SceneResult::scene());
+  for (const auto& destination : Layout::kDestinations) {
+    if (destination.code != _destination) {
+      continue;
+    }
+    if (destination.showsInterstitial) {
+      TirvoAds::showInterstitial(true);
+    }
+    if (destination.handsOverResult) {
+      GlobalVar::resultsGame = kModule;
+      GlobalVar::resultsScore = getScore(_wrongCount);
+      GlobalVar::resultsStar = getStars(_wrongCount);
+    }
+    replaceWith(destination.screen);
+    return;
   }
 }
 

@@ -1,31 +1,27 @@
 #include "scenes/scene_exit.hpp"
 
+#include "app/screen_registry.hpp"
 #include "engine/core/actions.hpp"
 #include "engine/core/types.hpp"
 #include "engine/render/layer_color.hpp"
 #include "engine/render/sprite.hpp"
-#include "scenes/scene_bye.hpp"
-#include "scenes/scene_menu.hpp"
 #include "services/custom_var.hpp"
 #include "services/global_var.hpp"
 #include "services/tirvo_audio.hpp"
 #include "services/tirvo_res.hpp"
 
 struct SceneExit::Layout {
-  struct Picture {
-    const char* name;
-    float x;
-    float y;
-    pw::Sprite* SceneExit::*slot;
-  };
+  using Picture = SceneBase::PictureEntry<SceneExit>;
   using Button = SceneBase::ButtonEntry<SceneExit>;
 
-  static constexpr Picture kBackground = {"Background.png", 512.0f, 384.0f, &SceneExit::_background};
+  static constexpr Picture kBackground[] = {
+      {"Background.png", 512.0f, 384.0f, false, kCentre, &SceneExit::_background},
+  };
   // Over the dimmer, shifted down by CustomVar::dy with the whole panel.
   static constexpr Picture kPanelPictures[] = {
-      {"PanelSetting.png", 512.0f, 384.0f, &SceneExit::_panel},
-      {"TeksKeluar.png", 512.0f, 414.0f, &SceneExit::_teksKeluar},
-      {"TitleKavrolin.png", 512.0f, 648.0f, &SceneExit::_title},
+      {"PanelSetting.png", 512.0f, 384.0f, false, kCentre, &SceneExit::_panel},
+      {"TeksKeluar.png", 512.0f, 414.0f, false, kCentre, &SceneExit::_teksKeluar},
+      {"TitleKavrolin.png", 512.0f, 648.0f, false, kCentre, &SceneExit::_title},
   };
   static constexpr Button kButtons[] = {
       {"ButtonClose1.png", "ButtonClose2.png", 822.0f, 584.0f, false, &SceneExit::ButtonCloseExitCallback,
@@ -42,6 +38,17 @@ struct SceneExit::Layout {
   static constexpr float kBadgeScale = 0.5f;
   static constexpr pw::Vec2 kBadgeInset{15.0f, 10.0f};
 
+  struct Destination {
+    int code;
+    kavrolin::ScreenId screen;
+    // The farewell has its own sound; the theme stops before it.
+    bool stopsMusic;
+  };
+  static constexpr Destination kDestinations[] = {
+      {kToMenu, kavrolin::ScreenId::Menu, false},
+      {kToBye, kavrolin::ScreenId::Bye, true},
+  };
+
   static constexpr float kRise = 1024.0f;
   static constexpr float kRiseSeconds = 0.9f;
 };
@@ -53,24 +60,14 @@ bool SceneExit::init() {
     return false;
   }
   const float dy = CustomVar::dy;
-  auto place = [this](const Layout::Picture& picture, float shift) {
-    pw::RefPtr<pw::Sprite> sprite = TirvoRes::createSprite(picture.name);
-    if (sprite) {
-      sprite->setPosition(picture.x + rx, picture.y + shift);
-      addChild(sprite, 0);
-    }
-    this->*picture.slot = sprite.get();
-  };
-  place(Layout::kBackground, 0.0f);
+  addPictures(Layout::kBackground);
   pw::RefPtr<pw::LayerColor> dimmer = pw::LayerColor::create(pw::Color4B{0, 0, 0, 255});
   if (dimmer) {
     dimmer->setPosition(0.0f, 0.0f);
     addChild(dimmer, 0);
   }
   _dimmer = dimmer.get();
-  for (const auto& picture : Layout::kPanelPictures) {
-    place(picture, dy);
-  }
+  addPictures(Layout::kPanelPictures, dy);
   addButtons(Layout::kButtons, dy);
   if (_buttonReview != nullptr) {
     if (pw::RefPtr<pw::Sprite> badge = pw::Sprite::create(Layout::kBadge)) {
@@ -137,12 +134,15 @@ void SceneExit::playClosing() {
 }
 
 void SceneExit::afterClosing() {
-  if (_destination == kToBye) {
-    if (TirvoAudio::isBackgroundMusicPlaying()) {
-      TirvoAudio::stopBackgroundMusic();
+  // Any other code goes back to the menu, as closing the question does.
+  const Layout::Destination* next = &Layout::kDestinations[0];
+  for (const auto& destination : Layout::kDestinations) {
+    if (destination.code == _destination) {
+      next = &destination;
     }
-    replaceWith(SceneBye::scene());
-    return;
   }
-  replaceWith(SceneMenu::scene());
+  if (next->stopsMusic && TirvoAudio::isBackgroundMusicPlaying()) {
+    TirvoAudio::stopBackgroundMusic();
+  }
+  replaceWith(next->screen);
 }

@@ -1,50 +1,41 @@
 #include "scenes/scene_menu.hpp"
 
+#include "app/screen_registry.hpp"
 #include "engine/base/log.hpp"
 #include "engine/core/actions.hpp"
 #include "engine/core/types.hpp"
 #include "engine/render/sprite.hpp"
 #include "platform/tirvo_ads.hpp"
 #include "platform/tirvo_internal_ads.hpp"
-#include "scenes/scene_exit.hpp"
-#include "scenes/scene_pilih_bermain.hpp"
 #include "services/global_var.hpp"
 #include "services/tirvo_audio.hpp"
 #include "services/tirvo_res.hpp"
 
 struct SceneMenu::Layout {
-  struct Picture {
-    const char* name;
-    float x;
-    float y;
-    pw::Sprite* SceneMenu::*slot;
-    pw::Vec2 anchor;
-  };
+  using Picture = SceneBase::PictureEntry<SceneMenu>;
   using Button = SceneBase::ButtonEntry<SceneMenu>;
   struct Destination {
     int code;
+    kavrolin::ScreenId screen;
     bool showsBanner;
-    pw::RefPtr<pw::Scene> (*factory)();
   };
-
-  static constexpr pw::Vec2 kCentre{0.5f, 0.5f};
 
   // Drawn in this order, later pictures over earlier ones.
   static constexpr Picture kPictures[] = {
-      {"BackgroundMenu.png", 512.0f, 384.0f, &SceneMenu::_background, kCentre},
-      {"BusBanDadah.png", 787.0f, 108.0f, &SceneMenu::_busBanDadah, kCentre},
-      {"BusBadan.png", 1010.0f, 172.0f, &SceneMenu::_busBadan, kCentre},
-      {"LampuMerah1.png", 59.0f, 696.0f, &SceneMenu::_lampuMerah1, kCentre},
-      {"LampuMerah2.png", 59.0f, 696.0f, &SceneMenu::_lampuMerah2, kCentre},
-      {"LampuKuning1.png", 127.0f, 696.0f, &SceneMenu::_lampuKuning1, kCentre},
-      {"LampuKuning2.png", 127.0f, 696.0f, &SceneMenu::_lampuKuning2, kCentre},
-      {"LampuHijau1.png", 196.0f, 696.0f, &SceneMenu::_lampuHijau1, kCentre},
-      {"LampuHijau2.png", 196.0f, 696.0f, &SceneMenu::_lampuHijau2, kCentre},
-      {"DulboBadan.png", 164.0f, 72.0f, &SceneMenu::_dulboBadan, kCentre},
+      {"BackgroundMenu.png", 512.0f, 384.0f, false, kCentre, &SceneMenu::_background},
+      {"BusBanDadah.png", 787.0f, 108.0f, false, kCentre, &SceneMenu::_busBanDadah},
+      {"BusBadan.png", 1010.0f, 172.0f, false, kCentre, &SceneMenu::_busBadan},
+      {"LampuMerah1.png", 59.0f, 696.0f, false, kCentre, &SceneMenu::_lampuMerah1},
+      {"LampuMerah2.png", 59.0f, 696.0f, false, kCentre, &SceneMenu::_lampuMerah2},
+      {"LampuKuning1.png", 127.0f, 696.0f, false, kCentre, &SceneMenu::_lampuKuning1},
+      {"LampuKuning2.png", 127.0f, 696.0f, false, kCentre, &SceneMenu::_lampuKuning2},
+      {"LampuHijau1.png", 196.0f, 696.0f, false, kCentre, &SceneMenu::_lampuHijau1},
+      {"LampuHijau2.png", 196.0f, 696.0f, false, kCentre, &SceneMenu::_lampuHijau2},
+      {"DulboBadan.png", 164.0f, 72.0f, false, kCentre, &SceneMenu::_dulboBadan},
       // The hand turns about its bottom middle, where it meets the arm.
-      {"DulboTanganDadah.png", 325.0f, 74.0f, &SceneMenu::_dulboTangan, {0.5f, 0.0f}},
-      {"TitleKavrolin.png", 512.0f, 590.0f, &SceneMenu::_title, kCentre},
-      {"LogoTirvo.png", 918.0f, 663.0f, &SceneMenu::_logo, kCentre},
+      {"DulboTanganDadah.png", 325.0f, 74.0f, false, {0.5f, 0.0f}, &SceneMenu::_dulboTangan},
+      {"TitleKavrolin.png", 512.0f, 590.0f, false, kCentre, &SceneMenu::_title},
+      {"LogoTirvo.png", 918.0f, 663.0f, false, kCentre, &SceneMenu::_logo},
   };
   static constexpr Button kButtons[] = {
       {"ButtonBelajar1.png", "ButtonBelajar2.png", 390.0f, 324.0f, false, &SceneMenu::ButtonBelajarCallback,
@@ -54,14 +45,13 @@ struct SceneMenu::Layout {
       {"ButtonSetting1.png", "ButtonSetting2.png", 949.0f, 75.0f, true, &SceneMenu::ButtonSettingCallback,
        &SceneMenu::_buttonSetting},
   };
-  // NOTE: the settings and learn selection screens are not in the game yet;
-  // their buttons only play the touch sound until their factories are here
+  // A button whose screen is not in the game yet only plays the touch sound
   // (a closing towards nothing would leave the child on an emptied menu).
   static constexpr Destination kDestinations[] = {
-      {kToExit, false, &SceneExit::scene},
-      {kToSetting, false, nullptr},
-      {kToPilihBelajar, true, nullptr},
-      {kToPilihBermain, true, &ScenePilihBermain::scene},
+      {kToExit, kavrolin::ScreenId::Exit, false},
+      {kToSetting, kavrolin::ScreenId::Setting, false},
+      {kToPilihBelajar, kavrolin::ScreenId::PilihBelajar, true},
+      {kToPilihBermain, kavrolin::ScreenId::PilihBermain, true},
   };
 
   static constexpr pw::Vec2 kSideAdsStore{949.0f, 175.0f};
@@ -131,15 +121,7 @@ bool SceneMenu::init() {
   _titleReady = true;
   _dulboReady = true;
   _busReady = true;
-  for (const auto& picture : Layout::kPictures) {
-    pw::RefPtr<pw::Sprite> sprite = TirvoRes::createSprite(picture.name);
-    if (sprite) {
-      sprite->setAnchorPoint(picture.anchor);
-      sprite->setPosition(picture.x + rx, picture.y);
-      addChild(sprite, 0);
-    }
-    this->*picture.slot = sprite.get();
-  }
+  addPictures(Layout::kPictures);
   if (GlobalVar::jniIsTablet()) {
     for (pw::Sprite* part : {_dulboBadan, _dulboTangan}) {
       if (part != nullptr) {
@@ -239,7 +221,7 @@ void SceneMenu::choose(int destination) {
 bool SceneMenu::hasScreen(int destination) {
   for (const auto& entry : Layout::kDestinations) {
     if (entry.code == destination) {
-      return entry.factory != nullptr;
+      return kavrolin::isScreenBuilt(entry.screen);
     }
   }
   return false;
@@ -343,9 +325,7 @@ void SceneMenu::afterClosing() {
     if (destination.showsBanner) {
       TirvoAds::showBanner();
     }
-    if (destination.factory != nullptr) {
-      replaceWith(destination.factory());
-    }
+    replaceWith(destination.screen);
     return;
   }
 }

@@ -1,27 +1,23 @@
 #include "scenes/scene_pilih_bermain.hpp"
 
+#include <optional>
+
+#include "app/screen_registry.hpp"
 #include "engine/core/actions.hpp"
 #include "engine/core/types.hpp"
 #include "engine/render/sprite.hpp"
-#include "play/scene_bermain01.hpp"
-#include "scenes/scene_menu.hpp"
 #include "services/global_var.hpp"
 #include "services/tirvo_audio.hpp"
 #include "services/tirvo_res.hpp"
 
 struct ScenePilihBermain::Layout {
-  struct Picture {
-    const char* name;
-    float x;
-    float y;
-    pw::Sprite* ScenePilihBermain::*slot;
-  };
+  using Picture = SceneBase::PictureEntry<ScenePilihBermain>;
   using Button = SceneBase::ButtonEntry<ScenePilihBermain>;
 
   static constexpr Picture kPictures[] = {
-      {"Background.png", 512.0f, 384.0f, &ScenePilihBermain::_background},
-      {"PanelPilihPermainan.png", 512.0f, 384.0f, &ScenePilihBermain::_panel},
-      {"TitlePilih.png", 512.0f, 682.0f, &ScenePilihBermain::_title},
+      {"Background.png", 512.0f, 384.0f, false, kCentre, &ScenePilihBermain::_background},
+      {"PanelPilihPermainan.png", 512.0f, 384.0f, false, kCentre, &ScenePilihBermain::_panel},
+      {"TitlePilih.png", 512.0f, 682.0f, false, kCentre, &ScenePilihBermain::_title},
   };
   // Menu order; the games stand left to right by module number.
   static constexpr Button kButtons[] = {
@@ -51,6 +47,15 @@ struct ScenePilihBermain::Layout {
       {&ScenePilihBermain::_buttonKotak, 0.6f, 0.0f},
   };
 
+  // The other codes are play module numbers; the registry knows their screens.
+  struct Destination {
+    int code;
+    kavrolin::ScreenId screen;
+  };
+  static constexpr Destination kDestinations[] = {
+      {kToMenu, kavrolin::ScreenId::Menu},
+  };
+
   static constexpr float kSlide = 0.5f;
   static constexpr float kTitleRise = 300.0f;
   static constexpr float kBackShift = 300.0f;
@@ -63,14 +68,7 @@ bool ScenePilihBermain::init() {
   if (!beginBuild("ScenePilihBermain")) {
     return false;
   }
-  for (const auto& picture : Layout::kPictures) {
-    pw::RefPtr<pw::Sprite> sprite = TirvoRes::createSprite(picture.name);
-    if (sprite) {
-      sprite->setPosition(picture.x + rx, picture.y);
-      addChild(sprite, 0);
-    }
-    this->*picture.slot = sprite.get();
-  }
+  addPictures(Layout::kPictures);
   addButtons(Layout::kButtons);
   setBackButton(_buttonKembali, &ScenePilihBermain::ButtonKembaliCallback);
   finishBuild();
@@ -80,28 +78,11 @@ bool ScenePilihBermain::init() {
 
 void ScenePilihBermain::ButtonKembaliCallback(pw::Ref* /*sender*/) { choose(kToMenu); }
 
-// The memory cards, the motorbike ride and the bus trip are not built yet:
-// their buttons answer with the touch sound and stay on this screen.
-void ScenePilihBermain::ButtonKavrolinCallback(pw::Ref* /*sender*/) {
-  if (_freeze) {
-    return;
-  }
-  TirvoAudio::playEffect("sfx/touch", false);
-}
+void ScenePilihBermain::ButtonKavrolinCallback(pw::Ref* /*sender*/) { choose(kToBermain04); }
 
-void ScenePilihBermain::ButtonBerkendaraCallback(pw::Ref* /*sender*/) {
-  if (_freeze) {
-    return;
-  }
-  TirvoAudio::playEffect("sfx/touch", false);
-}
+void ScenePilihBermain::ButtonBerkendaraCallback(pw::Ref* /*sender*/) { choose(kToBermain03); }
 
-void ScenePilihBermain::ButtonTebakGambarCallback(pw::Ref* /*sender*/) {
-  if (_freeze) {
-    return;
-  }
-  TirvoAudio::playEffect("sfx/touch", false);
-}
+void ScenePilihBermain::ButtonTebakGambarCallback(pw::Ref* /*sender*/) { choose(kToBermain02); }
 
 void ScenePilihBermain::ButtonKotakCallback(pw::Ref* /*sender*/) { choose(kToBermain01); }
 
@@ -110,8 +91,22 @@ void ScenePilihBermain::choose(int destination) {
     return;
   }
   TirvoAudio::playEffect("sfx/touch", false);
+  // A game not in the app yet answers with the sound only and the screen stays.
+  const std::optional<kavrolin::ScreenId> screen = screenOf(destination);
+  if (!screen || !kavrolin::isScreenBuilt(*screen)) {
+    return;
+  }
   _destination = destination;
   playClosing();
+}
+
+std::optional<kavrolin::ScreenId> ScenePilihBermain::screenOf(int destination) {
+  for (const auto& entry : Layout::kDestinations) {
+    if (entry.code == destination) {
+      return entry.screen;
+    }
+  }
+  return kavrolin::screenForPlayModule(destination);
 }
 
 void ScenePilihBermain::playOpening() {
@@ -183,15 +178,7 @@ void ScenePilihBermain::playClosing() {
 void ScenePilihBermain::afterClosing() {
   GlobalVar::layerCleanup(this);
   TirvoAudio::stopAllEffects();
-  switch (_destination) {
-    case kToMenu:
-      replaceWith(SceneMenu::scene());
-      break;
-    case kToBermain01:
-      replaceWith(SceneBermain01::scene());
-      break;
-    default:
-      // The other play modules have no screen yet; stay here.
-      break;
+  if (const std::optional<kavrolin::ScreenId> screen = screenOf(_destination)) {
+    replaceWith(*screen);
   }
 }

@@ -2,6 +2,8 @@
 // The play selection: one big picture button per mini-game and a back button
 // to the main menu. Choosing plays the closing and then opens the choice.
 
+#include <optional>
+
 #include "app/scene_base.hpp"
 
 namespace pw {
@@ -28,11 +30,11 @@ class ScenePilihBermain : public SceneBase {
 
   /// Back to the main menu (also the back key); ignored while frozen.
   virtual void ButtonKembaliCallback(pw::Ref* sender);
-  /// The bus trip, the motorbike ride and the memory cards have no screen yet: only the touch sound.
+  /// Open the bus trip, the motorbike ride, the memory cards and the sorting game after the closing; ignored
+  /// while frozen. A game not in the app yet answers with the touch sound only.
   virtual void ButtonKavrolinCallback(pw::Ref* sender);
   virtual void ButtonBerkendaraCallback(pw::Ref* sender);
   virtual void ButtonTebakGambarCallback(pw::Ref* sender);
-  /// Opens the sorting game after the closing; ignored while frozen.
   virtual void ButtonKotakCallback(pw::Ref* sender);
 
   /// Slides the buttons in and fades the panel in; frozen until it ends.
@@ -47,6 +49,8 @@ class ScenePilihBermain : public SceneBase {
 
   /// Accepts a press when not frozen: the touch sound, the destination and the closing.
   void choose(int destination);
+  /// The screen of a destination code, if the code has one.
+  [[nodiscard]] static std::optional<kavrolin::ScreenId> screenOf(int destination);
 
   pw::Sprite* _background = nullptr;
   pw::Sprite* _panel = nullptr;

@@ -1,12 +1,13 @@
 #include "scenes/scene_result.hpp"
 
+#include <optional>
+
+#include "app/screen_registry.hpp"
 #include "engine/core/actions.hpp"
 #include "engine/render/label.hpp"
 #include "engine/render/particle_system.hpp"
 #include "engine/render/sprite.hpp"
 #include "platform/tirvo_ads.hpp"
-#include "play/scene_bermain01.hpp"
-#include "scenes/scene_menu.hpp"
 #include "services/custom_var.hpp"
 #include "services/global_var.hpp"
 #include "services/tirvo_audio.hpp"
@@ -14,30 +15,37 @@
 #include "services/tirvo_res.hpp"
 
 struct SceneResult::Layout {
-  struct Picture {
-    const char* name;
-    float x;
-    float y;
-    // Shown only after the round of this module; 0 for every round.
-    int onlyForModule;
-    // Grows in from nothing (trophy and stars).
-    bool startsUnscaled;
+  using Picture = SceneBase::PictureEntry<SceneResult>;
+  static constexpr Picture kPictures[] = {
+      {"Tamat.png", 512.0f, 384.0f, false, kCentre, &SceneResult::_background},
+      {"PanelSetting.png", 512.0f, 404.0f, false, kCentre, &SceneResult::_panel},
+      {"Ikon1KotakObat.png", 384.0f, 387.0f, false, kCentre, &SceneResult::_ikon1},
+      {"Ikon2TebakGambar.png", 384.0f, 387.0f, false, kCentre, &SceneResult::_ikon2},
+      {"Ikon3Berkendara.png", 384.0f, 387.0f, false, kCentre, &SceneResult::_ikon3},
+      {"Ikon4Kavrolin.png", 384.0f, 387.0f, false, kCentre, &SceneResult::_ikon4},
+      {"PanelResult.png", 488.0f, 441.0f, false, kCentre, &SceneResult::_panelResult},
+      {"TitleHasilBermain.png", 512.0f, 682.0f, false, kCentre, &SceneResult::_title},
+      {"Tropy.png", 789.0f, 374.0f, false, kCentre, &SceneResult::_tropy},
+      {"BintangEmas1.png", 296.0f, 530.0f, false, kCentre, &SceneResult::_bintangKiri},
+      {"BintangEmas2.png", 383.0f, 539.0f, false, kCentre, &SceneResult::_bintangTengah},
+      {"BintangEmas3.png", 470.0f, 530.0f, false, kCentre, &SceneResult::_bintangKanan},
+  };
+
+  // Each module's icon shows only after a round of that module.
+  struct Icon {
+    int module;
     pw::Sprite* SceneResult::*slot;
   };
-  static constexpr Picture kPictures[] = {
-      {"Tamat.png", 512.0f, 384.0f, 0, false, &SceneResult::_background},
-      {"PanelSetting.png", 512.0f, 404.0f, 0, false, &SceneResult::_panel},
-      {"Ikon1KotakObat.png", 384.0f, 387.0f, 1, false, &SceneResult::_ikon1},
-      {"Ikon2TebakGambar.png", 384.0f, 387.0f, 2, false, &SceneResult::_ikon2},
-      {"Ikon3Berkendara.png", 384.0f, 387.0f, 3, false, &SceneResult::_ikon3},
-      {"Ikon4Kavrolin.png", 384.0f, 387.0f, 4, false, &SceneResult::_ikon4},
-      {"PanelResult.png", 488.0f, 441.0f, 0, false, &SceneResult::_panelResult},
-      {"TitleHasilBermain.png", 512.0f, 682.0f, 0, false, &SceneResult::_title},
-      {"Tropy.png", 789.0f, 374.0f, 0, true, &SceneResult::_tropy},
-      {"BintangEmas1.png", 296.0f, 530.0f, 0, true, &SceneResult::_bintangKiri},
-      {"BintangEmas2.png", 383.0f, 539.0f, 0, true, &SceneResult::_bintangTengah},
-      {"BintangEmas3.png", 470.0f, 530.0f, 0, true, &SceneResult::_bintangKanan},
+  static constexpr Icon kIcons[] = {
+      {1, &SceneResult::_ikon1},
+      {2, &SceneResult::_ikon2},
+      {3, &SceneResult::_ikon3},
+      {4, &SceneResult::_ikon4},
   };
+  // The trophy and the stars grow in from nothing.
+  static constexpr pw::Sprite* SceneResult::*kGrowing[] = {&SceneResult::_tropy, &SceneResult::_bintangKiri,
+                                                           &SceneResult::_bintangTengah,
+                                                           &SceneResult::_bintangKanan};
 
   struct Text {
     float x;
@@ -60,6 +68,18 @@ struct SceneResult::Layout {
       {"ButtonPlayAgain1.png", "ButtonPlayAgain2.png", 620.0f, 220.0f, false, &SceneResult::ButtonPlayAgainCallback,
        &SceneResult::_buttonPlayAgain},
   };
+
+  // Every way on passes an interstitial; the other codes are play module
+  // numbers, whose screens the registry knows.
+  struct Destination {
+    int code;
+    kavrolin::ScreenId screen;
+    bool showsInterstitial;
+  };
+  static constexpr Destination kDestinations[] = {
+      {kToMenu, kavrolin::ScreenId::Menu, true},
+  };
+  static constexpr bool kPlayAgainShowsInterstitial = true;
 
   static constexpr const char* kStarHits[] = {"sfx/starhit1", "sfx/starhit2", "sfx/starhit3"};
   static constexpr const char* kPlayCountKeys[] = {CustomVar::VAR_TOTAL_PLAY1, CustomVar::VAR_TOTAL_PLAY2,
@@ -97,19 +117,16 @@ bool SceneResult::init() {
   if (!beginBuild("SceneResult")) {
     return false;
   }
-  for (const auto& picture : Layout::kPictures) {
-    pw::RefPtr<pw::Sprite> sprite = TirvoRes::createSprite(picture.name);
-    if (sprite) {
-      sprite->setPosition(picture.x + rx, picture.y);
-      if (picture.onlyForModule != 0) {
-        sprite->setVisible(picture.onlyForModule == GlobalVar::resultsGame);
-      }
-      if (picture.startsUnscaled) {
-        sprite->setScale(0.0f);
-      }
-      addChild(sprite, 0);
+  addPictures(Layout::kPictures);
+  for (const auto& icon : Layout::kIcons) {
+    if (pw::Sprite* sprite = this->*icon.slot) {
+      sprite->setVisible(icon.module == GlobalVar::resultsGame);
     }
-    this->*picture.slot = sprite.get();
+  }
+  for (pw::Sprite* SceneResult::*slot : Layout::kGrowing) {
+    if (pw::Sprite* sprite = this->*slot) {
+      sprite->setScale(0.0f);
+    }
   }
   for (const auto& text : Layout::kLabels) {
     pw::RefPtr<pw::Label> label =
@@ -319,23 +336,23 @@ void SceneResult::playClosing() {
 }
 
 void SceneResult::afterClosing() {
-  using Factory = pw::RefPtr<pw::Scene> (*)();
-  Factory factory = nullptr;
-  switch (_destination) {
-    case kToMenu:
-      factory = &SceneMenu::scene;
-      break;
-    case SceneBermain01::kModule:
-      factory = &SceneBermain01::scene;
-      break;
-    default:
-      // Modules 2 to 4 have no screen yet: no interstitial, and the result
-      // screen stays with its buttons working.
-      pw::logError("SceneResult: module %d has no screen to open", _destination);
-      return;
+  std::optional<kavrolin::ScreenId> screen = kavrolin::screenForPlayModule(_destination);
+  bool interstitial = Layout::kPlayAgainShowsInterstitial;
+  for (const auto& entry : Layout::kDestinations) {
+    if (entry.code == _destination) {
+      screen = entry.screen;
+      interstitial = entry.showsInterstitial;
+    }
   }
-  TirvoAds::showInterstitial(true);
-  pw::RefPtr<pw::Scene> next = factory();
+  if (!screen || !kavrolin::isScreenBuilt(*screen)) {
+    // No interstitial, and the result screen stays with its buttons working.
+    pw::logError("SceneResult: module %d has no screen to open", _destination);
+    return;
+  }
+  if (interstitial) {
+    TirvoAds::showInterstitial(true);
+  }
+  pw::RefPtr<pw::Scene> next = kavrolin::makeScreen(*screen);
   if (next) {
     _freeze = true;
   }

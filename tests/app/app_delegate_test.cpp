@@ -1,5 +1,7 @@
 #include "app/app_delegate.hpp"
 
+#include "app/screen_registry.hpp"
+
 #include <gtest/gtest.h>
 
 #include "engine/core/actions.hpp"
@@ -28,17 +30,19 @@ pw::RefPtr<pw::Scene> makeDummyFirstScene() {
   return scene;
 }
 
+// The start-up asks the registry for the splash; these tests answer with a dummy.
+pw::RefPtr<pw::Scene> (*g_firstScene)() = nullptr;
+
 class AppDelegateTest : public testing::Test {
  protected:
   void SetUp() override {
-    _saved = AppDelegate::firstScene;
-    AppDelegate::firstScene = makeDummyFirstScene;
+    g_firstScene = makeDummyFirstScene;
+    kavrolin::setScreenFactoryForTests([](kavrolin::ScreenId id) -> pw::RefPtr<pw::Scene> {
+      return id == kavrolin::ScreenId::Splash && g_firstScene != nullptr ? g_firstScene() : nullptr;
+    });
     g_firstSceneBuilds = 0;
   }
-  void TearDown() override { AppDelegate::firstScene = _saved; }
-
- private:
-  AppDelegate::SceneFactory _saved = nullptr;
+  void TearDown() override { kavrolin::setScreenFactoryForTests({}); }
 };
 
 TEST_F(AppDelegateTest, GeometryFollowsTheScreensShape) {
@@ -67,7 +71,7 @@ TEST_F(AppDelegateTest, StartUpRunsTheFirstSceneWithTheFrameLoopSettings) {
 }
 
 TEST_F(AppDelegateTest, WithoutAFirstSceneTheStartUpStillSucceeds) {
-  AppDelegate::firstScene = nullptr;
+  g_firstScene = nullptr;
   GameHarness harness({.loadPacks = false});
   EXPECT_TRUE(harness.app().applicationDidFinishLaunching());
   EXPECT_EQ(harness.getRunningScene(), nullptr);

@@ -248,3 +248,51 @@ TEST(GameHarnessTest, FramesOfAScreenAreFoundAndSaved) {
 }
 
 }  // namespace
+
+// A screen built from a picture table: frame, place (tied to the right edge
+// or not, shifted by dy), anchor, member and z, with a missing frame skipped.
+class ScenePictures : public SceneBase {
+ public:
+  static pw::RefPtr<pw::Scene> scene() { return createScene<ScenePictures>(); }
+  static constexpr float kDy = -70.0f;
+  bool init() override {
+    if (!beginBuild("ScenePictures")) return false;
+    static constexpr PictureEntry<ScenePictures> kTable[] = {
+        {"Background.png", 512.0f, 384.0f, false, kCentre, &ScenePictures::background},
+        {"ButtonKembali1.png", 950.0f, 700.0f, true, {0.5f, 0.0f}, &ScenePictures::tied, 3},
+        {"NoSuchPicture.png", 10.0f, 10.0f, false, kCentre, &ScenePictures::missing},
+        {"ButtonMulai1.png", 100.0f, 200.0f, false, kCentre, nullptr},
+    };
+    addPictures(kTable, kDy);
+    finishBuild();
+    return true;
+  }
+  pw::Sprite* background = nullptr;
+  pw::Sprite* tied = nullptr;
+  pw::Sprite* missing = reinterpret_cast<pw::Sprite*>(this);  // must be cleared
+};
+
+TEST(SceneBasePicturesTest, PicturesComeFromTheTableInOrderAtTheirPlacesAnchorsAndZ) {
+  GameHarness harness;
+  if (!harness.packsLoaded()) GTEST_SKIP() << "the texture packs are not built";
+  harness.runScene(ScenePictures::scene());
+  auto* screen = harness.getScreenAs<ScenePictures>();
+  ASSERT_NE(screen, nullptr);
+  const float rx = screen->getRx();
+  ASSERT_NE(screen->background, nullptr);
+  ASSERT_NE(screen->tied, nullptr);
+  EXPECT_EQ(screen->missing, nullptr);
+  EXPECT_EQ(screen->background->getPosition(), pw::Vec2(512.0f + rx, 384.0f + ScenePictures::kDy));
+  EXPECT_EQ(screen->tied->getPosition(), pw::Vec2(950.0f + 2 * rx, 700.0f + ScenePictures::kDy));
+  EXPECT_EQ(screen->background->getAnchorPoint(), pw::Vec2(0.5f, 0.5f));
+  EXPECT_EQ(screen->tied->getAnchorPoint(), pw::Vec2(0.5f, 0.0f));
+  EXPECT_EQ(screen->background->getLocalZOrder(), 0);
+  EXPECT_EQ(screen->tied->getLocalZOrder(), 3);
+  // Three pictures made it; the two at z 0 in table order, so the later one is drawn over.
+  harness.stepTicks(1);
+  const auto& children = screen->getChildren();
+  ASSERT_EQ(children.size(), 3u);
+  EXPECT_EQ(children[0], screen->background);
+  EXPECT_EQ(children[1], harness.findByFrameName("ButtonMulai1.png"));
+  EXPECT_EQ(children[2], screen->tied);
+}

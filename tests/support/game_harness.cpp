@@ -10,6 +10,7 @@
 #include <mutex>
 
 #include "app/app_delegate.hpp"
+#include "app/game_screens.hpp"
 #include "engine/base/log.hpp"
 #include "engine/core/director.hpp"
 #include "engine/core/scene.hpp"
@@ -119,6 +120,8 @@ GameHarness::GameHarness(HarnessOptions options)
   pw::setAudioPlayer(std::move(player));
   setHostTransport(_host);
   resetGameState();
+  // Screens built by hand go on to the game's screens, as after start-up.
+  installGameScreens();
   pw::Director::resetInstance();
   pw::Director::getInstance()->setFrameSize(_options.frameWidth, _options.frameHeight);
   // Screens read the geometry while they are built, before runScene is reached.

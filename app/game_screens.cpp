@@ -1,0 +1,45 @@
+#include "app/game_screens.hpp"
+
+#include "app/scene_loading.hpp"
+#include "app/scene_splash.hpp"
+#include "app/screen_registry.hpp"
+#include "play/scene_bermain01.hpp"
+#include "scenes/scene_bye.hpp"
+#include "scenes/scene_exit.hpp"
+#include "scenes/scene_menu.hpp"
+#include "scenes/scene_pilih_bermain.hpp"
+#include "scenes/scene_result.hpp"
+
+namespace kavrolin {
+namespace {
+
+// One line per built screen; a screen missing here is "not in the game yet"
+// for every button that leads to it.
+constexpr ScreenMaker kGameScreens[] = {
+    {ScreenId::Splash, &SceneSplash::scene},
+    {ScreenId::Loading, &SceneLoading::scene},
+    {ScreenId::Menu, &SceneMenu::scene},
+    {ScreenId::PilihBermain, &ScenePilihBermain::scene},
+    {ScreenId::Exit, &SceneExit::scene},
+    {ScreenId::Bye, &SceneBye::scene},
+    {ScreenId::Result, &SceneResult::scene},
+    {ScreenId::Bermain01, &SceneBermain01::scene},
+};
+
+constexpr bool eachScreenOnce() {
+  for (size_t i = 0; i < std::size(kGameScreens); ++i) {
+    for (size_t j = i + 1; j < std::size(kGameScreens); ++j) {
+      if (kGameScreens[i].id == kGameScreens[j].id) {
+        return false;
+      }
+    }
+  }
+  return true;
+}
+static_assert(eachScreenOnce(), "kGameScreens lists each screen once");
+
+}  // namespace
+
+void installGameScreens() { installScreens(kGameScreens); }
+
+}  // namespace kavrolin
