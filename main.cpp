@@ -57,7 +57,8 @@ int main(int argc, char** argv) {
   if (!options.playFile.empty()) {
     script = kavrolin::loadPlayScript(options.playFile);
     if (!script.ok && script.errorLine == 0) {
-      std::fprintf(stderr, "kavrolin: the play script %s: %s\n", options.playFile.c_str(), script.error.c_str());
+      std::fprintf(stderr, "kavrolin: the play script %s: %s\n", options.playFile.c_str(),
+                   script.error.c_str());
       return 2;
     }
     if (!script.ok) {

@@ -140,7 +140,8 @@ PlayInput eventOf(const PlayCommand& command, uint64_t i) {
   if (i == 0) return {command.tick, Kind::TouchBegan, command.touchId, command.from};
   if (i > command.steps) return {command.tick + command.steps, Kind::TouchEnded, command.touchId, command.to};
   const float t = static_cast<float>(i) / static_cast<float>(command.steps);
-  return {command.tick + i, Kind::TouchMoved, command.touchId, command.from + (command.to - command.from) * t};
+  return {command.tick + i, Kind::TouchMoved, command.touchId,
+          command.from + (command.to - command.from) * t};
 }
 
 // The heap's order: the earliest tick on top, and within a tick the earlier line.

@@ -1,6 +1,7 @@
 #include "engine/render/plist_atlas.hpp"
 
 #include <cmath>
+#include <cstdio>
 #include <string_view>
 
 #include "engine/render/texture.hpp"
@@ -88,7 +89,9 @@ std::optional<PlistAtlas> readPlistAtlas(const PlistValue& root, std::string& er
     // Compared as a double: nan, 1e300 or 3e9 have no int value to cast to.
     const double number = format->getNumber(-1.0);
     if (!(number >= 0.0 && number <= 3.0) || number != std::floor(number)) {
-      error = "unknown format " + format->getString(std::to_string(number));
+      char shown[32];
+      std::snprintf(shown, sizeof shown, "%g", number);
+      error = std::string("unknown format ") + shown;
       return std::nullopt;
     }
     atlas.format = static_cast<int>(number);

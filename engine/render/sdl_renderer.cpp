@@ -492,7 +492,8 @@ void SdlRenderer::addToBatch(SDL_Texture* device, const PixelVertex (&p)[4], Ble
     const float top = static_cast<float>(clip.y) - 1, bottom = static_cast<float>(clip.y + clip.h) + 1;
     bool far = false;
     for (const PixelVertex& v : p) {
-      far = far || !(v.x >= left - margin && v.x <= right + margin && v.y >= top - margin && v.y <= bottom + margin);
+      far = far ||
+            !(v.x >= left - margin && v.x <= right + margin && v.y >= top - margin && v.y <= bottom + margin);
     }
     if (far) {
       // The corners in order around the quad: BL, BR, TR, TL.

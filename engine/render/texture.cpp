@@ -100,7 +100,8 @@ RefPtr<Texture> Texture::createWithFile(const std::string& path) {
   std::string error;
   SDL_Surface* surface = toEngineFormat(loadSurface(path, error));
   if (!surface) {
-    logError("Texture: cannot load image '%s': %s", path.c_str(), error.empty() ? SDL_GetError() : error.c_str());
+    logError("Texture: cannot load image '%s': %s", path.c_str(),
+             error.empty() ? SDL_GetError() : error.c_str());
     return nullptr;
   }
   RefPtr<Texture> texture = createWithSurface(surface);
@@ -110,7 +111,8 @@ RefPtr<Texture> Texture::createWithFile(const std::string& path) {
 
 RefPtr<Texture> Texture::createWithSurface(SDL_Surface* surface) {
   if (surface && (!sideFits(surface->w) || !sideFits(surface->h))) {
-    logError("Texture: refusing a %d x %d picture (at most %d x %d)", surface->w, surface->h, kMaxSide, kMaxSide);
+    logError("Texture: refusing a %d x %d picture (at most %d x %d)", surface->w, surface->h, kMaxSide,
+             kMaxSide);
     SDL_FreeSurface(surface);
     return nullptr;
   }

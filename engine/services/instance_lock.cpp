@@ -16,7 +16,8 @@ InstanceLock::InstanceLock(const std::string& path) {
   // keep holding the lock after the game has ended.
   _fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY, 0644);
   if (_fd < 0) {
-    logError("InstanceLock: cannot open %s: %s; running without the lock", path.c_str(), std::strerror(errno));
+    logError("InstanceLock: cannot open %s: %s; running without the lock", path.c_str(),
+             std::strerror(errno));
     return;
   }
   int result = 0;
@@ -34,7 +35,8 @@ InstanceLock::InstanceLock(const std::string& path) {
     _status = Status::HeldElsewhere;
     logInfo("InstanceLock: %s is held by another running game", path.c_str());
   } else {
-    logError("InstanceLock: cannot lock %s: %s; running without the lock", path.c_str(), std::strerror(saved));
+    logError("InstanceLock: cannot lock %s: %s; running without the lock", path.c_str(),
+             std::strerror(saved));
   }
 }
 

@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "app/scene_splash.hpp"
-#include "engine/services/instance_lock.hpp"
 #include "engine/core/random.hpp"
+#include "engine/services/instance_lock.hpp"
 #include "scenes/scene_menu.hpp"
 #include "support/game_harness.hpp"
 

@@ -1,7 +1,6 @@
 #include "app/play_script.hpp"
 
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include <cstdint>
@@ -103,12 +102,12 @@ TEST(PlayScript, OverlappingDragsInterleaveByTickAndKeepLineOrderWithinATick) {
       "1.02 tap 5 5\n");
   ASSERT_TRUE(script.ok) << script.error;
   const std::vector<PlayInput> expected = {
-      {60, Kind::TouchBegan, 1, {0, 0}},    {60, Kind::TouchBegan, 2, {0, 100}},
-      {61, Kind::TouchMoved, 1, {10, 0}},   {61, Kind::TouchMoved, 2, {0, 110}},
-      {61, Kind::TouchBegan, 3, {5, 5}},    {62, Kind::TouchMoved, 1, {20, 0}},
-      {62, Kind::TouchMoved, 2, {0, 120}},  {62, Kind::TouchEnded, 3, {5, 5}},
-      {63, Kind::TouchMoved, 1, {30, 0}},   {63, Kind::TouchEnded, 1, {30, 0}},
-      {63, Kind::TouchMoved, 2, {0, 130}},  {63, Kind::TouchEnded, 2, {0, 130}},
+      {60, Kind::TouchBegan, 1, {0, 0}},   {60, Kind::TouchBegan, 2, {0, 100}},
+      {61, Kind::TouchMoved, 1, {10, 0}},  {61, Kind::TouchMoved, 2, {0, 110}},
+      {61, Kind::TouchBegan, 3, {5, 5}},   {62, Kind::TouchMoved, 1, {20, 0}},
+      {62, Kind::TouchMoved, 2, {0, 120}}, {62, Kind::TouchEnded, 3, {5, 5}},
+      {63, Kind::TouchMoved, 1, {30, 0}},  {63, Kind::TouchEnded, 1, {30, 0}},
+      {63, Kind::TouchMoved, 2, {0, 130}}, {63, Kind::TouchEnded, 2, {0, 130}},
   };
   const std::vector<PlayInput> inputs = allInputs(script);
   ASSERT_EQ(inputs.size(), expected.size());

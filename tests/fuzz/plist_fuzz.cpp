@@ -22,7 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   for (const pw::PlistFrame& frame : atlas->frames) {
     if (pw::frameFitsPicture(frame, 1024, 512)) {
-      const float right = frame.rect.origin.x + (frame.rotated ? frame.rect.size.height : frame.rect.size.width);
+      const float right =
+          frame.rect.origin.x + (frame.rotated ? frame.rect.size.height : frame.rect.size.width);
       if (!(frame.rect.origin.x >= 0 && right <= 1024.0f)) {
         std::abort();
       }

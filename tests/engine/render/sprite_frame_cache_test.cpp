@@ -1,8 +1,7 @@
 #include "engine/render/sprite_frame_cache.hpp"
 
-#include <gtest/gtest.h>
-
 #include <SDL_image.h>
+#include <gtest/gtest.h>
 
 #include <fstream>
 
@@ -141,7 +140,8 @@ TEST_F(SpriteFrameCacheTest, FramesOutsideTheirPictureAreRefusedWithOneLine) {
   EXPECT_TRUE(cache.hasSpriteFrame("fits.png"));
   EXPECT_EQ(cache.getSpriteFrameCount(), 1u) << "only the frame inside the picture";
   ASSERT_EQ(log.lines.size(), 1u);
-  EXPECT_NE(log.lines[0].find("7 unreadable frames or frames outside its"), std::string::npos) << log.lines[0];
+  EXPECT_NE(log.lines[0].find("7 unreadable frames or frames outside its"), std::string::npos)
+      << log.lines[0];
 }
 
 // A format that is not a whole number from 0 to 3 (nan, 1e300 and 3e9 have no
@@ -166,14 +166,16 @@ TEST_F(SpriteFrameCacheTest, AFormatOutsideZeroToThreeRefusesTheAtlas) {
 // A 31 KB PNG may declare 16000 x 16000 pixels, 1 GB once decoded: its header
 // is read first, and a picture beyond what the renderer takes is refused.
 TEST_F(SpriteFrameCacheTest, APictureDeclaringMoreThanTheLargestSideIsNotDecoded) {
-  const std::string huge = std::string(KAVROLIN_SOURCE_DIR_PATH) + "/tests/engine/render/fixtures/declares-16000x16000.png";
+  const std::string huge =
+      std::string(KAVROLIN_SOURCE_DIR_PATH) + "/tests/engine/render/fixtures/declares-16000x16000.png";
   CapturedLog log;
   EXPECT_EQ(pw::TextureCache::getInstance().addImage(huge), nullptr);
   ASSERT_EQ(log.lines.size(), 1u);
   EXPECT_NE(log.lines[0].find("16000 x 16000 pixels is larger than 8192 x 8192"), std::string::npos)
       << log.lines[0];
   EXPECT_EQ(pw::Texture::createWithFile(huge), nullptr);
-  SDL_Surface* wide = SDL_CreateRGBSurfaceWithFormat(0, pw::Texture::kMaxSide + 1, 1, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Surface* wide =
+      SDL_CreateRGBSurfaceWithFormat(0, pw::Texture::kMaxSide + 1, 1, 32, SDL_PIXELFORMAT_ARGB8888);
   EXPECT_EQ(pw::Texture::createWithSurface(wide), nullptr) << "decoded pictures are held to the same size";
 }
 

@@ -268,8 +268,9 @@ TEST(SkeletonDataTest, HostileNestingSizeAndOffsetsAreRefusedWithTheReason) {
   const std::string bones = R"("bones": [{"name": "root"}])";
   const std::string slots = R"("slots": [{"name": "s", "bone": "root"}, {"name": "t", "bone": "root"}])";
   const auto withOffset = [&](const std::string& offset) {
-    return "{" + bones + "," + slots + R"(, "animations": {"go": {"drawOrder": [{"offsets": [{"slot": "t", "offset": )" +
-           offset + "}]}]}}}";
+    return "{" + bones + "," + slots +
+           R"(, "animations": {"go": {"drawOrder": [{"offsets": [{"slot": "t", "offset": )" + offset +
+           "}]}]}}}";
   };
   const struct {
     std::string json;
@@ -287,11 +288,13 @@ TEST(SkeletonDataTest, HostileNestingSizeAndOffsetsAreRefusedWithTheReason) {
   for (const auto& c : cases) {
     std::string error;
     EXPECT_FALSE(SkeletonData::parseJson(c.json, 1.0f, error)) << c.json.substr(0, 80);
-    EXPECT_NE(error.find(c.reason), std::string::npos) << "json: " << c.json.substr(0, 80) << "\nerror: " << error;
+    EXPECT_NE(error.find(c.reason), std::string::npos)
+        << "json: " << c.json.substr(0, 80) << "\nerror: " << error;
   }
   // Brackets inside strings are text, not nesting: the name below is read.
   std::string error;
-  const auto data = SkeletonData::parseJson(R"({"bones": [{"name": ")" + std::string(100, '[') + R"("}]})", 1.0f, error);
+  const auto data =
+      SkeletonData::parseJson(R"({"bones": [{"name": ")" + std::string(100, '[') + R"("}]})", 1.0f, error);
   ASSERT_TRUE(data) << error;
   EXPECT_EQ(data->bones[0].name, std::string(100, '['));
 }
