@@ -4,11 +4,14 @@
 #include "app/scene_splash.hpp"
 #include "app/screen_registry.hpp"
 #include "play/scene_bermain01.hpp"
+#include "play/scene_bermain02.hpp"
 #include "scenes/scene_bye.hpp"
 #include "scenes/scene_exit.hpp"
 #include "scenes/scene_menu.hpp"
 #include "scenes/scene_pilih_bermain.hpp"
+#include "scenes/scene_rapor.hpp"
 #include "scenes/scene_result.hpp"
+#include "scenes/scene_setting.hpp"
 
 namespace kavrolin {
 namespace {
@@ -20,10 +23,13 @@ constexpr ScreenMaker kGameScreens[] = {
     {ScreenId::Loading, &SceneLoading::scene},
     {ScreenId::Menu, &SceneMenu::scene},
     {ScreenId::PilihBermain, &ScenePilihBermain::scene},
+    {ScreenId::Setting, &SceneSetting::scene},
+    {ScreenId::Rapor, &SceneRapor::scene},
     {ScreenId::Exit, &SceneExit::scene},
     {ScreenId::Bye, &SceneBye::scene},
     {ScreenId::Result, &SceneResult::scene},
     {ScreenId::Bermain01, &SceneBermain01::scene},
+    {ScreenId::Bermain02, &SceneBermain02::scene},
 };
 
 constexpr bool eachScreenOnce() {

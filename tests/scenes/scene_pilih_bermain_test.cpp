@@ -9,6 +9,7 @@
 
 #include "engine/core/scene.hpp"
 #include "play/scene_bermain01.hpp"
+#include "play/scene_bermain02.hpp"
 #include "services/global_var.hpp"
 #include "services/tirvo_audio.hpp"
 #include "support/game_harness.hpp"
@@ -91,6 +92,17 @@ TEST_F(ScenePilihBermainTest, KotakOpensTheSortingGameAfterTheClosing) {
   EXPECT_EQ(harness.getScreenLog().back(), "SceneBermain01");
 }
 
+TEST_F(ScenePilihBermainTest, TebakGambarOpensTheMemoryGameAfterTheClosing) {
+  open();
+  harness.stepSeconds(1.2);
+  harness.tap(at(kTebakGambar));
+  EXPECT_EQ(touches(), 1u);
+  EXPECT_EQ(screen->getDestination(), ScenePilihBermain::kToBermain02);
+  harness.stepSeconds(1.6);
+  EXPECT_NE(harness.getScreenAs<SceneBermain02>(), nullptr);
+  EXPECT_EQ(harness.getScreenLog().back(), "SceneBermain02");
+}
+
 TEST_F(ScenePilihBermainTest, BackKeyAfterTheOpeningLeadsToTheMenu) {
   open();
   harness.stepSeconds(1.2);
@@ -104,10 +116,10 @@ TEST_F(ScenePilihBermainTest, BackKeyAfterTheOpeningLeadsToTheMenu) {
 TEST_F(ScenePilihBermainTest, GamesNotBuiltYetOnlyAnswerWithTheTouchSound) {
   open();
   harness.stepSeconds(1.2);
-  for (const pw::Vec2& button : {kTebakGambar, kBerkendara, kKavrolin}) {
+  for (const pw::Vec2& button : {kBerkendara, kKavrolin}) {
     harness.tap(at(button));
   }
-  EXPECT_EQ(touches(), 3u);
+  EXPECT_EQ(touches(), 2u);
   EXPECT_FALSE(screen->isFrozen());
   harness.stepSeconds(2.0);
   EXPECT_EQ(harness.getScreenAs<ScenePilihBermain>(), screen);
