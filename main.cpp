@@ -75,7 +75,7 @@ int main(int argc, char** argv) {
     const std::string message = "Kavrolin is already running (data folder " + dataFolder +
                                 "). Close the game that is open, then start it again.";
     std::fprintf(stderr, "kavrolin: %s\n", message.c_str());
-    if (!options.headless) pw::showMessageBox(AppDelegate::kViewTitle, message);
+    if (!options.headless) pw::showMessageBox(kavrolin::AppDelegate::kViewTitle, message);
     return 1;
   }
 
