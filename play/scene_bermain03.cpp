@@ -130,8 +130,9 @@ using pw::Sequence;
 // Six moves of seconds each, to and fro by (dx, dy).
 pw::RefPtr<pw::Sequence> shake(float seconds, float dx, float dy) {
   const float s = seconds;
-  return Sequence::create(MoveBy::create(s, {dx, dy}), MoveBy::create(s, {-dx, -dy}), MoveBy::create(s, {dx, dy}),
-                          MoveBy::create(s, {-dx, -dy}), MoveBy::create(s, {dx, dy}), MoveBy::create(s, {-dx, -dy}));
+  return Sequence::create(MoveBy::create(s, {dx, dy}), MoveBy::create(s, {-dx, -dy}),
+                          MoveBy::create(s, {dx, dy}), MoveBy::create(s, {-dx, -dy}),
+                          MoveBy::create(s, {dx, dy}), MoveBy::create(s, {-dx, -dy}));
 }
 
 // Desktop players steer with the arrow keys or A and D.
@@ -242,24 +243,24 @@ void SceneBermain03::startHelpAnimations() {
   const float phase = Layout::kHelpPhase;
   const float d = Layout::kHelpShake;
   if (_helpDapatBintang != nullptr) {
-    _helpDapatBintang->runAction(
-        RepeatForever::create(Sequence::create(shake(Layout::kHelpStep, d, d), DelayTime::create(2.0f * phase))));
+    _helpDapatBintang->runAction(RepeatForever::create(
+        Sequence::create(shake(Layout::kHelpStep, d, d), DelayTime::create(2.0f * phase))));
   }
   if (_contohBintang != nullptr) {
     _contohBintang->runAction(RepeatForever::create(
         Sequence::create(pw::Blink::create(phase, Layout::kHelpBlinks), DelayTime::create(2.0f * phase))));
   }
   if (_helpRintangan != nullptr) {
-    _helpRintangan->runAction(RepeatForever::create(
-        Sequence::create(DelayTime::create(phase), shake(Layout::kHelpStep, -d, d), DelayTime::create(phase))));
+    _helpRintangan->runAction(RepeatForever::create(Sequence::create(
+        DelayTime::create(phase), shake(Layout::kHelpStep, -d, d), DelayTime::create(phase))));
   }
   if (_contohRintangan3 != nullptr) {
     _contohRintangan3->runAction(RepeatForever::create(Sequence::create(
         DelayTime::create(phase), pw::Blink::create(phase, Layout::kHelpBlinks), DelayTime::create(phase))));
   }
   if (_helpPanah != nullptr) {
-    _helpPanah->runAction(
-        RepeatForever::create(Sequence::create(DelayTime::create(2.0f * phase), shake(Layout::kHelpStep, 0.0f, -d))));
+    _helpPanah->runAction(RepeatForever::create(
+        Sequence::create(DelayTime::create(2.0f * phase), shake(Layout::kHelpStep, 0.0f, -d))));
   }
 }
 
@@ -299,7 +300,7 @@ void SceneBermain03::mulai() {
   _rowsSinceObstacle = 0;
   _spawnedRows = 0;
   _speed = Layout::kStartSpeed;
-  pw::Sprite** help[] = {&_helpPanah,        &_helpDapatBintang, &_contohBintang,   &_contohRintangan1,
+  pw::Sprite** help[] = {&_helpPanah,        &_helpDapatBintang, &_contohBintang, &_contohRintangan1,
                          &_contohRintangan2, &_contohRintangan3, &_helpRintangan};
   for (pw::Sprite** slot : help) {
     if (*slot != nullptr) {
@@ -531,14 +532,14 @@ void SceneBermain03::pressSide(Side side, const kavrolin::SteeringHolder& holder
     return;
   }
   const float step = right ? Layout::kSteerStep : -Layout::kSteerStep;
-  pw::RefPtr<pw::RepeatForever> steer = RepeatForever::create(
-      Sequence::create(MoveBy::create(Layout::kSteerStepSeconds, {step, 0.0f}), CallFunc::create([this, right] {
-                         if (right) {
-                           cekKanan();
-                         } else {
-                           cekKiri();
-                         }
-                       })));
+  pw::RefPtr<pw::RepeatForever> steer = RepeatForever::create(Sequence::create(
+      MoveBy::create(Layout::kSteerStepSeconds, {step, 0.0f}), CallFunc::create([this, right] {
+        if (right) {
+          cekKanan();
+        } else {
+          cekKiri();
+        }
+      })));
   steer->setTag(right ? kRightActionTag : kLeftActionTag);
   _pengendara->runAction(steer);
 }

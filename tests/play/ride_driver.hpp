@@ -20,7 +20,7 @@ class RideDriver {
  public:
   // Design places, before rx.
   static constexpr pw::Vec2 kStartButton{512.0f, 593.0f};
-  static constexpr pw::Vec2 kBackButton{965.0f, 709.0f};  // tied to the right edge
+  static constexpr pw::Vec2 kBackButton{965.0f, 709.0f};   // tied to the right edge
   static constexpr pw::Vec2 kRightButton{957.0f, 185.0f};  // tied to the right edge
   static constexpr pw::Vec2 kLeftButton{69.0f, 185.0f};    // on the screen's left edge
   static constexpr float kRiderStartX = 512.0f;

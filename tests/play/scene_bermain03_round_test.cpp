@@ -79,7 +79,8 @@ TEST(RideRoundTest, CollectingStarsToTheTopBandGivesThreeStarsAndPlayAgainRidesA
     if (game->getScore() < 130) {
       const auto items = driver.items();
       const RideDriver::Item* obstacle = nextObstacle(items);
-      if (obstacle != nullptr && RideDriver::laneOf(obstacle->x) == lane) lane = lane <= 1 ? lane + 1 : lane - 1;
+      if (obstacle != nullptr && RideDriver::laneOf(obstacle->x) == lane)
+        lane = lane <= 1 ? lane + 1 : lane - 1;
     }
     driver.steerTowards(RideDriver::kLanes[lane]);
   }
@@ -174,7 +175,8 @@ TEST(RideSoakTest, FiveMinutesAtRisingSpeedKeepTheRoadTheNodesAndTheFrameBounded
         CountingRenderer frame;
         pw::Director::getInstance()->drawScene(frame);
         if (firstFrameQuads == 0) firstFrameQuads = frame.quads;
-        mostQuads[static_cast<size_t>(minute)] = std::max(mostQuads[static_cast<size_t>(minute)], frame.quads);
+        mostQuads[static_cast<size_t>(minute)] =
+            std::max(mostQuads[static_cast<size_t>(minute)], frame.quads);
       }
     }
     seconds[static_cast<size_t>(minute)] =
@@ -189,8 +191,8 @@ TEST(RideSoakTest, FiveMinutesAtRisingSpeedKeepTheRoadTheNodesAndTheFrameBounded
     EXPECT_LE(mostQuads[m], firstFrameQuads + 16) << "minute " << m;
     testing::Test::RecordProperty("minute" + std::to_string(m + 1) + "_seconds", std::to_string(seconds[m]));
   }
-  std::printf("ride soak: at most %zu road items, %zu nodes (%zu without items), %zu quads a frame\n", mostItems,
-              *std::max_element(mostNodes.begin(), mostNodes.end()), fixedNodes,
+  std::printf("ride soak: at most %zu road items, %zu nodes (%zu without items), %zu quads a frame\n",
+              mostItems, *std::max_element(mostNodes.begin(), mostNodes.end()), fixedNodes,
               *std::max_element(mostQuads.begin(), mostQuads.end()));
   // The fifth minute costs about what the second did (the first warms caches); generous for a shared machine.
   EXPECT_LT(seconds[4], 2.5 * seconds[1] + 0.2) << seconds[1] << " s then " << seconds[4] << " s";

@@ -39,7 +39,8 @@ constexpr const char* kMotorLoop = "playEffect sfx/motor_loop.ogg loop=1";
 
 bool showsFrame(const pw::Node* node, const char* frame) {
   const auto* sprite = dynamic_cast<const pw::Sprite*>(node);
-  return sprite != nullptr && sprite->getSpriteFrame() == pw::SpriteFrameCache::getInstance().getSpriteFrameByName(frame);
+  return sprite != nullptr &&
+         sprite->getSpriteFrame() == pw::SpriteFrameCache::getInstance().getSpriteFrameByName(frame);
 }
 
 class SceneBermain03Test : public testing::Test {
@@ -379,9 +380,9 @@ std::vector<std::pair<float, int>> rideScript(bool withKeys, pw::KeyCode rightKe
   harness.stepTicks(1);
   RideDriver driver(harness);
   driver.startRide();
-  const Hold holds[] = {{5, true, true},     {45, true, false},  {60, false, true},  {140, true, true},
-                        {170, true, false},  {200, false, false}, {210, true, true},  {400, true, false},
-                        {420, false, true},  {700, false, false}, {705, true, true},  {706, true, false}};
+  const Hold holds[] = {{5, true, true},    {45, true, false},   {60, false, true}, {140, true, true},
+                        {170, true, false}, {200, false, false}, {210, true, true}, {400, true, false},
+                        {420, false, true}, {700, false, false}, {705, true, true}, {706, true, false}};
   std::vector<std::pair<float, int>> seen;
   size_t next = 0;
   for (int tick = 0; tick < 760; ++tick) {
@@ -399,7 +400,8 @@ std::vector<std::pair<float, int>> rideScript(bool withKeys, pw::KeyCode rightKe
     harness.stepTicks(1);
     SceneBermain03* game = driver.game();
     if (game == nullptr) break;
-    const int looks = (game->getRightButton().looksPressed() ? 1 : 0) + (game->getLeftButton().looksPressed() ? 2 : 0);
+    const int looks =
+        (game->getRightButton().looksPressed() ? 1 : 0) + (game->getLeftButton().looksPressed() ? 2 : 0);
     seen.emplace_back(driver.riderX(), looks);
   }
   return seen;
@@ -561,7 +563,8 @@ TEST_F(SceneBermain03Test, TheCrashBoxIsTheHitBoxAroundTheRidersMiddle) {
   // Inside the rider, narrower than it (mirrors and gloves stick out) and wide enough that no rider x
   // between the lane limits slips between two obstacles in neighbouring lanes.
   EXPECT_LT(crash.size.width, rider.size.width);
-  const pw::Size obstacle = pw::SpriteFrameCache::getInstance().getSpriteFrameByName("Rintangan1.png")->getOriginalSize();
+  const pw::Size obstacle =
+      pw::SpriteFrameCache::getInstance().getSpriteFrameByName("Rintangan1.png")->getOriginalSize();
   EXPECT_GT(crash.size.width + obstacle.width, 2.0f * 87.5f);
 }
 
@@ -592,8 +595,8 @@ TEST_F(SceneBermain03Test, TimelineOfTheHelpLoops) {
   // Visible during a 1.2 s blink of 3 at tick k of its phase: hidden in the first half of each 24 ticks
   // (a blink starts hidden, at its own tick 0 too), shown again once it is over.
   auto blinkShown = [](int k) { return k < 0 || k >= 72 || (k % 24) > 12; };
-  for (int tick : {3, 6, 12, 18, 30, 50, 72, 80, 84, 90, 100, 130, 144, 150, 156, 170, 190, 215, 216, 222, 228,
-                   290, 300, 364, 372, 450}) {
+  for (int tick : {3,   6,   12,  18,  30,  50,  72,  80,  84,  90,  100, 130, 144,
+                   150, 156, 170, 190, 215, 216, 222, 228, 290, 300, 364, 372, 450}) {
     harness.stepTicks(tick - static_cast<int>(harness.getTicks()));
     const int lap = tick % 216;
     const float s = shake(lap);
@@ -615,7 +618,8 @@ TEST_F(SceneBermain03Test, TimelineOfTheHelpLoops) {
 TEST_F(SceneBermain03Test, TimelineOfTheCrashJump) {
   driver.startRide();
   ASSERT_FALSE(HasFatalFailure());
-  ASSERT_TRUE(harness.stepUntil([&] { return driver.game()->isCrashed(); }, 60.0)) << "no crash standing still";
+  ASSERT_TRUE(harness.stepUntil([&] { return driver.game()->isCrashed(); }, 60.0))
+      << "no crash standing still";
   SceneBermain03* game = driver.game();
   pw::Sprite* rider = game->getRider();
   const float x = rider->getPositionX();
