@@ -23,7 +23,7 @@
 namespace {
 
 // The game's application object plus the scripted-run driver hooked in once the game has started.
-class KavrolinApplication final : public AppDelegate {
+class KavrolinApplication final : public kavrolin::AppDelegate {
  public:
   explicit KavrolinApplication(kavrolin::ScriptedRun& run) : _run(run) {}
 
@@ -101,7 +101,7 @@ int main(int argc, char** argv) {
   window.width = options.width;
   window.height = options.height;
   window.fullscreen = options.fullscreen;
-  window.title = AppDelegate::kViewTitle;
+  window.title = kavrolin::AppDelegate::kViewTitle;
   const int status = app.run(window);
   pw::setAudioPlayer(nullptr);
   return status;

@@ -1,6 +1,7 @@
 // Every built sound: it decodes (with our own decoder and with the engine's player library), it has the
 // format and length its kind needs, voices fit the time their screen gives them, effects share one
-// loudness, and the music loops without a jump.
+// loudness, the music loops without a jump, and the voices stand clearly above the music they are spoken
+// over.
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
@@ -11,8 +12,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -87,6 +91,24 @@ double loudnessDb(const Decoded& d) {
     best = std::max(best, std::sqrt(sum / static_cast<double>(window)));
   }
   return toDb(best);
+}
+
+// The RMS level of a whole file in dBFS, every channel counted: how loud a music loop or a voice sounds as
+// a whole.
+std::optional<double> rmsDb(const std::string& path) {
+  int channels = 0;
+  int rate = 0;
+  short* output = nullptr;
+  const int frames = stb_vorbis_decode_filename(path.c_str(), &channels, &rate, &output);
+  if (frames <= 0 || output == nullptr) return std::nullopt;
+  const size_t count = static_cast<size_t>(frames) * static_cast<size_t>(channels);
+  double sum = 0;
+  for (size_t i = 0; i < count; ++i) {
+    const double s = output[i] / 32768.0;
+    sum += s * s;
+  }
+  std::free(output);
+  return toDb(std::sqrt(sum / static_cast<double>(count)));
 }
 
 class SoundAssetsTest : public testing::Test {
@@ -218,6 +240,33 @@ TEST_F(SoundAssetsTest, LoopingEffectsLoopWithoutAClick) {
     EXPECT_NEAR(loudnessDb(head), loudnessDb(*d), 3.0) << e.path;
   }
   EXPECT_EQ(loops, 1);
+}
+
+// The menu's voices play over "theme" and the sorting game's over "gameplay", both at the volumes the
+// player set, so the files themselves must hold the balance: one loudness for both loops, so that going
+// from a menu into a game does not change how loud the music is, and every voice well above it.
+TEST_F(SoundAssetsTest, BothMusicLoopsShareOneLoudnessAndEveryVoiceStandsWellAboveIt) {
+  constexpr double kVoiceOverMusicDb = 6.0;
+  std::vector<std::pair<std::string, double>> music;
+  std::vector<std::pair<std::string, double>> voices;
+  for (const SoundEntry& e : entries_) {
+    if (e.kind != "music" && e.kind != "voice") continue;
+    const auto level = rmsDb(assetRoot() + "/" + e.path);
+    ASSERT_TRUE(level) << e.path << " does not decode";
+    (e.kind == "music" ? music : voices).emplace_back(e.path, *level);
+    std::cout << e.path << ": " << *level << " dB RMS\n";
+  }
+  ASSERT_EQ(music.size(), 2u);
+  ASSERT_GE(voices.size(), 12u);
+  const auto [quieter, louder] = std::minmax(music[0].second, music[1].second);
+  EXPECT_LE(louder - quieter, 1.0) << music[0].first << " at " << music[0].second << " dB, " << music[1].first
+                                   << " at " << music[1].second << " dB";
+  // Under the voices, yet not so soft that it is no longer heard.
+  EXPECT_GE(quieter, -26.0);
+  for (const auto& [path, level] : voices) {
+    EXPECT_GE(level - louder, kVoiceOverMusicDb)
+        << path << " at " << level << " dB RMS, the music at " << louder;
+  }
 }
 
 TEST_F(SoundAssetsTest, TheEnginesPlayerLibraryLoadsEverySound) {

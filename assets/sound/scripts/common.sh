@@ -29,6 +29,25 @@ loudness_db() {
     sox "$1" -n stats 2>&1 | awk '/^RMS Pk dB/ {print $4}'
 }
 
+# rms_db FILE: the RMS level of the whole file in dBFS (all channels together): how loud music and voices
+# sound next to each other.
+rms_db() {
+    sox "$1" -n stats 2>&1 | awk '/^RMS lev dB/ {print $4}'
+}
+
+# Voices are spoken over the music at the same player volume, so the files carry the balance: both music
+# loops sit at one RMS level and every voice 6.5 dB above it.
+MUSIC_RMS_DB=-21.5
+VOICE_RMS_DB=-15
+
+# limiter THRESHOLD_DB: sox effect arguments that hold peaks at THRESHOLD_DB dBFS and leave everything below
+# it alone: the gain drops at once on a peak and comes back over 60 ms, several pitch periods, so the wave
+# keeps its shape.
+limiter() {
+    local t=$1
+    echo "compand 0,0.06 3:-90,-90,$t,$t,0,$(awk -v t="$t" 'BEGIN { print t + 0.5 }') 0 -90"
+}
+
 # encode_ogg WAV OGG: Ogg Vorbis at quality 5 with a fixed stream serial, so equal audio gives equal bytes.
 encode_ogg() {
     mkdir -p "$(dirname "$2")"

@@ -2,7 +2,8 @@
 # render_voice.sh NAME TEXT MAX_SECONDS OUT.ogg WORK_DIR
 # Speaks TEXT with espeak-ng's Indonesian voice, a little slower and higher than its default for a friendly
 # tone, trims the silence around it, speeds it up gently when it runs past MAX_SECONDS and fails when even
-# that is not enough, then normalises it and encodes it as mono 22.05 kHz Ogg Vorbis.
+# that is not enough, brings it to the voice level above the music (common.sh) and encodes it as mono
+# 22.05 kHz Ogg Vorbis.
 source "$(dirname "$0")/common.sh"
 
 name=$1 text=$2 max=$3 out=$4 work=$5
@@ -26,12 +27,36 @@ if float_lt "$target" "$length"; then
     fi
     tempo="tempo -s $factor"
 fi
+shaped=$work/$name.shape.wav
 # shellcheck disable=SC2086
-sox "$trimmed" -r 22050 -c 1 "$final" $tempo highpass 80 norm -1 fade t 0.01 0 0.03 pad 0 0.02
+sox "$trimmed" -r 22050 -c 1 "$shaped" $tempo highpass 80 norm -1
+
+# A voice is heard over the music, so it is brought to the voice level: a limiter holds its peaks while it
+# is made louder. The search finds the gentlest limiter that reaches the level.
+level() {
+    # shellcheck disable=SC2046
+    sox "$shaped" "$final" $(limiter "$1") norm -1 fade t 0.01 0 0.03 pad 0 0.02
+}
+gentle=-1 strong=-16
+held=none
+level "$gentle"
+if float_lt "$(rms_db "$final")" "$VOICE_RMS_DB"; then
+    level "$strong"
+    if float_lt "$(rms_db "$final")" "$VOICE_RMS_DB"; then
+        die "voice $name stays at $(rms_db "$final") dB RMS even when limited hard; the level is $VOICE_RMS_DB"
+    fi
+    for _ in 1 2 3 4 5 6 7 8; do
+        middle=$(awk -v a="$gentle" -v b="$strong" 'BEGIN { printf "%.3f", (a + b) / 2 }')
+        level "$middle"
+        if float_lt "$(rms_db "$final")" "$VOICE_RMS_DB"; then gentle=$middle; else strong=$middle; fi
+    done
+    level "$strong"
+    held="$strong dBFS before normalising"
+fi
 
 length=$(seconds "$final")
 if float_lt "$max" "$length"; then
     die "voice $name lasts ${length}s, more than its maximum ${max}s"
 fi
 encode_ogg "$final" "$out"
-echo "voice $name: ${length}s of ${max}s${tempo:+ (}${tempo}${tempo:+)}"
+echo "voice $name: ${length}s of ${max}s${tempo:+ (}${tempo}${tempo:+)}, $(rms_db "$final") dB RMS, peak $(peak_db "$final") dBFS, peaks held at $held"
