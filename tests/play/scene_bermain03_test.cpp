@@ -46,7 +46,8 @@ bool showsFrame(const pw::Node* node, const char* frame) {
 class SceneBermain03Test : public testing::Test {
  protected:
   void SetUp() override {
-    if (!harness.packsLoaded()) GTEST_SKIP() << "the texture packs are not built";
+    if (!harness.packsLoaded())
+      GTEST_SKIP() << "the texture packs are not built";
     pw::seedRandom(4321);
     harness.runScene(SceneBermain03::scene());
     harness.stepTicks(1);
@@ -54,7 +55,8 @@ class SceneBermain03Test : public testing::Test {
   }
   [[nodiscard]] size_t countScreens(const std::string& name) const {
     size_t n = 0;
-    for (const auto& s : harness.getScreenLog()) n += s == name ? 1 : 0;
+    for (const auto& s : harness.getScreenLog())
+      n += s == name ? 1 : 0;
     return n;
   }
   [[nodiscard]] size_t countInterstitialRequests() const {
@@ -66,9 +68,11 @@ class SceneBermain03Test : public testing::Test {
   }
   [[nodiscard]] std::string scoreText() const {
     pw::Node* panel = harness.findByFrameName("PanelSkor.png");
-    if (panel == nullptr) return "";
+    if (panel == nullptr)
+      return "";
     for (pw::Node* child : panel->getChildren()) {
-      if (const auto* label = dynamic_cast<const pw::Label*>(child)) return label->getString();
+      if (const auto* label = dynamic_cast<const pw::Label*>(child))
+        return label->getString();
     }
     return "";
   }
@@ -175,7 +179,8 @@ TEST_F(SceneBermain03Test, RoadMovesByTheRisingSpeedEveryTickAndWrapsWithoutAGap
     // One more tick: everything goes down by this tick's speed.
     const double speed = game->getSpeed();
     std::vector<std::pair<pw::RefPtr<pw::Node>, float>> before;
-    for (const auto& item : driver.items()) before.emplace_back(item.node, item.y);
+    for (const auto& item : driver.items())
+      before.emplace_back(item.node, item.y);
     harness.stepTicks(1);
     for (double& y : tileY) {
       y -= speed;
@@ -202,8 +207,10 @@ TEST_F(SceneBermain03Test, RoadMovesByTheRisingSpeedEveryTickAndWrapsWithoutAGap
 // next tag from 1 to 19 and round again.
 TEST_F(SceneBermain03Test, RowsOfStarsAndObstaclesComeByTheirCounts) {
   std::vector<int> obstacleRows = {4, 8, 12, 16, 20, 23, 26, 29};
-  for (int row = 31; row <= 49; row += 2) obstacleRows.push_back(row);
-  for (int row = 50; row <= 70; ++row) obstacleRows.push_back(row);
+  for (int row = 31; row <= 49; row += 2)
+    obstacleRows.push_back(row);
+  for (int row = 50; row <= 70; ++row)
+    obstacleRows.push_back(row);
   driver.startRide();
   ASSERT_FALSE(HasFatalFailure());
   parkRider();
@@ -216,7 +223,8 @@ TEST_F(SceneBermain03Test, RowsOfStarsAndObstaclesComeByTheirCounts) {
   for (int tick = 1; rows < 70 && tick < 60 * 200; ++tick) {
     harness.stepTicks(1);
     ASSERT_LE(game->getRowsSpawned(), rows + 1) << "two rows in one tick";
-    if (game->getRowsSpawned() == rows) continue;
+    if (game->getRowsSpawned() == rows)
+      continue;
     ++rows;
     // The first row comes 125 ticks into the ride (2 units a tick, counted in whole units, past 249).
     if (rows == 1) {
@@ -226,7 +234,8 @@ TEST_F(SceneBermain03Test, RowsOfStarsAndObstaclesComeByTheirCounts) {
     lastRowTick = tick;
     std::vector<RideDriver::Item> fresh;
     for (const auto& item : driver.items()) {
-      if (item.y == 868.0f || item.y == 828.0f) fresh.push_back(item);
+      if (item.y == 868.0f || item.y == 828.0f)
+        fresh.push_back(item);
     }
     ASSERT_EQ(fresh.size(), 4u) << "row " << rows;
     std::sort(fresh.begin(), fresh.end(), [](const auto& a, const auto& b) { return a.x < b.x; });
@@ -242,7 +251,8 @@ TEST_F(SceneBermain03Test, RowsOfStarsAndObstaclesComeByTheirCounts) {
         int picture = -1;
         for (int p = 0; p < 3; ++p) {
           const std::string name = "Rintangan" + std::to_string(p + 1) + ".png";
-          if (showsFrame(item.node, name.c_str())) picture = p;
+          if (showsFrame(item.node, name.c_str()))
+            picture = p;
         }
         ASSERT_GE(picture, 0) << "row " << rows;
         ++picturesSeen[static_cast<size_t>(picture)];
@@ -260,8 +270,10 @@ TEST_F(SceneBermain03Test, RowsOfStarsAndObstaclesComeByTheirCounts) {
   }
   EXPECT_EQ(rows, 70);
   // Every lane and every obstacle picture turns up over the 39 obstacle rows.
-  for (int lane = 0; lane < 4; ++lane) EXPECT_GT(lanesSeen[static_cast<size_t>(lane)], 0) << lane;
-  for (int p = 0; p < 3; ++p) EXPECT_GT(picturesSeen[static_cast<size_t>(p)], 0) << p;
+  for (int lane = 0; lane < 4; ++lane)
+    EXPECT_GT(lanesSeen[static_cast<size_t>(lane)], 0) << lane;
+  for (int p = 0; p < 3; ++p)
+    EXPECT_GT(picturesSeen[static_cast<size_t>(p)], 0) << p;
 }
 
 // Steering right from the start by holding the button: 5 units every 0.03 s (1.8 ticks), about 167 a
@@ -399,7 +411,8 @@ std::vector<std::pair<float, int>> rideScript(bool withKeys, pw::KeyCode rightKe
     }
     harness.stepTicks(1);
     SceneBermain03* game = driver.game();
-    if (game == nullptr) break;
+    if (game == nullptr)
+      break;
     const int looks =
         (game->getRightButton().looksPressed() ? 1 : 0) + (game->getLeftButton().looksPressed() ? 2 : 0);
     seen.emplace_back(driver.riderX(), looks);
@@ -410,7 +423,8 @@ std::vector<std::pair<float, int>> rideScript(bool withKeys, pw::KeyCode rightKe
 TEST(SceneBermain03KeysTest, ArrowKeysAndADSteerExactlyAsTheButtons) {
   {
     GameHarness probe;
-    if (!probe.packsLoaded()) GTEST_SKIP() << "the texture packs are not built";
+    if (!probe.packsLoaded())
+      GTEST_SKIP() << "the texture packs are not built";
   }
   const auto buttons = rideScript(false, pw::KeyCode::Right, pw::KeyCode::Left);
   ASSERT_EQ(buttons.size(), 760u);
@@ -466,7 +480,8 @@ TEST_F(SceneBermain03Test, AStarCountsOnceAndFliesToTheScorePanel) {
   driver.startRide();
   ASSERT_FALSE(HasFatalFailure());
   // Into the third lane before the first row comes.
-  while (driver.riderX() < RideDriver::kLanes[2] - 3.0f) driver.steerTowards(RideDriver::kLanes[2]);
+  while (driver.riderX() < RideDriver::kLanes[2] - 3.0f)
+    driver.steerTowards(RideDriver::kLanes[2]);
   driver.letGo();
   // The first row comes 125 ticks into the ride and is at the rider some 4 s later.
   ASSERT_TRUE(harness.stepUntil([&] { return driver.game()->getScore() > 0; }, 10.0));
@@ -474,7 +489,8 @@ TEST_F(SceneBermain03Test, AStarCountsOnceAndFliesToTheScorePanel) {
   EXPECT_EQ(harness.countAudio(kKoin), 1u);
   pw::RefPtr<pw::Node> star;
   for (const auto& item : driver.items()) {
-    if (item.kind == RideDriver::Kind::TakenStar) star = item.node;
+    if (item.kind == RideDriver::Kind::TakenStar)
+      star = item.node;
   }
   ASSERT_TRUE(star);
   EXPECT_EQ(star->getScale(), SceneBermain03::kTakenStarScale);
@@ -507,7 +523,8 @@ TEST_F(SceneBermain03Test, SteeredIntoTheFirstObstacleGivesNoPointsAndNoStars) {
   ASSERT_FALSE(HasFatalFailure());
   const int loopId = [&] {
     for (const auto& call : harness.audio().getCalls()) {
-      if (call.method == "playEffect" && call.loop) return call.id;
+      if (call.method == "playEffect" && call.loop)
+        return call.id;
     }
     return -1;
   }();
@@ -517,7 +534,8 @@ TEST_F(SceneBermain03Test, SteeredIntoTheFirstObstacleGivesNoPointsAndNoStars) {
   ASSERT_TRUE(harness.stepUntil([&] { return driver.game()->getRowsSpawned() == 4; }, 10.0));
   float obstacleX = 0;
   for (const auto& item : driver.items()) {
-    if (item.kind == RideDriver::Kind::Obstacle) obstacleX = item.x;
+    if (item.kind == RideDriver::Kind::Obstacle)
+      obstacleX = item.x;
   }
   const float target = obstacleX < 512.0f ? obstacleX + 87.0f : obstacleX - 87.0f;
   ASSERT_TRUE(harness.stepUntil(
@@ -570,7 +588,8 @@ TEST_F(SceneBermain03Test, TheCrashBoxIsTheHitBoxAroundTheRidersMiddle) {
 
 TEST(SceneBermain03StarsTest, SharedStarBands) {
   const std::pair<int, int> bands[] = {{0, 0}, {5, 1}, {45, 1}, {50, 2}, {125, 2}, {130, 3}, {400, 3}};
-  for (const auto& [score, stars] : bands) EXPECT_EQ(SceneBermain03::getStars(score), stars) << score;
+  for (const auto& [score, stars] : bands)
+    EXPECT_EQ(SceneBermain03::getStars(score), stars) << score;
 }
 
 // One table of the design's times, in ticks from the build: every help loop lasts 3.6 s (216 ticks). The
@@ -587,7 +606,8 @@ TEST_F(SceneBermain03Test, TimelineOfTheHelpLoops) {
   ASSERT_TRUE(starHint && obstacleHint && arrow && star && obstacle);
   // Offset of a six-step shake at tick k of its phase (each step 12 ticks, to and fro).
   auto shake = [](int k) -> float {
-    if (k <= 0 || k >= 72) return 0.0f;
+    if (k <= 0 || k >= 72)
+      return 0.0f;
     const int step = k / 12;
     const float inStep = static_cast<float>(k % 12) / 12.0f;
     return step % 2 == 0 ? inStep : 1.0f - inStep;
@@ -646,7 +666,8 @@ class SceneBermain03BackTest : public testing::TestWithParam<BackCase> {};
 
 TEST_P(SceneBermain03BackTest, BackLeavesOnce) {
   GameHarness harness;
-  if (!harness.packsLoaded()) GTEST_SKIP() << "the texture packs are not built";
+  if (!harness.packsLoaded())
+    GTEST_SKIP() << "the texture packs are not built";
   TirvoAds::_isFirstAd = false;
   GlobalVar::resultsGame = 4;
   GlobalVar::resultsScore = 77;
@@ -704,14 +725,16 @@ INSTANTIATE_TEST_SUITE_P(
                     BackCase{"RightAfterTheCrash",
                              [](GameHarness& h, RideDriver& d) {
                                d.startRide();
-                               if (testing::Test::HasFatalFailure()) return;
+                               if (testing::Test::HasFatalFailure())
+                                 return;
                                ASSERT_TRUE(h.stepUntil([&] { return d.game()->isCrashed(); }, 60.0));
                              },
                              true},
                     BackCase{"DuringTheCrashJump",
                              [](GameHarness& h, RideDriver& d) {
                                d.startRide();
-                               if (testing::Test::HasFatalFailure()) return;
+                               if (testing::Test::HasFatalFailure())
+                                 return;
                                ASSERT_TRUE(h.stepUntil([&] { return d.game()->isCrashed(); }, 60.0));
                                h.stepTicks(20);
                              },
@@ -724,7 +747,8 @@ TEST(SceneBermain03BackBeforeCrashTest, BackJustBeforeACrashStillLeadsToThePlayS
   int crashTick = 0;
   {
     GameHarness probe;
-    if (!probe.packsLoaded()) GTEST_SKIP() << "the texture packs are not built";
+    if (!probe.packsLoaded())
+      GTEST_SKIP() << "the texture packs are not built";
     pw::seedRandom(8);
     probe.runScene(SceneBermain03::scene());
     probe.stepTicks(1);
