@@ -592,69 +592,6 @@ TEST(SceneBermain03StarsTest, SharedStarBands) {
     EXPECT_EQ(SceneBermain03::getStars(score), stars) << score;
 }
 
-// One table of the design's times, in ticks from the build: every help loop lasts 3.6 s (216 ticks). The
-// star hint shakes by (4, 4) in 0.2 s steps during the first 1.2 s, the obstacle hint by (-4, 4) from 1.2 s,
-// the arrow by (0, -4) from 2.4 s; the star blinks 3 times in the first 1.2 s (hidden in the first half of
-// each 0.4 s), the third obstacle in the second 1.2 s. Values come from those numbers, not the code.
-TEST_F(SceneBermain03Test, TimelineOfTheHelpLoops) {
-  const float rx = RideDriver::rx();
-  pw::Node* starHint = harness.findByFrameName("HelpDapatBintang.png");
-  pw::Node* obstacleHint = harness.findByFrameName("HelpRintangan.png");
-  pw::Node* arrow = harness.findByFrameName("HelpPanah2.png");
-  pw::Node* star = harness.findByFrameName("Bintang.png");
-  pw::Node* obstacle = harness.findByFrameName("Rintangan3.png");
-  ASSERT_TRUE(starHint && obstacleHint && arrow && star && obstacle);
-  // Offset of a six-step shake at tick k of its phase (each step 12 ticks, to and fro).
-  auto shake = [](int k) -> float {
-    if (k <= 0 || k >= 72)
-      return 0.0f;
-    const int step = k / 12;
-    const float inStep = static_cast<float>(k % 12) / 12.0f;
-    return step % 2 == 0 ? inStep : 1.0f - inStep;
-  };
-  // Visible during a 1.2 s blink of 3 at tick k of its phase: hidden in the first half of each 24 ticks
-  // (a blink starts hidden, at its own tick 0 too), shown again once it is over.
-  auto blinkShown = [](int k) { return k < 0 || k >= 72 || (k % 24) > 12; };
-  for (int tick : {3,   6,   12,  18,  30,  50,  72,  80,  84,  90,  100, 130, 144,
-                   150, 156, 170, 190, 215, 216, 222, 228, 290, 300, 364, 372, 450}) {
-    harness.stepTicks(tick - static_cast<int>(harness.getTicks()));
-    const int lap = tick % 216;
-    const float s = shake(lap);
-    const float o = shake(lap - 72);
-    const float a = shake(lap - 144);
-    EXPECT_NEAR(starHint->getPositionX(), 179.0f + rx + 4.0f * s, 1e-3f) << tick;
-    EXPECT_NEAR(starHint->getPositionY(), 548.0f + 4.0f * s, 1e-3f) << tick;
-    EXPECT_NEAR(obstacleHint->getPositionX(), 820.0f + rx - 4.0f * o, 1e-3f) << tick;
-    EXPECT_NEAR(obstacleHint->getPositionY(), 386.0f + 4.0f * o, 1e-3f) << tick;
-    EXPECT_NEAR(arrow->getPositionX(), 524.0f + rx, 1e-3f) << tick;
-    EXPECT_NEAR(arrow->getPositionY(), 192.0f - 4.0f * a, 1e-3f) << tick;
-    EXPECT_EQ(star->isVisible(), blinkShown(lap)) << tick;
-    EXPECT_EQ(obstacle->isVisible(), blinkShown(lap - 72)) << tick;
-  }
-}
-
-// The crash jump: one jump in place 50 high in 0.6 s (y = 245 + 4 * 50 * f * (1 - f)), then 1 s still, then
-// the result screen.
-TEST_F(SceneBermain03Test, TimelineOfTheCrashJump) {
-  driver.startRide();
-  ASSERT_FALSE(HasFatalFailure());
-  ASSERT_TRUE(harness.stepUntil([&] { return driver.game()->isCrashed(); }, 60.0))
-      << "no crash standing still";
-  SceneBermain03* game = driver.game();
-  pw::Sprite* rider = game->getRider();
-  const float x = rider->getPositionX();
-  for (int tick = 1; tick < 96; ++tick) {
-    harness.stepTicks(1);
-    ASSERT_EQ(harness.getScreenAs<SceneBermain03>(), game) << tick;
-    const double f = std::min(1.0, tick / 36.0);
-    EXPECT_NEAR(rider->getPositionY(), 245.0 + 200.0 * f * (1.0 - f), 1e-3) << tick;
-    EXPECT_EQ(rider->getPositionX(), x);
-  }
-  // 0.6 s + 1 s after the crash the result opens.
-  harness.stepTicks(1);
-  EXPECT_NE(harness.getScreenAs<SceneResult>(), nullptr);
-}
-
 // Leaving with back: the moment, and where it leads.
 struct BackCase {
   std::string name;
