@@ -5,6 +5,7 @@
 #include "engine/base/log.hpp"
 #include "engine/core/actions/action.hpp"
 #include "engine/core/node.hpp"
+#include "engine/core/run_watch.hpp"
 
 namespace pw {
 
@@ -152,6 +153,7 @@ void ActionManager::update(double dt) {
       Item& item = entry.items[j];
       if (!item.action || item.addedTick >= _tick) continue;
       const RefPtr<Action> action = item.action;
+      RunWatch::aboutToRun(target.get());
       action->step(dt);
       Entry& after = _entries[i];
       if (after.removed) break;

@@ -8,6 +8,7 @@
 #include "engine/core/action_manager.hpp"
 #include "engine/core/actions/action.hpp"
 #include "engine/core/director.hpp"
+#include "engine/core/run_watch.hpp"
 #include "engine/core/event_dispatcher.hpp"
 #include "engine/core/scene.hpp"
 #include "engine/core/scheduler.hpp"
@@ -25,9 +26,10 @@ uint64_t nextOrderOfArrival() {
 
 RefPtr<Node> Node::create() { return makeRef<Node>(); }
 
-Node::Node() = default;
+Node::Node() { RunWatch::nodeMade(this); }
 
 Node::~Node() {
+  RunWatch::nodeGone(this);
   // Children normally leave through removeChild; a node destroyed with its
   // tree still attached (the director purging a scene) lets go of them here.
   for (Node* child : _children) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/base/log.hpp"
+#include "engine/core/run_watch.hpp"
 #include "engine/core/time.hpp"
 
 namespace pw {
@@ -176,6 +177,7 @@ void Scheduler::update(double dt) {
     UpdateEntry& entry = _updates[i];
     if (entry.removed || entry.paused || entry.addedTick >= _tick) continue;
     // Entries are only marked while updating, never moved, so this stays valid.
+    RunWatch::aboutToRun(entry.target);
     entry.callback(dtf);
   }
   // Interval timers; targets added meanwhile are appended and skipped by tick.
@@ -196,6 +198,7 @@ void Scheduler::update(double dt) {
 void Scheduler::runTimer(size_t ownerIndex, Timer& timer, double dt) {
   const auto fire = [&](double value) {
     ++timer.executed;
+    RunWatch::aboutToRun(_timerTargets[ownerIndex].target);
     timer.callback(static_cast<float>(value));  // The caller holds the timer.
   };
   const auto stillRunning = [&] {
