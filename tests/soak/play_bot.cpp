@@ -118,6 +118,11 @@ class Bot {
     std::srand(_rng());
     _lastScene = nullptr;
     _settle = -1;
+    if (_options.requirePacks && !_harness->packsLoaded()) {
+      // Without pictures there is little to touch: such a run proves nothing.
+      fault("the texture packs did not load (PW_ASSET_ROOT?)");
+      _stopped = true;
+    }
     _harness->startGame();
     checkStore("start");
   }
@@ -136,8 +141,19 @@ class Bot {
   // --- time and checks -----------------------------------------------------------
   void step(int ticks) {
     for (int i = 0; i < ticks && !_stopped; ++i) {
+      pw::Director* director = pw::Director::getInstance();
+      const uint64_t before = director->getTickCount();
       _harness->stepTicks(1);
       ++_report.ticks;
+      if (director->getTickCount() == before && !director->isEnding() && !director->hasEnded() &&
+          !_inBackground && !_clockStopSeen) {
+        // The app is in the foreground: a clock that stands still is a frozen game.
+        _clockStopSeen = true;
+        ++_report.stuck;
+        fault(std::string("the game clock stands still (") +
+              (director->isAnimating() ? "animating" : "not animating") +
+              (director->isPaused() ? ", paused)" : ")"));
+      }
       observe();
       restartIfEnded();
     }
@@ -295,7 +311,10 @@ class Bot {
   }
 
   void touch(pw::Vec2 at, int phase, int id) {
-    mix(static_cast<uint64_t>(at.x * 16.0f) * 31 + static_cast<uint64_t>(at.y * 16.0f) + phase * 7 + id);
+    // Off-screen points are negative: through a signed integer on the way.
+    const auto x = static_cast<uint64_t>(static_cast<int64_t>(at.x * 16.0f));
+    const auto y = static_cast<uint64_t>(static_cast<int64_t>(at.y * 16.0f));
+    mix(x * 31 + y + static_cast<uint64_t>(phase * 7 + id));
     switch (phase) {
       case 0:
         _harness->touchBegan(at, id);
@@ -368,13 +387,15 @@ class Bot {
       touch(at, 0, 0);
       step(roll(20, 240));
       touch(at, 2, 0);
-    } else if (pick < 88) {
+    } else if (pick < 88 && roll(0, 2) == 0) {  // rarely enough that games get to their end
       _harness->pressBack();
       mix(0xBAC);
     } else if (pick < 89) {
       _harness->enterBackground();
+      _inBackground = true;
       step(roll(1, 30));
       _harness->enterForeground();
+      _inBackground = false;
       mix(0xF0E);
     }
     step(roll(1, 60));
@@ -388,6 +409,8 @@ class Bot {
   int _settle = -1;
   uint64_t _lastChangeTick = 0;
   bool _stopped = false;
+  bool _clockStopSeen = false;
+  bool _inBackground = false;
   std::string _screen = "start";
   std::map<std::string, long> _outsideLevel;
   std::map<std::string, int> _floor;

@@ -32,6 +32,8 @@ struct BotOptions {
   int rounds = 0;
   /// A screen that shows no change of screen for this long counts as stuck.
   double stuckSeconds = 300.0;
+  /// Fail at once when the texture packs are missing (off for runs on broken assets).
+  bool requirePacks = true;
 };
 
 struct BotReport {

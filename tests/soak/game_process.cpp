@@ -1,0 +1,114 @@
+#include "soak/game_process.hpp"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "engine/services/key_value_format.hpp"
+#include "services/custom_var.hpp"
+
+extern char** environ;
+
+namespace kavrolin::test {
+
+pid_t startGame(const std::string& dataHome, const std::vector<std::string>& args,
+                const std::string& logPath) {
+  std::vector<std::string> env;
+  for (char** e = environ; *e != nullptr; ++e) {
+    const std::string entry = *e;
+    if (entry.rfind("XDG_DATA_HOME=", 0) == 0 || entry.rfind("KAVROLIN_CONTENT_SERVER=", 0) == 0 ||
+        entry.rfind("KAVROLIN_PROMO_SERVER=", 0) == 0) {
+      continue;  // the test's own folder, and never the network
+    }
+    env.push_back(entry);
+  }
+  env.push_back("XDG_DATA_HOME=" + dataHome);
+  std::vector<char*> envp;
+  for (std::string& e : env)
+    envp.push_back(e.data());
+  envp.push_back(nullptr);
+  std::vector<std::string> argStore{KAVROLIN_EXECUTABLE, "--headless"};
+  argStore.insert(argStore.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& a : argStore)
+    argv.push_back(a.data());
+  argv.push_back(nullptr);
+
+  posix_spawn_file_actions_t files;
+  posix_spawn_file_actions_init(&files);
+  posix_spawn_file_actions_addopen(&files, 1, logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_adddup2(&files, 1, 2);
+  pid_t pid = -1;
+  if (posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), envp.data()) != 0)
+    pid = -1;
+  posix_spawn_file_actions_destroy(&files);
+  return pid;
+}
+
+GameEnd waitGame(pid_t pid) {
+  int raw = 0;
+  GameEnd end;
+  if (::waitpid(pid, &raw, 0) != pid)
+    return end;
+  end.exited = WIFEXITED(raw);
+  end.status = end.exited ? WEXITSTATUS(raw) : WTERMSIG(raw);
+  return end;
+}
+
+bool stillRunning(pid_t pid) {
+  int raw = 0;
+  return ::waitpid(pid, &raw, WNOHANG) == 0;
+}
+
+std::string storePathIn(const std::string& dataHome) { return dataHome + "/kavrolin/UserDefault.kv"; }
+
+std::string readText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::optional<std::map<std::string, int>> readStoreInts(const std::string& path) {
+  std::map<std::string, int> ints;
+  if (!std::filesystem::exists(path))
+    return ints;
+  pw::StoredValues values;
+  if (!pw::parseStoreText(readText(path), values))
+    return std::nullopt;
+  for (const auto& [key, value] : values) {
+    if (const int* number = std::get_if<int>(&value))
+      ints[key] = *number;
+  }
+  return ints;
+}
+
+bool hasCorruptCopies(const std::string& folder) {
+  std::error_code ignored;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ignored)) {
+    if (entry.path().filename().string().find(".corrupt-") != std::string::npos)
+      return true;
+  }
+  return false;
+}
+
+bool isProgressKey(const std::string& key) {
+  static const std::string kPlays[] = {CustomVar::VAR_TOTAL_PLAY1, CustomVar::VAR_TOTAL_PLAY2,
+                                       CustomVar::VAR_TOTAL_PLAY3, CustomVar::VAR_TOTAL_PLAY4};
+  if (key.rfind("highscore", 0) == 0)
+    return true;
+  for (const std::string& play : kPlays) {
+    if (key == play)
+      return true;
+  }
+  return false;
+}
+
+}  // namespace kavrolin::test
