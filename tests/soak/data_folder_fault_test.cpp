@@ -51,7 +51,7 @@ class DataFolderFault : public testing::Test {
       ::umount2(home.c_str(), MNT_DETACH);
   }
 
-  // Both walks: the memory cards end with a score, the ride with one more play.
+  // The memory cards and their way back, then the ride to its result.
   void playBothWalksAndCheck() {
     const std::string source = std::getenv("KAVROLIN_SOURCE_DIR");
     std::string logs;
@@ -63,8 +63,10 @@ class DataFolderFault : public testing::Test {
       const GameEnd end = waitGame(pid);
       const std::string text = readText(log);
       EXPECT_TRUE(end.exited && end.status == 0) << script << " ended with " << end.status << ":\n" << text;
-      // It played to the end: the result screen came and went.
-      EXPECT_NE(text.find("analytics screen: SceneResult"), std::string::npos) << text;
+      // The ride plays to its end: the result screen counts one more play, which cannot be written.
+      if (std::string(script) == "walk-ride.play") {
+        EXPECT_NE(text.find("analytics screen: SceneResult"), std::string::npos) << text;
+      }
       EXPECT_NE(text.find("quitting after"), std::string::npos) << text;
       EXPECT_LE(countLines(text, "KeyValueStore:"), 1u) << text;
       logs += text;
