@@ -171,9 +171,22 @@ class Bot {
     if (_report.ticks - _lastChangeTick > static_cast<uint64_t>(_options.stuckSeconds * 60.0)) {
       ++_report.stuck;
       fault("stuck: no change of screen for " + std::to_string(static_cast<int>(_options.stuckSeconds)) +
-            " s");
+            " s" + describeScreen());
       _lastChangeTick = _report.ticks;
     }
+  }
+
+  // What the bot could touch, for the line of a stuck screen.
+  [[nodiscard]] std::string describeScreen() const {
+    pw::Director* director = pw::Director::getInstance();
+    std::vector<pw::Node*> buttons;
+    std::vector<pw::Node*> pictures;
+    if (pw::Scene* scene = director->getRunningScene())
+      collect(scene, buttons, pictures);
+    std::string text = " (" + std::to_string(buttons.size()) + " buttons, " +
+                       std::to_string(pictures.size()) + " pictures" +
+                       (director->isPaused() ? ", the director paused" : "") + ")";
+    return text;
   }
 
   void onSceneSettled(pw::Scene* scene) {
@@ -379,8 +392,15 @@ class Bot {
       step(roll(1, 30));
       touch(b + pw::Vec2(rollf(-80, 80), rollf(-80, 80)), 1, 1);
       step(roll(0, 10));
-      touch(a, 2, roll(0, 1) ? 0 : 1);
-      touch(b, 2, roll(0, 1) ? 1 : 0);
+      // Every finger comes up once, in either order, as on a real screen.
+      if (roll(0, 1) == 0) {
+        touch(a, 2, 0);
+        touch(b, 2, 1);
+      } else {
+        touch(b, 2, 1);
+        step(roll(0, 5));
+        touch(a, 2, 0);
+      }
     } else if (pick < 84) {  // a hold (the ride's steering wants it)
       const pw::Vec2 at =
           pictures.empty() ? anywhere(0.0f) : inside(pictures[roll(0, int(pictures.size()) - 1)]);
