@@ -11,10 +11,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <string>
 #include <thread>
 
+#include "engine/services/key_value_format.hpp"
 #include "soak/game_process.hpp"
 
 namespace kavrolin::test {
@@ -42,6 +44,11 @@ TEST(KillRestart, ProgressSurvivesAKillAtAnyMoment) {
   fs::create_directories(folder / "home");
   const std::string home = (folder / "home").string();
   const std::string log = (folder / "game.log").string();
+  // Best scores from earlier days: every later write of the store rewrites
+  // them, so a kill in the middle of one must never lose them.
+  fs::create_directories(folder / "home" / "kavrolin");
+  std::ofstream(storePathIn(home)) << pw::formatStoreText(
+      pw::StoredValues{{"highscore1", 3}, {"highscore2", 12}, {"highscore3", 2}, {"VAR_TOTAL_PLAY1", 5}});
   const std::vector<std::string> scripts = {"walk-memory.play", "walk-ride.play", "walk-every-screen.play"};
 
   // How long each whole run takes here, so kills land anywhere in it.
