@@ -32,7 +32,7 @@ int envInt(const char* name, int fallback) {
 
 std::vector<std::string> walkArgs(const std::string& script) {
   const std::string source = std::getenv("KAVROLIN_SOURCE_DIR");
-  return {"--seed", "1", "--play", source + "/scripts/" + script, "--quit-after", "40"};
+  return {"--seed", "1", "--play", source + "/scripts/" + script, "--quit-after", "95"};
 }
 
 TEST(KillRestart, ProgressSurvivesAKillAtAnyMoment) {
