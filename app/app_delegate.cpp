@@ -42,6 +42,8 @@ bool AppDelegate::applicationDidFinishLaunching() {
 
 void AppDelegate::applicationDidEnterBackground() {
   pw::Director::getInstance()->stopAnimation();
+  // A finger on a button as the app leaves may never be seen to come up.
+  pw::Director::getInstance()->cancelAllTouches();
   pw::AudioPlayer& player = pw::audioPlayer();
   player.pauseAllEffects();
   if (player.isBackgroundMusicPlaying()) {

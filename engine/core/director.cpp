@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 #include "engine/base/log.hpp"
 #include "engine/base/main_thread_queue.hpp"
@@ -270,6 +271,20 @@ void Director::handleTouch(TouchPhase phase, int touchId, const Vec2& designLoca
   event.touchId = touchId;
   event.location = designLocation;
   _input.push_back(event);
+}
+
+void Director::cancelAllTouches() {
+  std::map<int, Vec2> down;
+  for (const auto& [id, at] : _eventDispatcher->getTouchesDown()) down[id] = at;
+  for (const InputEvent& queued : _input) {
+    if (queued.isKey) continue;
+    if (queued.phase == TouchPhase::Began || queued.phase == TouchPhase::Moved) {
+      down[queued.touchId] = queued.location;
+    } else {
+      down.erase(queued.touchId);
+    }
+  }
+  for (const auto& [id, at] : down) handleTouch(TouchPhase::Cancelled, id, at);
 }
 
 void Director::handleKey(KeyCode key, bool pressed) {

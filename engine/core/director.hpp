@@ -116,6 +116,11 @@ class Director {
   // --- input -------------------------------------------------------------------
   /// Queues a touch phase at a design-space location for the next tick.
   void handleTouch(TouchPhase phase, int touchId, const Vec2& designLocation);
+  /// Ends every touch that is down, and every one queued to begin, as
+  /// cancelled on the next tick. For the app leaving the screen: the ends
+  /// of the fingers on it may never come, and a claimer left waiting for
+  /// one would ignore every touch after.
+  void cancelAllTouches();
   /// Queues a key press or release for the next tick.
   void handleKey(KeyCode key, bool pressed);
 

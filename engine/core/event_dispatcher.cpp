@@ -221,6 +221,12 @@ void EventDispatcher::dispatchTouch(TouchPhase phase, int touchId, const Vec2& l
   if (phase == TouchPhase::Ended || phase == TouchPhase::Cancelled) _touches.erase(touchId);
 }
 
+std::vector<std::pair<int, Vec2>> EventDispatcher::getTouchesDown() const {
+  std::vector<std::pair<int, Vec2>> down;
+  for (const auto& [id, touch] : _touches) down.emplace_back(id, touch.getLocation());
+  return down;
+}
+
 void EventDispatcher::dispatchKey(KeyCode key, bool pressed) {
   if (!_enabled) return;
   beginDispatch();

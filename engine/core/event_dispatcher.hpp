@@ -6,6 +6,7 @@
 // checked. Adding or removing listeners (or nodes) from a callback is safe.
 
 #include <map>
+#include <utility>
 #include <vector>
 
 #include "engine/core/event_listener.hpp"
@@ -46,6 +47,8 @@ class EventDispatcher {
 
   /// Delivers one phase of a touch at a design-space location.
   void dispatchTouch(TouchPhase phase, int touchId, const Vec2& location);
+  /// The ids of the touches that began and have not ended, with where each was last.
+  [[nodiscard]] std::vector<std::pair<int, Vec2>> getTouchesDown() const;
   /// Delivers a key press or release.
   void dispatchKey(KeyCode key, bool pressed);
 

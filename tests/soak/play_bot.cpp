@@ -411,6 +411,11 @@ class Bot {
       _harness->pressBack();
       mix(0xBAC);
     } else if (pick < 89) {
+      if (roll(0, 1) == 0) {
+        // A finger on a button as a call comes in: its end is never seen.
+        touch(target(buttons, pictures), 0, 2);
+        step(1);
+      }
       _harness->enterBackground();
       _inBackground = true;
       step(roll(1, 30));

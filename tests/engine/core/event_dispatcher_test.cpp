@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "engine/core/director.hpp"
 #include "engine/core/layer.hpp"
 #include "engine/core/scene.hpp"
 #include "support/engine_harness.hpp"
@@ -154,6 +155,22 @@ TEST_F(EventDispatcherTest, KeysReachKeyListenersAndEscapeIsTheBackKey) {
   dispatcher().addEventListenerWithSceneGraphPriority(listener, scene);
   harness.pressBack();
   EXPECT_EQ(log, "down6 up6 ");
+}
+
+TEST_F(EventDispatcherTest, CancellingAllTouchesEndsTheHeldOnesAndTheQueuedOnesAsCancelled) {
+  addListeningNode(scene, "held", 0, true, true);
+  harness.touchBegan({10.0f, 10.0f}, 1);
+  log.clear();
+  // One finger down and dispatched, one queued to begin on the next tick.
+  harness.director().handleTouch(TouchPhase::Began, 2, {20.0f, 20.0f});
+  harness.director().cancelAllTouches();
+  harness.tick();
+  EXPECT_EQ(log, "held:b held:c held:c ");
+  EXPECT_TRUE(dispatcher().getTouchesDown().empty());
+  // A new touch is claimed as before.
+  log.clear();
+  harness.touchBegan({10.0f, 10.0f}, 0);
+  EXPECT_EQ(log, "held:b ");
 }
 
 }  // namespace
