@@ -304,6 +304,8 @@ class Bot {
         pictures.push_back(node);
       }
     }
+    if (dynamic_cast<pw::MenuItem*>(node) != nullptr)
+      return;  // A button's pictures are the button.
     for (pw::Node* child : node->getChildren())
       collect(child, buttons, pictures);
   }
@@ -316,7 +318,9 @@ class Bot {
 
   [[nodiscard]] pw::Vec2 target(const std::vector<pw::Node*>& buttons,
                                 const std::vector<pw::Node*>& pictures) {
-    if (!buttons.empty() && (pictures.empty() || roll(0, 2) > 0))
+    // In a game most touches go to what is played with, not to the buttons that leave it.
+    const bool toButton = isRoundScreen(_screen) ? roll(0, 9) == 0 : roll(0, 2) > 0;
+    if (!buttons.empty() && (pictures.empty() || toButton))
       return inside(buttons[roll(0, int(buttons.size()) - 1)]);
     if (!pictures.empty())
       return inside(pictures[roll(0, int(pictures.size()) - 1)]);
@@ -358,7 +362,12 @@ class Bot {
     std::vector<pw::Node*> pictures;
     if (scene != nullptr)
       collect(scene, buttons, pictures);
-    const int pick = roll(0, 99);
+    int pick = roll(0, 99);
+    if (isRoundScreen(_screen) && pick < 36 && roll(0, 5) != 0) {
+      // In a game the buttons mostly lead out of it: play the game instead, so that rounds get to their
+      // result.
+      pick = 36 + roll(0, 47);
+    }
     mix(static_cast<uint64_t>(pick));
     if (pick < 36) {  // a button
       const pw::Vec2 at =
