@@ -51,6 +51,8 @@ TEST(PlayBot, LongRun) {
   options.minutes = std::strtod(minutes, nullptr);
   if (const char* rounds = std::getenv("KAVROLIN_BOT_ROUNDS"))
     options.rounds = std::atoi(rounds);
+  // For runs on a damaged asset root (PW_ASSET_ROOT): play whatever still loads.
+  options.requirePacks = std::getenv("KAVROLIN_BOT_ANY_ASSETS") == nullptr;
   std::printf("play bot seed %u\n", options.seed);
   std::fflush(stdout);
   const BotReport report = runPlayBot(options);
