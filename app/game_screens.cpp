@@ -8,6 +8,7 @@
 #include "scenes/scene_bye.hpp"
 #include "scenes/scene_exit.hpp"
 #include "scenes/scene_menu.hpp"
+#include "scenes/scene_pilih_belajar.hpp"
 #include "scenes/scene_pilih_bermain.hpp"
 #include "scenes/scene_result.hpp"
 
@@ -21,6 +22,7 @@ constexpr ScreenMaker kGameScreens[] = {
     {ScreenId::Loading, &SceneLoading::scene},
     {ScreenId::Menu, &SceneMenu::scene},
     {ScreenId::PilihBermain, &ScenePilihBermain::scene},
+    {ScreenId::PilihBelajar, &ScenePilihBelajar::scene},
     {ScreenId::Exit, &SceneExit::scene},
     {ScreenId::Bye, &SceneBye::scene},
     {ScreenId::Result, &SceneResult::scene},
