@@ -3,6 +3,7 @@
 #include "app/scene_loading.hpp"
 #include "app/scene_splash.hpp"
 #include "app/screen_registry.hpp"
+#include "learn/scene_belajar_mobil.hpp"
 #include "play/scene_bermain01.hpp"
 #include "play/scene_bermain02.hpp"
 #include "scenes/scene_bye.hpp"
@@ -28,6 +29,7 @@ constexpr ScreenMaker kGameScreens[] = {
     {ScreenId::Result, &SceneResult::scene},
     {ScreenId::Bermain01, &SceneBermain01::scene},
     {ScreenId::Bermain02, &SceneBermain02::scene},
+    {ScreenId::BelajarMobil, &SceneBelajarMobil::scene},
 };
 
 constexpr bool eachScreenOnce() {

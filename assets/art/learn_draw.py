@@ -182,5 +182,262 @@ def car_icon():
   <path d="M300 100 L330 130 L390 60" fill="none" stroke="#7CC242" stroke-width="18" stroke-linecap="round" stroke-linejoin="round"/>'''
 
 
+
+# ---------------------------------------------------------------------------------------------------------
+# The car check: the family car seen from the front, the driver on the screen's left, a passenger beside.
+
+CAR = "#F25F5C"
+CAR_SHADE = "#C94441"
+SKIN = "#F1C27D"
+# What shows through the windscreen, a little larger than its opening so it tucks under the pillars.
+CABIN_CLIP = '<clipPath id="cabin"><path d="M374 204 H646 L698 408 H322 Z"/></clipPath>'
+
+
+def car_background():
+    blocks = f'''
+  <g {OUT}>
+    <rect x="257" y="556" width="50" height="84" rx="6" fill="#C68642"/>
+    <rect x="712" y="556" width="50" height="84" rx="6" fill="#C68642"/>
+  </g>
+  <path d="M266 580 H298 M266 610 H298 M721 580 H753 M721 610 H753" stroke="#8C5A2B" stroke-width="4"/>'''
+    houses = f'''
+  <g {OUT}>
+    <rect x="-120" y="380" width="200" height="150" fill="#FFF4E0"/><path d="M-140 384 L-20 300 L100 384 Z" fill="#F25F5C"/>
+    <rect x="-40" y="440" width="50" height="90" fill="#C68642"/>
+    <rect x="900" y="360" width="230" height="170" fill="#FFF4E0"/><path d="M880 364 L1015 270 L1150 364 Z" fill="#2EC4B6"/>
+    <rect x="940" y="410" width="60" height="50" fill="#8FD3FF"/><rect x="1040" y="440" width="56" height="90" fill="#C68642"/>
+  </g>'''
+    body = sky_and_ground(-171, 1366, 520, "#5A5F66", houses) + f'''
+  <rect x="-171" y="520" width="1366" height="22" fill="#C9D1D9"/>
+  <path d="M-171 542 H1195" stroke="{INK}" stroke-width="4"/>
+  <g fill="#F5F5F5"><rect x="-130" y="696" width="110" height="14" rx="7"/><rect x="60" y="696" width="110" height="14" rx="7"/>
+    <rect x="850" y="696" width="110" height="14" rx="7"/><rect x="1040" y="696" width="110" height="14" rx="7"/></g>
+  <ellipse cx="510" cy="646" rx="300" ry="16" fill="#3B2A20" opacity="0.22"/>''' + blocks
+    write("learn_car", "BackgroundBelajarMobil", 1366, 768, body, -171, 0,
+          "car check background: a street before the trip home; the car waits on two wooden blocks for its tyres")
+
+
+def belt(x1, y1, x2, y2):
+    return f'''
+  <path d="M{x1} {y1} L{x2} {y2}" stroke="{INK}" stroke-width="20" stroke-linecap="round"/>
+  <path d="M{x1} {y1} L{x2} {y2}" stroke="#1D3557" stroke-width="12" stroke-linecap="round"/>
+  <path d="M{x1} {y1} L{x2} {y2}" stroke="#FFD23F" stroke-width="2" stroke-dasharray="6 8"/>
+  <rect x="{x2 - 11}" y="{y2 - 9}" width="22" height="18" rx="4" fill="#C9D1D9" {THIN}/>'''
+
+
+def face(cx, cy, awake, cheek=22):
+    if awake:
+        return f'''
+  <g fill="{INK}"><ellipse cx="{cx - 13}" cy="{cy - 4}" rx="5" ry="7"/><ellipse cx="{cx + 13}" cy="{cy - 4}" rx="5" ry="7"/></g>
+  <g fill="#FFFFFF"><circle cx="{cx - 11}" cy="{cy - 7}" r="2"/><circle cx="{cx + 15}" cy="{cy - 7}" r="2"/></g>
+  <path d="M{cx - 14} {cy + 10} Q{cx} {cy + 24} {cx + 14} {cy + 10} Z" fill="#FFFFFF" {THIN}/>
+  <g fill="#F25F5C" opacity="0.45"><ellipse cx="{cx - cheek}" cy="{cy + 7}" rx="6" ry="4"/><ellipse cx="{cx + cheek}" cy="{cy + 7}" rx="6" ry="4"/></g>'''
+    return f'''
+  <path d="M{cx - 20} {cy - 3} Q{cx - 13} {cy + 2} {cx - 6} {cy - 3} M{cx + 6} {cy - 3} Q{cx + 13} {cy + 2} {cx + 20} {cy - 3}"
+        fill="none" {THIN}/>
+  <path d="M{cx - 19} {cy + 5} Q{cx - 13} {cy + 8} {cx - 7} {cy + 5} M{cx + 7} {cy + 5} Q{cx + 13} {cy + 8} {cx + 19} {cy + 5}"
+        fill="none" stroke="#8D5524" stroke-width="2.5" opacity="0.6"/>
+  <ellipse cx="{cx}" cy="{cy + 16}" rx="6" ry="8" fill="#8D2B2B" {THIN}/>'''
+
+
+def driver_head(awake):
+    cx, cy = 409, 252
+    zz = "" if awake else f'''
+  <text x="{cx + 34}" y="{cy - 10}" font-family="Comfortaa" font-weight="bold" font-size="18" fill="#FFFFFF"
+        stroke="{INK}" stroke-width="4" paint-order="stroke">z</text>
+  <text x="{cx + 29}" y="{cy - 26}" font-family="Comfortaa" font-weight="bold" font-size="13" fill="#FFFFFF"
+        stroke="{INK}" stroke-width="3" paint-order="stroke">z</text>'''
+    return f'''
+  <g {OUT}>
+    <ellipse cx="{cx - 33}" cy="{cy + 2}" rx="7" ry="10" fill="{SKIN}"/><ellipse cx="{cx + 33}" cy="{cy + 2}" rx="7" ry="10" fill="{SKIN}"/>
+    <circle cx="{cx}" cy="{cy}" r="33" fill="{SKIN}"/>
+    <path d="M{cx - 33} {cy - 4} Q{cx - 36} {cy - 38} {cx} {cy - 36} Q{cx + 36} {cy - 38} {cx + 33} {cy - 4}
+             Q{cx + 24} {cy - 20} {cx} {cy - 20} Q{cx - 24} {cy - 20} {cx - 33} {cy - 4} Z" fill="{INK}"/>
+  </g>{face(cx, cy + 4, awake)}{zz}'''
+
+
+def passenger_head(awake):
+    cx, cy = 606, 289
+    return f'''
+  <g {OUT}>
+    <path d="M{cx - 36} {cy + 4} Q{cx - 38} {cy - 40} {cx} {cy - 40} Q{cx + 38} {cy - 40} {cx + 36} {cy + 4}
+             Q{cx + 40} {cy + 38} {cx + 20} {cy + 44} H{cx - 20} Q{cx - 40} {cy + 38} {cx - 36} {cy + 4} Z" fill="#2EC4B6"/>
+    <ellipse cx="{cx}" cy="{cy + 2}" rx="24" ry="28" fill="{SKIN}"/>
+  </g>
+  <path d="M{cx - 26} {cy - 30} Q{cx} {cy - 38} {cx + 22} {cy - 30}" fill="none" stroke="#FFFFFF" stroke-width="4"
+        stroke-linecap="round" opacity="0.5"/>{face(cx, cy + 2, awake, 16)}'''
+
+
+def tyre(cx):
+    return f'''
+  <rect x="{cx - 42}" y="515" width="84" height="124" rx="24" fill="#3B3F45" {OUT}/>
+  <path d="M{cx - 30} 540 H{cx + 30} M{cx - 32} 564 H{cx + 32} M{cx - 32} 588 H{cx + 32} M{cx - 30} 612 H{cx + 30}"
+        stroke="#5E646C" stroke-width="6" stroke-linecap="round"/>
+  <path d="M{cx - 28} 526 Q{cx - 34} 576 {cx - 28} 628" fill="none" stroke="#FFFFFF" stroke-width="4"
+        stroke-linecap="round" opacity="0.35"/>'''
+
+
+def tile(icon, colour):
+    return f'''
+  <rect x="5" y="5" width="106" height="106" rx="24" fill="{colour}" {OUT}/>
+  <rect x="14" y="14" width="88" height="88" rx="18" fill="#FFF4E0" {THIN}/>
+  <rect x="30" y="9" width="50" height="4" rx="2" fill="#FFFFFF" opacity="0.5"/>
+  {icon}'''
+
+
+def check_buttons(g):
+    icons = {
+        "ButtonSabukPengaman": ("seat belt: a strap and its buckle", "#2EC4B6", f'''
+  <path d="M30 28 L82 84" stroke="{INK}" stroke-width="20" stroke-linecap="round"/>
+  <path d="M30 28 L82 84" stroke="#1D3557" stroke-width="12" stroke-linecap="round"/>
+  <rect x="58" y="64" width="30" height="24" rx="6" fill="#C9D1D9" {THIN}/>
+  <rect x="66" y="71" width="14" height="10" rx="2" fill="#F25F5C"/>'''),
+        "ButtonTidur": ("rest: a sleeping face on a pillow under the moon", "#1D3557", f'''
+  <rect x="22" y="62" width="72" height="28" rx="14" fill="#FFFFFF" {THIN}/>
+  <circle cx="50" cy="58" r="20" fill="{SKIN}" {THIN}/>
+  <path d="M40 56 Q44 60 48 56 M54 56 Q58 60 62 56" fill="none" stroke="{INK}" stroke-width="3" stroke-linecap="round"/>
+  <path d="M84 22 A15 15 0 1 0 96 44 A11 11 0 1 1 84 22 Z" fill="#FFD23F" {THIN}/>
+  <text x="66" y="42" font-family="Comfortaa" font-weight="bold" font-size="18" fill="#1D3557">z</text>'''),
+        "ButtonBan": ("tyres: a tyre with its wheel", "#5A5F66", f'''
+  <circle cx="58" cy="58" r="34" fill="#3B3F45" {OUT}/>
+  <circle cx="58" cy="58" r="16" fill="#C9D1D9" {THIN}/>
+  <circle cx="58" cy="58" r="5" fill="#5A5F66"/>
+  <path d="M58 27 V34 M58 82 V89 M27 58 H34 M82 58 H89" stroke="#6E747C" stroke-width="5" stroke-linecap="round"/>'''),
+        "ButtonPerkakas": ("tool kit: a spanner and a screwdriver crossed", "#FF9F1C", f'''
+  <g transform="rotate(45 58 58)">
+    <rect x="52" y="34" width="12" height="52" rx="5" fill="#C9D1D9" {THIN}/>
+    <path d="M44 34 Q42 18 52 14 L54 26 H62 L64 14 Q74 18 72 34 Q70 40 58 40 Q46 40 44 34 Z" fill="#C9D1D9" {THIN}/>
+  </g>
+  <g transform="rotate(-45 58 58)">
+    <rect x="53" y="22" width="10" height="40" rx="3" fill="#C9D1D9" {THIN}/>
+    <rect x="49" y="58" width="18" height="32" rx="7" fill="#F25F5C" {THIN}/>
+  </g>'''),
+        "ButtonP3K": ("first-aid kit: a white box with a red cross", "#F25F5C", f'''
+  <path d="M46 34 V26 H70 V34" fill="none" {THIN}/>
+  <rect x="24" y="34" width="68" height="52" rx="9" fill="#FFFFFF" {OUT}/>
+  <path d="M52 44 H64 V54 H74 V66 H64 V76 H52 V66 H42 V54 H52 Z" fill="#F25F5C" stroke="{INK}" stroke-width="3"/>'''),
+        "ButtonMesin": ("engine: an engine block under an orange cover", "#7CC242", f'''
+  <rect x="26" y="46" width="64" height="44" rx="9" fill="#8A9099" {OUT}/>
+  <rect x="32" y="32" width="52" height="18" rx="6" fill="#FF9F1C" {THIN}/>
+  <circle cx="46" cy="68" r="11" fill="#C9D1D9" {THIN}/>
+  <rect x="62" y="60" width="20" height="16" rx="3" fill="#2EC4B6" {THIN}/>'''),
+    }
+    for name, (note, colour, icon) in icons.items():
+        button(g, name, 116, 116, tile(icon, colour), "car check button, " + note)
+
+
+def learn_car():
+    g = "learn_car"
+    car_background()
+    piece(g, "MobilBelakang", 510, 466, 380, 180, f'''
+  <defs>{CABIN_CLIP}</defs>
+  <g clip-path="url(#cabin)">
+    <rect x="320" y="212" width="380" height="180" fill="#FFF4E0"/>
+    <rect x="392" y="226" width="236" height="62" rx="14" fill="#8FD3FF" {THIN}/>
+    <path d="M410 276 L450 236 M560 276 L596 240" stroke="#FFFFFF" stroke-width="8" stroke-linecap="round" opacity="0.7"/>
+    <path d="M330 306 Q330 296 344 296 H676 Q690 296 690 306 V392 H330 Z" fill="#1D3557" {THIN}/>
+  </g>''', "car rear: the cabin behind the seats, clipped to the windscreen")
+    piece(g, "MobilKotakP3K", 516, 448, 76, 54, f'''
+  <path d="M500 302 V295 H532 V302" fill="none" {THIN}/>
+  <rect x="481" y="300" width="70" height="44" rx="8" fill="#FFFFFF" {THIN}/>
+  <path d="M510 308 H522 V314 H528 V326 H522 V332 H510 V326 H504 V314 H510 Z" fill="#F25F5C" stroke="{INK}" stroke-width="3"/>''',
+          "the first-aid box with its red cross")
+    piece(g, "MobilKotakPeralatan", 508, 411, 90, 56, f'''
+  <path d="M490 340 V332 H526 V340" fill="none" {THIN}/>
+  <rect x="466" y="338" width="84" height="44" rx="7" fill="#FF9F1C" {THIN}/>
+  <rect x="466" y="338" width="84" height="14" rx="7" fill="#E07F00" {THIN}/>
+  <rect x="500" y="346" width="16" height="12" rx="3" fill="#C9D1D9" stroke="{INK}" stroke-width="3"/>''',
+          "the tool box")
+    piece(g, "MobilKursiDepan", 510, 429, 360, 178, f'''
+  <defs>{CABIN_CLIP}</defs>
+  <g clip-path="url(#cabin)" {THIN}>
+    <rect x="344" y="276" width="130" height="160" rx="26" fill="#5A5F66"/>
+    <rect x="546" y="276" width="130" height="160" rx="26" fill="#5A5F66"/>
+    <rect x="400" y="278" width="18" height="18" fill="{SKIN}"/>
+    <path d="M356 322 Q356 294 390 292 H428 Q462 294 462 322 V440 H356 Z" fill="#2EC4B6"/>
+    <path d="M396 292 L409 306 L422 292" fill="#FFFFFF"/>
+    <path d="M364 314 Q356 346 360 372" fill="none" stroke="{INK}" stroke-width="22"/>
+    <path d="M364 314 Q356 346 360 372" fill="none" stroke="#2EC4B6" stroke-width="13"/>
+    <path d="M454 314 Q462 346 446 372" fill="none" stroke="{INK}" stroke-width="22"/>
+    <path d="M454 314 Q462 346 446 372" fill="none" stroke="#2EC4B6" stroke-width="13"/>
+    <rect x="598" y="314" width="16" height="14" fill="{SKIN}"/>
+    <path d="M564 350 Q564 324 594 322 H618 Q648 324 648 350 V440 H564 Z" fill="#FF9F1C"/>
+    <path d="M572 346 Q566 380 578 404" fill="none" stroke="{INK}" stroke-width="20"/>
+    <path d="M572 346 Q566 380 578 404" fill="none" stroke="#FF9F1C" stroke-width="11"/>
+    <path d="M640 346 Q646 380 634 404" fill="none" stroke="{INK}" stroke-width="20"/>
+    <path d="M640 346 Q646 380 634 404" fill="none" stroke="#FF9F1C" stroke-width="11"/>
+  </g>''', "front seats with the driver (teal shirt) and the passenger (orange blouse) sitting in them")
+    piece(g, "MobilPenumpangSabukPengaman", 600, 394, 120, 104, belt(650, 332, 554, 416),
+          "the passenger's seat belt, from the door side down to the buckle")
+    piece(g, "MobilPenumpangKepala", 606, 479, 96, 96, passenger_head(False), "the passenger, tired and yawning")
+    piece(g, "MobilPenumpangKepala2", 606, 479, 96, 96, passenger_head(True), "the passenger, rested and smiling")
+    piece(g, "MobilSopirKepala", 409, 516, 96, 96, driver_head(False), "the driver, sleepy")
+    piece(g, "MobilSopirKepala2", 409, 516, 96, 96, driver_head(True), "the driver, awake after a good sleep")
+    piece(g, "MobilSopirSabukPengaman", 421, 408, 132, 128, belt(364, 306, 474, 414),
+          "the driver's seat belt, from the door side down to the buckle")
+    piece(g, "MobilSopirTangan", 402, 389, 120, 60, f'''
+  <ellipse cx="402" cy="384" rx="50" ry="14" fill="none" stroke="{INK}" stroke-width="12"/>
+  <ellipse cx="402" cy="384" rx="50" ry="14" fill="none" stroke="#5A5F66" stroke-width="6"/>
+  <circle cx="402" cy="386" r="9" fill="#5A5F66" {THIN}/>
+  <g fill="{SKIN}" {THIN}><circle cx="358" cy="376" r="11"/><circle cx="446" cy="376" r="11"/></g>''',
+          "the steering wheel with the driver's hands on it")
+    piece(g, "MobilAtas", 510, 441, 440, 394, f'''
+  <g {OUT}>
+    <path d="M392 168 V150 M628 168 V150" fill="none"/>
+    <rect x="404" y="136" width="96" height="34" rx="8" fill="#2EC4B6"/>
+    <rect x="512" y="142" width="104" height="28" rx="12" fill="#FF9F1C"/>
+    <rect x="370" y="164" width="280" height="10" rx="5" fill="#5A5F66"/>
+    <path d="M372 174 H648 Q668 174 672 194 L726 446 V520 H294 V446 L348 194 Q352 174 372 174 Z M378 210 L328 404 H692 L642 210 Z"
+          fill="{CAR}" fill-rule="evenodd"/>
+  </g>
+  <path d="M440 138 V168 M560 144 V168" stroke="#FFF4E0" stroke-width="5"/>
+  <path d="M382 190 H638" stroke="#FFFFFF" stroke-width="5" stroke-linecap="round" opacity="0.5"/>
+  <path d="M378 210 L328 404 H692 L642 210 Z" fill="#CDEEFF" opacity="0.22"/>
+  <path d="M640 222 L624 252 M654 240 L642 262" stroke="#FFFFFF" stroke-width="8" stroke-linecap="round" opacity="0.55"/>''',
+          "car top: the roof with the luggage of the trip home, the pillars and the windscreen")
+    piece(g, "MobilBanKanan", 312, 191, 88, 128, tyre(312), "a front tyre, seen from the front")
+    piece(g, "MobilBanKiri", 707, 191, 88, 128, tyre(707), "a front tyre, seen from the front")
+    plate = (f'<text x="510" y="566" text-anchor="middle" font-family="Comfortaa" font-weight="bold" '
+             f'font-size="18" fill="{INK}">MUDIK</text>')
+    piece(g, "MobilBawah", 510, 240, 576, 220, f'''
+  <path d="M320 420 H700 L726 454 H294 Z" fill="#4A4F55" {THIN}/>
+  <path d="M236 472 Q236 446 262 446 H758 Q784 446 784 472 V548 H690 V604 Q690 614 680 614 H340 Q330 614 330 604 V548 H236 Z"
+        fill="{CAR}" {OUT}/>
+  <path d="M242 534 H326 M694 534 H778" stroke="{CAR_SHADE}" stroke-width="10"/>
+  <path d="M264 458 H756" stroke="#FFFFFF" stroke-width="5" stroke-linecap="round" opacity="0.45"/>
+  <g {OUT}>
+    <circle cx="292" cy="492" r="28" fill="#FFF4E0"/><circle cx="728" cy="492" r="28" fill="#FFF4E0"/>
+    <rect x="400" y="468" width="220" height="62" rx="16" fill="#5A5F66"/>
+    <rect x="316" y="578" width="388" height="32" rx="14" fill="#C9D1D9"/>
+    <rect x="458" y="544" width="104" height="30" rx="6" fill="#FFF4E0"/>
+  </g>
+  <g fill="#FFD23F"><circle cx="292" cy="492" r="12"/><circle cx="728" cy="492" r="12"/></g>
+  <path d="M418 486 H602 M418 500 H602 M418 514 H602" stroke="#3B3F45" stroke-width="5" stroke-linecap="round"/>
+  {plate}''', "car bottom: the front with the engine bay, the lights, the grille, the bumper and the plate")
+    piece(g, "Kap1", 510, 349, 440, 64, f'''
+  <path d="M338 394 Q510 384 682 394 L722 450 H298 Z" fill="{CAR}" {OUT}/>
+  <path d="M352 402 Q510 392 668 402" fill="none" stroke="#FFFFFF" stroke-width="5" stroke-linecap="round" opacity="0.45"/>''',
+          "the closed hood")
+    piece(g, "Kap2", 510, 431, 460, 150, f'''
+  <path d="M300 270 H720 Q736 270 730 286 L690 404 H330 L290 286 Q284 270 300 270 Z" fill="{CAR_SHADE}" {OUT}/>
+  <path d="M336 292 H684 L660 384 H360 Z" fill="#8A9099" {THIN}/>
+  <path d="M380 312 H640 M372 336 H648 M366 360 H654" stroke="#6E747C" stroke-width="5" stroke-linecap="round"/>''',
+          "the hood opened up, its underside towards us")
+    piece(g, "MobilMesin", 510, 292, 220, 124, f'''
+  <g {OUT}>
+    <path d="M410 470 Q404 500 426 508 M610 470 Q616 500 594 508" fill="none" stroke-width="8"/>
+    <rect x="424" y="446" width="172" height="84" rx="14" fill="#8A9099"/>
+    <rect x="434" y="420" width="152" height="34" rx="10" fill="#FF9F1C"/>
+    <circle cx="470" cy="488" r="24" fill="#C9D1D9"/>
+    <path d="M470 466 V510 M448 488 H492" stroke-width="4"/>
+    <rect x="528" y="472" width="48" height="34" rx="6" fill="#2EC4B6"/>
+    <rect x="554" y="424" width="20" height="14" rx="4" fill="#F25F5C"/>
+  </g>
+  <path d="M450 432 H530" stroke="#FFFFFF" stroke-width="5" stroke-linecap="round" opacity="0.5"/>''',
+          "the engine: block, orange cover, fan, oil cap")
+    check_buttons(g)
+
+
 if __name__ == "__main__":
     learn_select()
+    learn_car()
