@@ -209,10 +209,12 @@ TEST_P(ScenePilihBelajarChoiceTest, TheChosenLessonOpensAfterTheWaveAndTheClosin
   EXPECT_EQ(requests.asked, std::vector<ScreenId>{c.screen});
 }
 
-INSTANTIATE_TEST_SUITE_P(Buttons, ScenePilihBelajarChoiceTest,
-                         testing::Values(ChoiceCase{"Kembali", kKembali, ScenePilihBelajar::kToMenu,
-                                                    ScreenId::Menu, true, 0.0}),
-                         [](const auto& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Buttons, ScenePilihBelajarChoiceTest,
+    testing::Values(ChoiceCase{"Kembali", kKembali, ScenePilihBelajar::kToMenu, ScreenId::Menu, true, 0.0},
+                    ChoiceCase{"BelajarMobil", kMobil, ScenePilihBelajar::kToBelajarMobil,
+                               ScreenId::BelajarMobil, false, -30.0}),
+    [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(ScenePilihBelajarTest, ALessonNotInTheGameYetOnlyAnswersWithTheTouchSound) {
   open();
