@@ -4,6 +4,7 @@
 #include "app/scene_splash.hpp"
 #include "app/screen_registry.hpp"
 #include "learn/scene_belajar_mobil.hpp"
+#include "learn/scene_belajar_motor.hpp"
 #include "play/scene_bermain01.hpp"
 #include "play/scene_bermain02.hpp"
 #include "scenes/scene_bye.hpp"
@@ -30,6 +31,7 @@ constexpr ScreenMaker kGameScreens[] = {
     {ScreenId::Bermain01, &SceneBermain01::scene},
     {ScreenId::Bermain02, &SceneBermain02::scene},
     {ScreenId::BelajarMobil, &SceneBelajarMobil::scene},
+    {ScreenId::BelajarMotor, &SceneBelajarMotor::scene},
 };
 
 constexpr bool eachScreenOnce() {

@@ -59,13 +59,13 @@ def title(group, name, text, colour, shade):
     write(group, name, 560, 110, body, note=f'screen title "{text}" on a ribbon')
 
 
-def sky_and_ground(x0, w, horizon, ground_fill, extra=""):
+def sky_and_ground(x0, w, horizon, ground_fill, extra="", sun_x=None):
     """A full-screen background from x0 (frame x of its left edge): sky, sun, clouds, hills, ground."""
     return f'''
   <defs><linearGradient id="sky" x1="0" y1="0" x2="0" y2="1">
     <stop offset="0" stop-color="#8FD3FF"/><stop offset="1" stop-color="#CDEEFF"/></linearGradient></defs>
   <rect x="{x0}" y="0" width="{w}" height="768" fill="url(#sky)"/>
-  <circle cx="{x0 + 120}" cy="110" r="62" fill="#FFD23F" stroke="#F0B400" stroke-width="5"/>
+  <circle cx="{x0 + 120 if sun_x is None else sun_x}" cy="110" r="62" fill="#FFD23F" stroke="#F0B400" stroke-width="5"/>
   <g fill="#FFFFFF" opacity="0.95">
     <ellipse cx="{x0 + 330}" cy="170" rx="70" ry="26"/><ellipse cx="{x0 + 380}" cy="150" rx="46" ry="30"/>
     <ellipse cx="{x0 + 1080}" cy="200" rx="80" ry="26"/><ellipse cx="{x0 + 1030}" cy="182" rx="44" ry="28"/>
@@ -438,6 +438,164 @@ def learn_car():
     check_buttons(g)
 
 
+
+# ---------------------------------------------------------------------------------------------------------
+# The motorbike gear: a rider on a scooter facing left, the gear pieces drawn on the same rider.
+
+def motor_background():
+    extra = f'''
+  <g {OUT}>
+    <rect x="820" y="420" width="240" height="200" fill="#FFF4E0"/><path d="M800 424 L940 330 L1080 424 Z" fill="#F25F5C"/>
+    <rect x="860" y="470" width="60" height="50" fill="#8FD3FF"/><rect x="960" y="500" width="56" height="120" fill="#C68642"/>
+    <rect x="1110" y="360" width="16" height="260" fill="#5A5F66"/>
+    <rect x="1094" y="330" width="48" height="110" rx="12" fill="#1D3557"/>
+  </g>
+  <g {THIN}><circle cx="1118" cy="352" r="11" fill="#F25F5C"/><circle cx="1118" cy="385" r="11" fill="#FFD23F"/>
+    <circle cx="1118" cy="418" r="11" fill="#7CC242"/></g>'''
+    body = sky_and_ground(-171, 1366, 620, "#5A5F66", extra, sun_x=760) + f'''
+  <rect x="-171" y="600" width="1366" height="24" fill="#C9D1D9"/>
+  <path d="M-171 624 H1195" stroke="{INK}" stroke-width="4"/>
+  <g fill="#F5F5F5"><rect x="-120" y="724" width="120" height="14" rx="7"/><rect x="120" y="724" width="120" height="14" rx="7"/>
+    <rect x="360" y="724" width="120" height="14" rx="7"/><rect x="600" y="724" width="120" height="14" rx="7"/>
+    <rect x="840" y="724" width="120" height="14" rx="7"/><rect x="1080" y="724" width="120" height="14" rx="7"/></g>
+  <ellipse cx="515" cy="694" rx="270" ry="12" fill="#3B2A20" opacity="0.22"/>'''
+    write("learn_motor", "BackgroundBelajarMotor", 1366, 768, body, -171, 0,
+          "motorbike gear background: a street with a house and a traffic light")
+
+
+def limb(d, width, colour):
+    return (f'<path d="{d}" fill="none" stroke="{INK}" stroke-width="{width + 9}" stroke-linecap="round" '
+            f'stroke-linejoin="round"/><path d="{d}" fill="none" stroke="{colour}" stroke-width="{width}" '
+            f'stroke-linecap="round" stroke-linejoin="round"/>')
+
+
+def rider():
+    """The scooter and the rider without any gear: bare head, T-shirt, shorts, bare hands and feet."""
+    return f'''
+  <g {OUT}>
+    <circle cx="330" cy="632" r="56" fill="#3B3F45"/><circle cx="330" cy="632" r="22" fill="#C9D1D9"/>
+    <circle cx="700" cy="632" r="56" fill="#3B3F45"/><circle cx="700" cy="632" r="22" fill="#C9D1D9"/>
+    <path d="M270 600 Q290 556 340 556 Q384 556 396 600 Z" fill="#2EC4B6"/>
+    <path d="M262 560 Q264 520 300 512 L440 452 L468 470 L404 560 Q380 600 330 598 L270 596 Q258 580 262 560 Z" fill="#2EC4B6"/>
+    <path d="M390 606 L410 600 H610 L640 560 L660 520 H760 Q790 540 786 584 Q782 604 756 604 Q732 572 700 572 Q668 572 646 604 Q620 616 590 616 H404 Z" fill="#2EC4B6"/>
+    <path d="M560 520 Q560 500 590 498 H724 Q748 498 750 520 Z" fill="#1D3557"/>
+    <ellipse cx="278" cy="546" rx="14" ry="16" fill="#E8F1F5"/>
+    <path d="M440 470 L462 444" fill="none" stroke-width="12"/>
+    <path d="M448 448 L476 452" fill="none" stroke-width="10"/>
+  </g>
+  <path d="M420 600 H600" stroke="#1FA396" stroke-width="6"/>
+  <path d="M300 540 L430 478" stroke="#FFFFFF" stroke-width="5" stroke-linecap="round" opacity="0.5"/>
+  <path d="M662 560 H760" stroke="#1FA396" stroke-width="8"/>
+  {limb("M584 500 L508 516 L500 582", 30, "#1D3557")}
+  {limb("M508 516 L500 560", 22, SKIN)}
+  <path d="M484 590 Q470 598 480 606 H522 Q528 596 516 586 Z" fill="{SKIN}" {THIN}/>
+  <path d="M508 380 Q504 372 520 372 H566 Q588 374 588 404 L586 500 Q560 510 512 500 Z" fill="#FFFFFF" {OUT}/>
+  {limb("M528 392 L500 430 L480 454", 20, "#FFFFFF")}
+  {limb("M500 430 L480 454", 14, SKIN)}
+  <circle cx="476" cy="457" r="13" fill="{SKIN}" {THIN}/>
+  <rect x="522" y="344" width="18" height="30" fill="{SKIN}" {THIN}/>
+  <g {OUT}>
+    <circle cx="522" cy="318" r="36" fill="{SKIN}"/>
+    <path d="M488 310 Q484 276 522 278 Q560 280 558 318 Q548 298 520 300 Q500 300 488 310 Z" fill="{INK}"/>
+    <ellipse cx="552" cy="322" rx="8" ry="11" fill="{SKIN}"/>
+  </g>
+  <ellipse cx="500" cy="316" rx="4.5" ry="6" fill="{INK}"/>
+  <path d="M492 336 Q500 342 508 336" fill="none" {THIN}/>
+  <ellipse cx="512" cy="330" rx="6" ry="4" fill="#F25F5C" opacity="0.45"/>'''
+
+
+def learn_motor():
+    g = "learn_motor"
+    motor_background()
+    piece(g, "Orang", 513, 314, 560, 482, rider(), "the rider on the scooter, facing left, before any gear")
+    piece(g, "Helm", 518, 463, 120, 110, f'''
+  <path d="M478 322 Q470 260 524 256 Q572 256 574 312 Q574 340 556 348 L520 346 Q508 326 478 322 Z" fill="#FFD23F" {OUT}/>
+  <path d="M476 320 Q478 290 506 284 L510 322 Q492 328 476 320 Z" fill="#8FD3FF" opacity="0.85" {THIN}/>
+  <path d="M520 346 L524 360" fill="none" stroke="{INK}" stroke-width="4"/>
+  <path d="M530 268 Q556 272 562 298" fill="none" stroke="#FFFFFF" stroke-width="6" stroke-linecap="round" opacity="0.6"/>
+  <path d="M538 258 L548 346" stroke="#F25F5C" stroke-width="10"/>''', "the helmet, fitting the rider's head")
+    piece(g, "SarungTangan", 478, 311, 60, 50, f'''
+  <path d="M462 446 Q460 470 476 474 Q494 474 494 458 L492 446 Q478 438 462 446 Z" fill="#F25F5C" {OUT}/>
+  <path d="M466 452 H490" stroke="#C94441" stroke-width="4" stroke-linecap="round"/>''',
+          "the glove on the rider's hand on the handlebar")
+    piece(g, "Sepatu", 498, 175, 80, 44, f'''
+  <path d="M478 578 H518 Q526 590 528 600 Q528 610 518 610 H472 Q462 610 464 600 Q466 590 478 586 Z" fill="#1D3557" {OUT}/>
+  <path d="M466 604 H526" stroke="#FFFFFF" stroke-width="4"/>
+  <path d="M486 584 L496 592 M494 580 L504 588" stroke="#FFD23F" stroke-width="3" stroke-linecap="round"/>''',
+          "the closed shoe on the rider's foot")
+    piece(g, "Jaket", 543, 339, 130, 150, f'''
+  <path d="M506 380 Q502 368 520 366 H566 Q592 370 592 404 L590 502 Q560 514 508 504 Z" fill="#FF9F1C" {OUT}/>
+  <path d="M548 370 V500" stroke="#3B2A20" stroke-width="4"/>
+  <path d="M520 366 L532 384 L548 370" fill="#E07F00" {THIN}/>
+  <path d="M588 430 H592 M508 470 H590" stroke="#FFF4E0" stroke-width="8"/>
+  {limb("M528 392 L500 430 L486 450", 22, "#FF9F1C")}
+  <path d="M489 444 L481 455" stroke="#FFF4E0" stroke-width="6" stroke-linecap="round"/>''',
+          "the jacket with its reflective stripes, sleeve down to the glove")
+    piece(g, "Spion1", 458, 346, 60, 96, f'''
+  <path d="M466 450 L454 402" stroke="{INK}" stroke-width="9" stroke-linecap="round"/>
+  <path d="M466 450 L454 402" stroke="#5A5F66" stroke-width="4" stroke-linecap="round"/>
+  <ellipse cx="450" cy="390" rx="20" ry="14" transform="rotate(-14 450 390)" fill="#CDEEFF" {OUT}/>
+  <path d="M440 388 Q446 382 456 383" fill="none" stroke="#FFFFFF" stroke-width="3" stroke-linecap="round"/>''',
+          "the near mirror on the handlebar")
+    piece(g, "Spion2", 446, 349, 60, 96, f'''
+  <path d="M456 448 L440 398" stroke="{INK}" stroke-width="9" stroke-linecap="round"/>
+  <path d="M456 448 L440 398" stroke="#5A5F66" stroke-width="4" stroke-linecap="round"/>
+  <ellipse cx="434" cy="386" rx="18" ry="13" transform="rotate(-14 434 386)" fill="#A9D8F0" {OUT}/>''',
+          "the far mirror, behind the rider")
+    piece(g, "LampuNyala", 270, 222, 80, 80, f'''
+  <g fill="#FFF3B0" opacity="0.75">
+    <path d="M264 536 L250 512 L258 508 Z"/><path d="M262 546 L248 546 L248 538 Z"/><path d="M264 556 L250 580 L258 584 Z"/>
+  </g>
+  <ellipse cx="278" cy="546" rx="20" ry="22" fill="#FFF3B0" opacity="0.6"/>
+  <ellipse cx="278" cy="546" rx="14" ry="16" fill="#FFD23F" {THIN}/>
+  <ellipse cx="274" cy="540" rx="5" ry="6" fill="#FFFFFF"/>''', "the headlamp, lit")
+    gear_icons(g)
+    write(g, "PanelButton", 240, 420, f'''
+  <rect x="5" y="5" width="230" height="410" rx="30" fill="#FFF4E0" {OUT}/>
+  <rect x="16" y="16" width="208" height="388" rx="22" fill="none" stroke="#E8D8BC" stroke-width="4"/>''',
+          note="the panel that holds the six gear icons")
+
+
+def icon(body, ring):
+    return f'''
+  <circle cx="50" cy="50" r="45" fill="{ring}" {OUT}/>
+  <circle cx="50" cy="50" r="36" fill="#FFFFFF" {THIN}/>
+  {body}'''
+
+
+def gear_icons(g):
+    icons = {
+        "ButtonHelm": ("helmet", "#FFD23F", f'''
+  <path d="M26 60 Q22 26 52 24 Q78 24 78 56 L76 64 H50 Q44 58 26 60 Z" fill="#FFD23F" {THIN}/>
+  <path d="M26 60 Q28 42 42 38 L44 60 Z" fill="#8FD3FF" {THIN}/>
+  <path d="M58 26 L62 64" stroke="#F25F5C" stroke-width="6"/>'''),
+        "ButtonSarungTangan": ("glove", "#F25F5C", f'''
+  <path d="M34 74 V44 Q34 38 40 38 Q44 38 44 44 V36 Q44 30 50 30 Q56 30 56 36 V40 Q56 34 62 34 Q68 34 68 42 V58
+           Q76 50 80 56 Q82 62 74 68 Q66 80 52 80 H40 Q34 80 34 74 Z" fill="#F25F5C" {THIN}/>
+  <path d="M36 70 H66" stroke="#C94441" stroke-width="4"/>'''),
+        "ButtonSepatu": ("closed shoe", "#1D3557", f'''
+  <path d="M26 44 H50 Q56 56 70 58 Q80 60 80 68 V72 H24 Q22 58 26 44 Z" fill="#1D3557" {THIN}/>
+  <path d="M24 68 H80" stroke="#FFFFFF" stroke-width="4"/>
+  <path d="M44 50 L52 56 M50 46 L58 52" stroke="#FFD23F" stroke-width="3" stroke-linecap="round"/>'''),
+        "ButtonJaket": ("jacket", "#FF9F1C", f'''
+  <path d="M36 28 H64 L80 40 L74 56 L68 52 V78 H32 V52 L26 56 L20 40 Z" fill="#FF9F1C" {THIN}/>
+  <path d="M50 30 V78" stroke="{INK}" stroke-width="3"/>
+  <path d="M32 62 H68" stroke="#FFF4E0" stroke-width="5"/>'''),
+        "ButtonSpion": ("mirror", "#2EC4B6", f'''
+  <path d="M58 78 L50 54" stroke="{INK}" stroke-width="8" stroke-linecap="round"/>
+  <path d="M58 78 L50 54" stroke="#5A5F66" stroke-width="3" stroke-linecap="round"/>
+  <ellipse cx="46" cy="40" rx="22" ry="16" transform="rotate(-14 46 40)" fill="#CDEEFF" {THIN}/>
+  <path d="M34 38 Q40 30 52 31" fill="none" stroke="#FFFFFF" stroke-width="3" stroke-linecap="round"/>'''),
+        "ButtonLampu": ("lamp", "#7CC242", f'''
+  <path d="M38 48 Q38 30 52 30 Q66 30 66 48 Q66 56 60 62 V68 H44 V62 Q38 56 38 48 Z" fill="#FFD23F" {THIN}/>
+  <rect x="44" y="68" width="16" height="10" rx="3" fill="#C9D1D9" {THIN}/>
+  <path d="M52 18 V24 M30 28 L34 32 M74 28 L70 32 M24 48 H30 M74 48 H80" stroke="#F0B400" stroke-width="4" stroke-linecap="round"/>'''),
+    }
+    for name, (note, ring, body) in icons.items():
+        write(g, name, 100, 100, icon(body, ring), note=f"gear icon: {note}")
+
+
 if __name__ == "__main__":
     learn_select()
     learn_car()
+    learn_motor()

@@ -33,7 +33,7 @@ constexpr BuiltCase kBuiltCases[] = {
     {ScreenId::Bye, "SceneBye", true},                 {ScreenId::Result, "SceneResult", true},
     {ScreenId::Bermain01, "SceneBermain01", true},     {ScreenId::Bermain02, "SceneBermain02", true},
     {ScreenId::Bermain03, "SceneBermain03", false},    {ScreenId::Bermain04, "SceneBermain04", false},
-    {ScreenId::BelajarMobil, "SceneBelajarMobil", true}, {ScreenId::BelajarMotor, "SceneBelajarMotor", false},
+    {ScreenId::BelajarMobil, "SceneBelajarMobil", true}, {ScreenId::BelajarMotor, "SceneBelajarMotor", true},
     {ScreenId::More, "SceneMore", false},              {ScreenId::TokoTirvo, "SceneTokoTirvo", false},
 };
 
@@ -124,6 +124,10 @@ INSTANTIATE_TEST_SUITE_P(
         WayOutCase{"PilihBelajarMobil", ScreenId::PilihBelajar, 0, "ButtonBelajarMobil1.png", 1.5, 1.5,
                    {ScreenId::BelajarMobil}},
         WayOutCase{"MobilBack", ScreenId::BelajarMobil, 0, "ButtonKembali1.png", 0.5, 1.7,
+                   {ScreenId::PilihBelajar}},
+        WayOutCase{"PilihBelajarMotor", ScreenId::PilihBelajar, 0, "ButtonBelajarMotor1.png", 1.5, 1.5,
+                   {ScreenId::BelajarMotor}},
+        WayOutCase{"MotorBack", ScreenId::BelajarMotor, 0, "ButtonKembali1.png", 1.0, 1.1,
                    {ScreenId::PilihBelajar}},
         WayOutCase{"PilihKembali", ScreenId::PilihBermain, 0, "ButtonKembali1.png", 1.5, 2.0, {ScreenId::Menu}},
         WayOutCase{"PilihKotak", ScreenId::PilihBermain, 0, "ButtonKotak1.png", 1.5, 2.0, {ScreenId::Bermain01}},

@@ -11,7 +11,6 @@
 
 #include "app/screen_registry.hpp"
 #include "engine/core/scene.hpp"
-#include "engine/services/recording_audio_player.hpp"
 #include "services/global_var.hpp"
 #include "services/tirvo_audio.hpp"
 #include "support/ease_curves.hpp"
@@ -212,23 +211,11 @@ TEST_P(ScenePilihBelajarChoiceTest, TheChosenLessonOpensAfterTheWaveAndTheClosin
 INSTANTIATE_TEST_SUITE_P(
     Buttons, ScenePilihBelajarChoiceTest,
     testing::Values(ChoiceCase{"Kembali", kKembali, ScenePilihBelajar::kToMenu, ScreenId::Menu, true, 0.0},
+                    ChoiceCase{"BelajarMotor", kMotor, ScenePilihBelajar::kToBelajarMotor,
+                               ScreenId::BelajarMotor, true, 30.0},
                     ChoiceCase{"BelajarMobil", kMobil, ScenePilihBelajar::kToBelajarMobil,
                                ScreenId::BelajarMobil, false, -30.0}),
     [](const auto& param) { return std::string(param.param.name); });
-
-TEST_F(ScenePilihBelajarTest, ALessonNotInTheGameYetOnlyAnswersWithTheTouchSound) {
-  open();
-  harness.stepSeconds(1.1);
-  for (const pw::Vec2& p : {at(kMotor), at(kMobil)}) {
-    if (kavrolin::isScreenBuilt(p.x == kMotor.x ? ScreenId::BelajarMotor : ScreenId::BelajarMobil)) continue;
-    press(p);
-    EXPECT_EQ(harness.countAudio(kTouch), 1u);
-    EXPECT_FALSE(screen->isFrozen());
-    harness.audio().clearCalls();
-  }
-  harness.stepSeconds(1.5);
-  EXPECT_EQ(harness.getScreenAs<ScenePilihBelajar>(), screen);
-}
 
 TEST_F(ScenePilihBelajarTest, TheBackKeyLeadsToTheMenuThroughTheClosing) {
   open();
