@@ -153,6 +153,7 @@ bool SceneBelajarMobil::init() {
   setBackButton(_buttonKembali, &SceneBelajarMobil::ButtonKembaliCallback);
   finishBuild();
   _completed = 0;
+  _leaving = false;
   _closed = false;
   for (size_t i = 0; i < kChecks; ++i) {
     _voiceNames[i] = Layout::kVoices[i].name;
@@ -180,9 +181,13 @@ void SceneBelajarMobil::playOpening() {
   runAfter(kOpeningSeconds, [this] { afterOpening(); });
 }
 
-void SceneBelajarMobil::afterOpening() { _freeze = false; }
+void SceneBelajarMobil::afterOpening() { unfreeze(); }
 
-void SceneBelajarMobil::unfreeze() { _freeze = false; }
+void SceneBelajarMobil::unfreeze() {
+  if (!_leaving) {
+    _freeze = false;
+  }
+}
 
 void SceneBelajarMobil::ButtonKembaliCallback(pw::Ref* /*sender*/) {
   TirvoAudio::playEffect("sfx/touch", false);
@@ -191,6 +196,7 @@ void SceneBelajarMobil::ButtonKembaliCallback(pw::Ref* /*sender*/) {
 
 void SceneBelajarMobil::playClosing() {
   _freeze = true;
+  _leaving = true;
   auto rise = [] {
     return pw::EaseBackIn::create(pw::MoveBy::create(Layout::kRiseSeconds, {0.0f, Layout::kRise}));
   };

@@ -113,6 +113,8 @@ class SceneBelajarMobil : public SceneBase {
   // In the voice order: tyres, engine, first-aid kit, tool kit, seat belts, rest.
   std::array<std::string, kChecks> _voiceNames;
   std::array<float, kChecks> _voiceLengths{};
+  // Once leaving, the end of the opening or of an explanation no longer lets presses in.
+  bool _leaving = false;
   // Several ways lead to the closing (back, repeated back, the sixth check); the screen is left once.
   bool _closed = false;
 };

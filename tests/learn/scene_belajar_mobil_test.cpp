@@ -489,6 +489,22 @@ INSTANTIATE_TEST_SUITE_P(
                                -1}),
     [](const auto& p) { return std::string(p.param.name); });
 
+// An explanation that ends while the buttons are still rising away lets no check start: the closing has
+// the last word.
+TEST_F(SceneBelajarMobilTest, AfterBackTheEndOfAnExplanationLetsNoCheckStart) {
+  ScreenRequests requests;
+  stepTo(150);
+  const int pressed = press(SceneBelajarMobil::kSabuk);  // holds the others for 1.75 s
+  stepTo(pressed + 90);
+  harness.pressBack();
+  stepTo(pressed + 106);
+  EXPECT_LT(button(SceneBelajarMobil::kBan)->getPositionY(), 768.0f);  // still on screen
+  harness.tapNode(button(SceneBelajarMobil::kBan));
+  EXPECT_EQ(harness.countAudio(voiceLine("check_mobil_ban")), 0u);
+  EXPECT_TRUE(screen->isToDo(SceneBelajarMobil::kBan));
+  EXPECT_TRUE(screen->isFrozen());
+}
+
 // Frames of the car at both screen shapes: before any check, in the middle of the engine's turn and of the
 // tyres' jump, with the star bursts, and with all six done.
 class SceneBelajarMobilLooksTest : public SceneBelajarMobilTest, public testing::WithParamInterface<float> {
