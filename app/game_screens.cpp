@@ -12,19 +12,24 @@
 #include "scenes/scene_menu.hpp"
 #include "scenes/scene_pilih_belajar.hpp"
 #include "scenes/scene_pilih_bermain.hpp"
+#include "scenes/scene_rapor.hpp"
 #include "scenes/scene_result.hpp"
+#include "scenes/scene_setting.hpp"
 
 namespace kavrolin {
 namespace {
 
 // One line per built screen; a screen missing here is "not in the game yet"
 // for every button that leads to it.
+// clang-format off
 constexpr ScreenMaker kGameScreens[] = {
     {ScreenId::Splash, &SceneSplash::scene},
     {ScreenId::Loading, &SceneLoading::scene},
     {ScreenId::Menu, &SceneMenu::scene},
     {ScreenId::PilihBermain, &ScenePilihBermain::scene},
     {ScreenId::PilihBelajar, &ScenePilihBelajar::scene},
+    {ScreenId::Setting, &SceneSetting::scene},
+    {ScreenId::Rapor, &SceneRapor::scene},
     {ScreenId::Exit, &SceneExit::scene},
     {ScreenId::Bye, &SceneBye::scene},
     {ScreenId::Result, &SceneResult::scene},
@@ -33,6 +38,7 @@ constexpr ScreenMaker kGameScreens[] = {
     {ScreenId::BelajarMobil, &SceneBelajarMobil::scene},
     {ScreenId::BelajarMotor, &SceneBelajarMotor::scene},
 };
+// clang-format on
 
 constexpr bool eachScreenOnce() {
   for (size_t i = 0; i < std::size(kGameScreens); ++i) {

@@ -1,8 +1,11 @@
 #include "app/start_reports.hpp"
 
 #include <cstdlib>
+#include <memory>
 
 #include "engine/base/log.hpp"
+#include "engine/core/director.hpp"
+#include "engine/core/scheduler.hpp"
 #include "engine/services/http_client.hpp"
 #include "engine/services/url_for_log.hpp"
 #include "platform/host_settings.hpp"
@@ -42,7 +45,9 @@ std::string percentEncode(std::string_view text) {
 void sendReport(const std::string& url, pw::HttpClient::Completion then = {}) {
   // The query carries the API key: only the path goes to the log.
   pw::logInfo("start report: %s", pw::urlForLog(url).c_str());
-  pw::HttpClient::shared().get(url, std::move(then));
+  pw::HttpClient::shared().get(
+      url, {.maxBodyBytes = kReportAnswerLimit, .keepBody = false, .timeouts = kReportTimeouts},
+      std::move(then));
 }
 
 }  // namespace
@@ -90,8 +95,26 @@ void sendStartReports(const StartReportTarget& target, bool install, const std::
     sendReport(openUrl);
     return;
   }
+  // The open report follows the install report's answer, or leaves after a
+  // short wait when that answer is slow in coming, whichever is first: a
+  // server that takes the install report and never answers must not cost it.
+  auto openSent = std::make_shared<bool>(false);
+  const auto sendOpen = [openUrl, openSent] {
+    if (*openSent) return;
+    *openSent = true;
+    sendReport(openUrl);
+  };
   sendReport(makeReportUrl(target.server, kInstallReport, target.apiKey, packageName),
-             [openUrl](int /*status*/, const std::string& /*body*/) { sendReport(openUrl); });
+             [sendOpen](int /*status*/, const std::string& /*body*/) { sendOpen(); });
+  const pw::Director* director = pw::Director::peekInstance();
+  if (director == nullptr || director->getScheduler() == nullptr) {
+    sendOpen();
+    return;
+  }
+  // Timed by the engine's scheduler like all of the game; the flag's address
+  // is unique to this start, so a later start never re-times this one's wait.
+  director->getScheduler()->schedule([sendOpen](float) { sendOpen(); }, openSent.get(), 0.0f, 0,
+                                     kOpenReportWait, false, "open report");
 }
 
 }  // namespace kavrolin

@@ -4,8 +4,12 @@
 // server address and the app's API key are settings; the key identifies the
 // app to the server and never appears in the log.
 
+#include <chrono>
+#include <cstddef>
 #include <string>
 #include <string_view>
+
+#include "engine/services/network_worker.hpp"
 
 namespace kavrolin {
 
@@ -13,6 +17,14 @@ namespace kavrolin {
 inline constexpr std::string_view kInstallReport = "api/app_install";
 /// Path of the report sent on every start with a connection.
 inline constexpr std::string_view kOpenReport = "api/app_open";
+
+/// How long the open report waits for the install report's answer (seconds of game time).
+inline constexpr float kOpenReportWait = 1.0f;
+/// Each report's own time limits: short, as nothing of the game waits for the answers.
+inline constexpr pw::NetworkTimeouts kReportTimeouts{.connect = std::chrono::milliseconds(3000),
+                                                     .total = std::chrono::milliseconds(5000)};
+/// The answers are not read; one past this is cut off all the same.
+inline constexpr size_t kReportAnswerLimit = size_t{64} * 1024;
 
 /// True for exactly 32 hexadecimal digits.
 [[nodiscard]] bool isValidApiKey(std::string_view key);
@@ -39,8 +51,9 @@ struct StartReportTarget {
 [[nodiscard]] StartReportTarget readStartReportTarget();
 
 /// Sends the open report, preceded by the install report when install is true (the open report leaves once
-/// the install report has been answered or has failed, so the server sees them in that order). Fire and
-/// forget; nothing is sent when the target is offline.
+/// the install report has been answered or has failed, so the server sees them in that order, or after
+/// kOpenReportWait, whichever comes first). Fire and forget, each within kReportTimeouts; nothing is sent
+/// when the target is offline.
 void sendStartReports(const StartReportTarget& target, bool install, const std::string& packageName);
 
 }  // namespace kavrolin

@@ -1,12 +1,10 @@
 #include "platform/desktop_host.hpp"
 
 #include <array>
-#include <chrono>
 #include <string_view>
 
 #include "engine/base/log.hpp"
 #include "platform/host_classes.hpp"
-#include "platform/server_probe.hpp"
 
 namespace kavrolin {
 namespace {
@@ -59,8 +57,6 @@ constexpr std::array kEntries{
     Entry{kChartboostWrapper, "showInterstitialEN", "()V", Answer::Quiet},
 };
 
-constexpr std::chrono::milliseconds kProbeTimeout{800};
-
 const std::string& textArg(const HostCall& call, size_t index) {
   return std::get<std::string>(call.args[index]);
 }
@@ -68,7 +64,13 @@ const std::string& textArg(const HostCall& call, size_t index) {
 }  // namespace
 
 DesktopHost::DesktopHost(HostSettings settings, Services services)
-    : settings_(std::move(settings)), services_(std::move(services)) {}
+    : settings_(std::move(settings)), services_(std::move(services)) {
+  // Unset server: offline, and no connection is ever attempted.
+  if (!settings_.contentServer.empty()) {
+    internet_ = std::make_unique<ServerProbe>(settings_.contentServer, kInternetCheckBound, services_.lookUp);
+    internet_->prefetch();
+  }
+}
 
 HostStatus DesktopHost::call(const HostCall& call, HostValue& result) {
   const Entry* entry = nullptr;
@@ -102,8 +104,7 @@ HostStatus DesktopHost::call(const HostCall& call, HostValue& result) {
     case Answer::Quiet:
       break;
     case Answer::Internet:
-      // Unset server: offline, and no connection is attempted.
-      result = !settings_.contentServer.empty() && canReachServer(settings_.contentServer, kProbeTimeout);
+      result = internet_ != nullptr && internet_->isReachable();
       break;
     case Answer::PackageName:
       result = settings_.packageName;

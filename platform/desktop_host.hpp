@@ -5,11 +5,14 @@
 // keeps the ad wrappers present and quiet (a desktop build shows no ads).
 // Any other class or method is missing, as on a host that lacks it.
 
+#include <chrono>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "platform/host_call.hpp"
 #include "platform/host_settings.hpp"
+#include "platform/server_probe.hpp"
 
 namespace kavrolin {
 
@@ -20,8 +23,17 @@ class DesktopHost final : public HostTransport {
     std::function<bool(const std::string&)> openUrl;
     /// Width over height of the window; 0 when not known yet.
     std::function<float()> windowAspect;
+    /// The name lookup of the internet check; empty: the system's. It runs on
+    /// the check's own thread, which may outlive the host.
+    AddressLookup lookUp;
   };
 
+  /// The longest the internet check holds its caller (the splash screen's
+  /// first frame), the name lookup included; a server slower than this counts
+  /// as offline for that start.
+  static constexpr std::chrono::milliseconds kInternetCheckBound{300};
+
+  /// Starts the first internet check at once, so that the splash usually finds its answer ready.
   DesktopHost(HostSettings settings, Services services);
 
   HostStatus call(const HostCall& call, HostValue& result) override;
@@ -31,6 +43,7 @@ class DesktopHost final : public HostTransport {
 
   HostSettings settings_;
   Services services_;
+  std::unique_ptr<ServerProbe> internet_;  // null: no content server, offline
 };
 
 /// Windows narrower than this width-to-height ratio count as tablets.

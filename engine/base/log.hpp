@@ -1,6 +1,8 @@
 #pragma once
 // The engine's debug log: levelled lines to stderr, and to any sink a test
 // installs. Failures are silent towards callers but never silent to us.
+// Control characters in a line (whatever put them there) are written escaped,
+// so every call is exactly one line.
 
 #include <cstdarg>
 #include <functional>

@@ -12,6 +12,7 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "engine/base/log.hpp"
@@ -65,6 +66,8 @@ DownloadError errorOf(TransferOutcome outcome) {
       return DownloadError::Timeout;
     case TransferOutcome::WriteFailed:
       return DownloadError::WriteFailed;
+    case TransferOutcome::TooLarge:
+      return DownloadError::TooLarge;
     case TransferOutcome::Ok:
     case TransferOutcome::Network:
       break;
@@ -106,8 +109,10 @@ void dispatch(const std::shared_ptr<DownloaderState>& state, const std::shared_p
 class FileTransfer final : public NetworkTransfer {
  public:
   FileTransfer(std::shared_ptr<DownloaderState> state, std::shared_ptr<const DownloadTask> task,
-               NetworkTimeouts timeouts)
-      : NetworkTransfer(task->requestURL, timeouts), _state(std::move(state)), _task(std::move(task)) {}
+               NetworkTimeouts timeouts, size_t maxFileBytes)
+      : NetworkTransfer(task->requestURL, timeouts, maxFileBytes),
+        _state(std::move(state)),
+        _task(std::move(task)) {}
 
   ~FileTransfer() override { discard(); }
 
@@ -178,11 +183,19 @@ class FileTransfer final : public NetworkTransfer {
  private:
   // Makes the complete temp file the destination; an empty result means done.
   std::string commit() {
-    if (::fsync(_fd) != 0 || ::close(_fd) != 0) {
-      _fd = -1;
-      return std::string("cannot write ") + _tempPath + ": " + std::strerror(errno);
+    // The descriptor is closed whatever the flush says: the feed retries for
+    // as long as the game runs, and each lost one would stay lost.
+    const int fd = std::exchange(_fd, -1);
+    std::string problem;
+    if (::fsync(fd) != 0) {
+      problem = std::string("cannot write ") + _tempPath + ": " + std::strerror(errno);
     }
-    _fd = -1;
+    if (::close(fd) != 0 && problem.empty()) {
+      problem = std::string("cannot write ") + _tempPath + ": " + std::strerror(errno);
+    }
+    if (!problem.empty()) {
+      return problem;
+    }
     if (::rename(_tempPath.c_str(), _task->storagePath.c_str()) != 0) {
       return std::string("cannot move the file to ") + _task->storagePath + ": " + std::strerror(errno);
     }
@@ -212,12 +225,13 @@ class FileTransfer final : public NetworkTransfer {
 
 Downloader::Downloader() : Downloader(NetworkTimeouts{}) {}
 
-Downloader::Downloader(NetworkTimeouts timeouts)
+Downloader::Downloader(NetworkTimeouts timeouts, size_t maxFileBytes)
     : _state(std::make_shared<DownloaderState>()),
       onFileTaskSuccess(_state),
       onTaskError(_state),
       _worker(NetworkWorker::shared()),
-      _timeouts(timeouts) {}
+      _timeouts(timeouts),
+      _maxFileBytes(maxFileBytes) {}
 
 Downloader::~Downloader() {
   std::vector<std::weak_ptr<NetworkTransfer>> transfers;
@@ -241,7 +255,7 @@ std::shared_ptr<const DownloadTask> Downloader::createDownloadFileTask(const std
                                                                        const std::string& storagePath,
                                                                        const std::string& identifier) {
   auto task = std::make_shared<const DownloadTask>(DownloadTask{identifier, url, storagePath});
-  auto transfer = std::make_shared<FileTransfer>(_state, task, _timeouts);
+  auto transfer = std::make_shared<FileTransfer>(_state, task, _timeouts, _maxFileBytes);
   {
     std::lock_guard lock(_state->mutex);
     std::erase_if(_state->transfers,

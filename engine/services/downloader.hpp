@@ -29,6 +29,7 @@ enum class DownloadError {
   Timeout,          ///< the connect or total time limit passed
   Network,          ///< the connection broke or the body came short
   WriteFailed,      ///< the file could not be written or renamed into place
+  TooLarge,         ///< the answer was larger than the downloader's cap
 };
 
 struct DownloaderState;
@@ -51,9 +52,11 @@ class Downloader {
   std::shared_ptr<DownloaderState> _state;
 
  public:
-  /// A downloader with the default time limits (10 s to connect, 30 s in all).
+  /// A downloader with the default time limits (10 s to connect, 30 s in all)
+  /// and size cap (kDefaultMaxBodyBytes, counted after decompression).
   Downloader();
-  explicit Downloader(NetworkTimeouts timeouts);
+  /// A downloader whose every task has these limits.
+  explicit Downloader(NetworkTimeouts timeouts, size_t maxFileBytes = kDefaultMaxBodyBytes);
   /// Abandons every open transfer; waits for a handler of this downloader
   /// running on another thread, never for the network.
   ~Downloader();
@@ -77,6 +80,7 @@ class Downloader {
  private:
   std::shared_ptr<NetworkWorker> _worker;
   NetworkTimeouts _timeouts;
+  size_t _maxFileBytes;
 };
 
 template <>

@@ -9,11 +9,16 @@ namespace {
 
 class GetTransfer final : public NetworkTransfer {
  public:
-  GetTransfer(std::string url, NetworkTimeouts timeouts, HttpClient::Completion completion)
-      : NetworkTransfer(std::move(url), timeouts), _completion(std::move(completion)) {}
+  GetTransfer(std::string url, const HttpGetOptions& options, NetworkTimeouts timeouts,
+              HttpClient::Completion completion)
+      : NetworkTransfer(std::move(url), timeouts, options.maxBodyBytes),
+        _completion(std::move(completion)),
+        _keepBody(options.keepBody && _completion) {}
 
   bool write(long, const char* data, size_t size) override {
-    _body.append(data, size);
+    if (_keepBody) {
+      _body.append(data, size);
+    }
     return true;
   }
 
@@ -34,6 +39,7 @@ class GetTransfer final : public NetworkTransfer {
 
  private:
   HttpClient::Completion _completion;
+  bool _keepBody;
   std::string _body;
 };
 
@@ -47,7 +53,12 @@ HttpClient& HttpClient::shared() {
 HttpClient::HttpClient() : _worker(NetworkWorker::shared()) {}
 
 void HttpClient::get(const std::string& url, Completion completion) {
-  _worker->start(std::make_shared<GetTransfer>(url, getTimeouts(), std::move(completion)));
+  get(url, HttpGetOptions{}, std::move(completion));
+}
+
+void HttpClient::get(const std::string& url, const HttpGetOptions& options, Completion completion) {
+  const NetworkTimeouts timeouts = options.timeouts ? *options.timeouts : getTimeouts();
+  _worker->start(std::make_shared<GetTransfer>(url, options, timeouts, std::move(completion)));
 }
 
 void HttpClient::setTimeouts(NetworkTimeouts timeouts) {

@@ -5,24 +5,38 @@
 #include <chrono>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include "engine/services/network_worker.hpp"
 
 namespace pw {
 
+/// What one GET may take; the defaults suit the game's small files.
+struct HttpGetOptions {
+  /// Past this many bytes of body (after decompression) the request fails.
+  size_t maxBodyBytes = kDefaultMaxBodyBytes;
+  /// False when the completion only needs the status: the body is then not kept.
+  bool keepBody = true;
+  /// Time limits of this request instead of the client's.
+  std::optional<NetworkTimeouts> timeouts;
+};
+
 class HttpClient {
  public:
   /// status is the HTTP status of a complete answer (body holds it, whatever
-  /// the status), or 0 when no complete answer came (body is then empty).
+  /// the status, unless the request did not keep it), or 0 when no complete
+  /// answer came within the request's limits (body is then empty).
   using Completion = std::function<void(int status, const std::string& body)>;
 
   /// The process-wide client.
   [[nodiscard]] static HttpClient& shared();
 
   /// Sends a GET for url; completion (optional: without one the request is
-  /// fire and forget) runs on the main thread. Any thread. Failures are logged once each.
+  /// fire and forget and keeps no body) runs on the main thread. Any thread.
+  /// Failures are logged once each.
   void get(const std::string& url, Completion completion = {});
+  void get(const std::string& url, const HttpGetOptions& options, Completion completion = {});
 
   /// Time limits for requests sent from now on (defaults 10 s to connect, 30 s in all).
   void setTimeouts(NetworkTimeouts timeouts);

@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <limits>
 
 #include "engine/base/log.hpp"
 #include "engine/base/main_thread_queue.hpp"
@@ -18,12 +19,21 @@ namespace {
 struct Active {
   CURL* easy = nullptr;
   std::shared_ptr<NetworkTransfer> transfer;
+  size_t received = 0;
+  bool tooLarge = false;
   bool writeFailed = false;
   char error[CURL_ERROR_SIZE] = {};
 };
 
 size_t onWrite(char* data, size_t, size_t size, void* user) {
   auto* active = static_cast<Active*>(user);
+  // Counted here, after libcurl has inflated the body: a few megabytes of gzip
+  // can stand for gigabytes, and the announced length is the compressed one.
+  if (size > active->transfer->getMaxBodyBytes() - active->received) {
+    active->tooLarge = true;
+    return 0;
+  }
+  active->received += size;
   long status = 0;
   curl_easy_getinfo(active->easy, CURLINFO_RESPONSE_CODE, &status);
   if (!active->transfer->write(status, data, size)) {
@@ -31,6 +41,17 @@ size_t onWrite(char* data, size_t, size_t size, void* user) {
     return 0;  // anything but size makes libcurl stop with CURLE_WRITE_ERROR
   }
   return size;
+}
+
+// An announced length past this is refused before any of the body comes. The
+// length is that of the encoded body, which for a small or incompressible
+// file is a little longer than the file itself (at most what deflate adds:
+// 5 bytes a 16 KiB block plus the gzip frame); the exact cap is kept as the
+// body arrives.
+curl_off_t announcedLimit(size_t maxBodyBytes) {
+  constexpr size_t kLimit = static_cast<size_t>(std::numeric_limits<curl_off_t>::max());
+  const size_t slack = (maxBodyBytes >> 12) + (maxBodyBytes >> 14) + 64;
+  return static_cast<curl_off_t>(maxBodyBytes >= kLimit - slack ? kLimit : maxBodyBytes + slack);
 }
 
 bool isCannotStart(CURLcode code) {
@@ -55,6 +76,12 @@ TransferResult resultOf(const Active& active, CURLcode code) {
     }
     result.outcome = TransferOutcome::HttpStatus;
     result.error = "HTTP status " + std::to_string(result.status);
+    return result;
+  }
+  if (active.tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
+    result.outcome = TransferOutcome::TooLarge;
+    result.error =
+        "the answer is larger than " + std::to_string(active.transfer->getMaxBodyBytes()) + " bytes";
     return result;
   }
   if (active.writeFailed) {
@@ -206,6 +233,7 @@ void NetworkWorker::run() {
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(timeouts.connect.count()));
     curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(timeouts.total.count()));
     curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, announcedLimit(entry->transfer->getMaxBodyBytes()));
     curl_easy_setopt(easy, CURLOPT_USERAGENT, "Kavrolin");
     if (curl_multi_add_handle(multi, easy) != CURLM_OK) {
       curl_easy_cleanup(easy);

@@ -20,6 +20,10 @@ struct NetworkTimeouts {
   std::chrono::milliseconds total{30'000};
 };
 
+/// The body a transfer accepts unless its caller sets another cap, counted as
+/// the receiver gets it (after decompression); far above any file of the game.
+inline constexpr size_t kDefaultMaxBodyBytes = size_t{8} * 1024 * 1024;
+
 /// How a transfer ended.
 enum class TransferOutcome {
   Ok,           ///< a 2xx answer, body complete
@@ -28,6 +32,7 @@ enum class TransferOutcome {
   Timeout,      ///< the connect or total time limit passed
   Network,      ///< the connection broke or the body came short
   WriteFailed,  ///< the receiver could not store the data
+  TooLarge,     ///< the body (announced or received) passed the transfer's size cap
 };
 
 struct TransferResult {
@@ -38,16 +43,20 @@ struct TransferResult {
 
 /// One request. The worker calls open, then write any number of times, then
 /// finish exactly once, all on the worker thread; when the transfer is
-/// cancelled (or the worker shuts down) abandon replaces finish.
+/// cancelled (or the worker shuts down) abandon replaces finish. The bodies
+/// handed to write never add up to more than maxBodyBytes: past it the
+/// transfer stops as TooLarge.
 class NetworkTransfer {
  public:
-  NetworkTransfer(std::string url, NetworkTimeouts timeouts) : _url(std::move(url)), _timeouts(timeouts) {}
+  NetworkTransfer(std::string url, NetworkTimeouts timeouts, size_t maxBodyBytes = kDefaultMaxBodyBytes)
+      : _url(std::move(url)), _timeouts(timeouts), _maxBodyBytes(maxBodyBytes) {}
   virtual ~NetworkTransfer() = default;
   NetworkTransfer(const NetworkTransfer&) = delete;
   NetworkTransfer& operator=(const NetworkTransfer&) = delete;
 
   [[nodiscard]] const std::string& getUrl() const { return _url; }
   [[nodiscard]] const NetworkTimeouts& getTimeouts() const { return _timeouts; }
+  [[nodiscard]] size_t getMaxBodyBytes() const { return _maxBodyBytes; }
 
   /// Requests that the transfer stop; safe from any thread, at any time.
   void cancel() { _cancelled.store(true, std::memory_order_release); }
@@ -67,6 +76,7 @@ class NetworkTransfer {
  private:
   std::string _url;
   NetworkTimeouts _timeouts;
+  size_t _maxBodyBytes;
   std::atomic<bool> _cancelled{false};
 };
 

@@ -14,8 +14,11 @@
 #include "app/scene_splash.hpp"
 #include "engine/core/director.hpp"
 #include "engine/core/scene.hpp"
+#include "engine/services/hostile_server.hpp"
 #include "engine/services/key_value_store.hpp"
+#include "platform/desktop_host.hpp"
 #include "platform/host_classes.hpp"
+#include "platform/host_settings.hpp"
 #include "platform/recording_host.hpp"
 #include "support/game_harness.hpp"
 
@@ -223,6 +226,76 @@ TEST_F(StartReportsTest, AFailedReportIsNeitherRetriedNorKeepsTheOpenReportBack)
   EXPECT_FALSE(isFirstStart());
   harness.stepSeconds(1.0);
   EXPECT_EQ(harness.countLog("failed"), 2u);
+}
+
+// A server that takes the install report and never answers (or anyone on the plain-http path doing so)
+// may not cost the open report: it leaves after a short wait, and the install report gives up on its own.
+TEST_F(StartReportsTest, TheOpenReportLeavesWhenTheInstallReportStalls) {
+  using Reply = pw::test::HostileServer::Reply;
+  pw::test::HostileServer stalling(
+      [](const std::string& path) { return path == "/api/app_install" ? Reply::Silent : Reply::Ok; });
+  setenv("KAVROLIN_CONTENT_SERVER", stalling.address().c_str(), 1);
+  GameHarness harness({.loadPacks = false});
+  setOnline(harness, true);
+  const auto started = std::chrono::steady_clock::now();
+  harness.startGame();
+  auto until = started + std::chrono::seconds(5);
+  while (stalling.getPaths().size() < 2 && std::chrono::steady_clock::now() < until) {
+    harness.stepTicks(1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  EXPECT_EQ(stalling.getPaths(), (std::vector<std::string>{"/api/app_install", "/api/app_open"}));
+  until = started + std::chrono::seconds(8);
+  const std::string installFailed = "HTTP GET " + stalling.address() + "api/app_install?... failed";
+  while (harness.countLog(installFailed) == 0 && std::chrono::steady_clock::now() < until) {
+    harness.stepTicks(1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  EXPECT_EQ(harness.countLog(installFailed), 1u);
+  EXPECT_EQ(harness.countLog("api/app_open?... failed"), 0u);
+  EXPECT_FALSE(isFirstStart());
+}
+
+// Where the network allows, the server still sees the install report answered before the open report
+// comes: an answer later than a moment but within the open report's wait holds the open report back.
+TEST_F(StartReportsTest, AnInstallAnswerWithinTheWaitStillComesBeforeTheOpenReport) {
+  using Reply = pw::test::HostileServer::Reply;
+  static_assert(pw::test::HostileServer::kLateBy.count() < 1000 * kavrolin::kOpenReportWait);
+  pw::test::HostileServer late(
+      [](const std::string& path) { return path == "/api/app_install" ? Reply::Late : Reply::Ok; });
+  setenv("KAVROLIN_CONTENT_SERVER", late.address().c_str(), 1);
+  GameHarness harness({.loadPacks = false});
+  setOnline(harness, true);
+  harness.startGame();
+  // Game time at the pace of the real game, so that the wait lasts as long as it would there.
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (late.getEvents().size() < 4 && std::chrono::steady_clock::now() < until) {
+    harness.stepTicks(1);
+    std::this_thread::sleep_for(std::chrono::microseconds(16667));
+  }
+  EXPECT_EQ(late.getEvents(), (std::vector<std::string>{"GET /api/app_install", "200 /api/app_install",
+                                                        "GET /api/app_open", "200 /api/app_open"}));
+}
+
+// The desktop build's own internet check against a content server that swallows every connection: the
+// splash's first frame waits no longer than the check's bound, and the game goes on offline.
+TEST_F(StartReportsTest, TheSplashIsNotHeldByAServerThatSwallowsConnections) {
+  pw::test::BlackHolePort hole;
+  ASSERT_TRUE(hole.isReady());
+  setenv("KAVROLIN_CONTENT_SERVER", hole.url("/").c_str(), 1);
+  GameHarness harness({.loadPacks = false});
+  kavrolin::HostSettings settings = kavrolin::readHostSettings();
+  kavrolin::setHostTransport(
+      std::make_shared<kavrolin::DesktopHost>(settings, kavrolin::DesktopHost::Services{}));
+  const auto started = std::chrono::steady_clock::now();
+  harness.startGame();
+  harness.stepTicks(1);
+  const auto held = std::chrono::steady_clock::now() - started;
+  EXPECT_LT(held, kavrolin::DesktopHost::kInternetCheckBound + std::chrono::milliseconds(250))
+      << std::chrono::duration_cast<std::chrono::milliseconds>(held).count() << " ms";
+  EXPECT_TRUE(isFirstStart());
+  EXPECT_EQ(harness.countLog("start report:"), 0u);
+  EXPECT_EQ(harness.countLog("analytics screen: SceneSplash"), 1u);
 }
 
 TEST(StartReportUrl, JoinsServerPathAndAnEncodedQuery) {

@@ -19,7 +19,7 @@
 #include "platform/recording_host.hpp"
 #include "platform/tirvo_ads.hpp"
 #include "services/global_var.hpp"
-#include "support/ease_curves.hpp"
+#include "support/easing.hpp"
 #include "support/game_harness.hpp"
 #include "support/screen_requests.hpp"
 
@@ -63,7 +63,8 @@ class SceneBelajarMobilTest : public testing::Test {
  protected:
   explicit SceneBelajarMobilTest(HarnessOptions options = {}) : harness(options) {}
   void SetUp() override {
-    if (!harness.packsLoaded()) GTEST_SKIP() << "the texture packs are not built";
+    if (!harness.packsLoaded())
+      GTEST_SKIP() << "the texture packs are not built";
     // The first interstitial of a session is never shown; this screen's request is the one we look for.
     TirvoAds::_isFirstAd = false;
     harness.runScene(SceneBelajarMobil::scene());
@@ -101,12 +102,14 @@ class SceneBelajarMobilTest : public testing::Test {
   [[nodiscard]] std::vector<pw::Node*> marks() const { return harness.findAllByFrameName("Benar.png"); }
   [[nodiscard]] size_t interstitials() const {
     size_t n = 0;
-    for (const auto& call : harness.host().getCalls()) n += call.method == "showInterstitialAds" ? 1 : 0;
+    for (const auto& call : harness.host().getCalls())
+      n += call.method == "showInterstitialAds" ? 1 : 0;
     return n;
   }
   [[nodiscard]] size_t countAnyVoice() const {
     size_t n = 0;
-    for (const auto& d : kDesign) n += harness.countAudio(voiceLine(d.voice));
+    for (const auto& d : kDesign)
+      n += harness.countAudio(voiceLine(d.voice));
     return n;
   }
 
@@ -190,8 +193,8 @@ TEST_F(SceneBelajarMobilTest, OpeningLaysOutTheCarAndHoldsTheChecksFor2Point4Sec
 TEST_F(SceneBelajarMobilTest, TimelineOfTheOpeningEveryCheckAndTheEnd) {
   ScreenRequests requests;
   const double W = GlobalVar::winSize.width;
-  using kavrolin::test::backIn;
-  using kavrolin::test::backOut;
+  using kavrolin::test::ease::backIn;
+  using kavrolin::test::ease::backOut;
   auto flyIn = [&](Check c, int tick) {
     const double delay[] = {60, 48, 36, 24, 12, 0};
     const double t = std::clamp((tick - delay[static_cast<size_t>(c)]) / 30.0, 0.0, 1.0);
@@ -240,7 +243,8 @@ TEST_F(SceneBelajarMobilTest, TimelineOfTheOpeningEveryCheckAndTheEnd) {
   std::vector<pw::Node*> copies;
   for (const char* name : {"MobilBanKanan.png", "MobilBanKiri.png"}) {
     for (pw::Node* n : harness.findAllByFrameName(name)) {
-      if (n->getLocalZOrder() == 3) copies.push_back(n);
+      if (n->getLocalZOrder() == 3)
+        copies.push_back(n);
     }
   }
   ASSERT_EQ(copies.size(), 2u);
@@ -298,7 +302,8 @@ TEST_F(SceneBelajarMobilTest, TimelineOfTheOpeningEveryCheckAndTheEnd) {
   const int S = press(SceneBelajarMobil::kSabuk);
   pw::Node* belt = nullptr;
   for (pw::Node* n : harness.findAllByFrameName("MobilSopirSabukPengaman.png")) {
-    if (n->getLocalZOrder() == 1) belt = n;
+    if (n->getLocalZOrder() == 1)
+      belt = n;
   }
   ASSERT_NE(belt, nullptr);
   stepTo(S + 15);
@@ -352,7 +357,8 @@ TEST_F(SceneBelajarMobilTest, ACheckPressedDuringAnotherExplanationDoesNothingAn
   const int pressed = press(SceneBelajarMobil::kBan);
   // Every other check, during the tyres' 3.1 s, even after their animation is over.
   for (const auto& d : kDesign) {
-    if (d.check == SceneBelajarMobil::kBan) continue;
+    if (d.check == SceneBelajarMobil::kBan)
+      continue;
     press(d.check);
   }
   stepTo(pressed + 120);
@@ -376,7 +382,8 @@ TEST_F(SceneBelajarMobilTest, ADoneCheckPressedAgainDoesNothing) {
   for (const auto& d : kDesign) {
     doCheck(d.check);
     // Again once its explanation is over (the sixth leads straight to the end, so only the first five).
-    if (d.check != SceneBelajarMobil::kMesin) doCheck(d.check);
+    if (d.check != SceneBelajarMobil::kMesin)
+      doCheck(d.check);
   }
   // Pressed while the cheer is on its way, too.
   press(SceneBelajarMobil::kBan);
@@ -398,7 +405,8 @@ TEST_P(SceneBelajarMobilOrderTest, SixChecksInThisOrderEndInTheCheerAndTheClosin
   ScreenRequests requests;
   stepTo(150);
   const std::vector<Check>& order = GetParam();
-  for (size_t i = 0; i + 1 < order.size(); ++i) doCheck(order[i]);
+  for (size_t i = 0; i + 1 < order.size(); ++i)
+    doCheck(order[i]);
   // Five done: nothing more happens, however long the child waits.
   harness.stepSeconds(10.0);
   EXPECT_EQ(screen->getCompletedCount(), 5);

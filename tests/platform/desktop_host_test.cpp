@@ -8,9 +8,13 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <memory>
+#include <thread>
 
+#include "engine/services/hostile_server.hpp"
 #include "log_capture.hpp"
 #include "platform/bridge_functions.hpp"
 #include "platform/server_probe.hpp"
@@ -75,6 +79,58 @@ TEST_F(Desktop, InternetIsARealConnectionToTheContentServer) {
   settings.contentServer = "";  // no server configured: offline without trying
   install(settings);
   EXPECT_FALSE(GlobalVar::jniHasInternet());
+}
+
+// The splash asks on the main thread, so the check may hold a frame no longer than its bound, whatever
+// the server does: here it never completes a connection, and the game asks again and again.
+TEST_F(Desktop, TheInternetCheckNeverHoldsTheCallerLongerThanItsBound) {
+  using namespace std::chrono_literals;
+  pw::test::BlackHolePort hole;
+  ASSERT_TRUE(hole.isReady());
+  HostSettings settings;
+  settings.contentServer = hole.url("/");
+  install(settings);
+  for (int call = 0; call < 3; ++call) {
+    SCOPED_TRACE(call);
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_FALSE(GlobalVar::jniHasInternet());
+    EXPECT_LT(std::chrono::steady_clock::now() - started, DesktopHost::kInternetCheckBound + 150ms);
+  }
+}
+
+// A name lookup has no time limit of ours (a resolver that never answers holds it for as long as it
+// likes): the bound covers it too, a second asker waits for the same test instead of starting another,
+// and the late answer serves the next asker.
+TEST_F(Desktop, TheInternetCheckBoundCoversTheNameLookup) {
+  using namespace std::chrono_literals;
+  Listener server;
+  const std::optional<ServerEndpoint> endpoint = parseServerEndpoint(server.url());
+  ASSERT_TRUE(endpoint.has_value());
+  const std::vector<ServerAddress> addresses = lookUpServer(*endpoint);
+  ASSERT_FALSE(addresses.empty());
+  auto lookups = std::make_shared<std::atomic<int>>(0);
+  DesktopHost::Services services;
+  // The lookup runs on the check's thread, which may outlive this test: it holds nothing of the test's.
+  services.lookUp = [lookups, addresses](const ServerEndpoint&) {
+    ++*lookups;
+    std::this_thread::sleep_for(1s);
+    return addresses;
+  };
+  HostSettings settings;
+  settings.contentServer = "http://content.example:" + endpoint->port + "/api/";
+  setHostTransport(std::make_shared<DesktopHost>(settings, std::move(services)));
+  for (int call = 0; call < 2; ++call) {
+    SCOPED_TRACE(call);
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_FALSE(GlobalVar::jniHasInternet());
+    EXPECT_LT(std::chrono::steady_clock::now() - started, DesktopHost::kInternetCheckBound + 150ms);
+  }
+  EXPECT_EQ(lookups->load(), 1);
+  std::this_thread::sleep_for(1s);
+  const auto started = std::chrono::steady_clock::now();
+  EXPECT_TRUE(GlobalVar::jniHasInternet());
+  EXPECT_LT(std::chrono::steady_clock::now() - started, 50ms);
+  EXPECT_EQ(lookups->load(), 1);
 }
 
 TEST_F(Desktop, TabletFromTheWindowShapeUnlessSet) {

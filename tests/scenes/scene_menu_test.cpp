@@ -301,8 +301,8 @@ struct DestinationCase {
 
 class MenuDestinationTest : public MenuTest, public testing::WithParamInterface<DestinationCase> {};
 
-// The settings and the learn selection are not in the game yet: their
-// buttons play the touch sound and the menu stays as it is.
+// The learn selection is not in the game yet: its button plays the touch
+// sound and the menu stays as it is.
 TEST_P(MenuDestinationTest, ButtonsCloseTheMenuAskForTheBannerWhereTheyShouldAndOpenTheirScreen) {
   const DestinationCase& c = GetParam();
   ASSERT_NE(openMenu(), nullptr);
@@ -335,7 +335,7 @@ TEST_P(MenuDestinationTest, ButtonsCloseTheMenuAskForTheBannerWhereTheyShouldAnd
 INSTANTIATE_TEST_SUITE_P(
     Buttons, MenuDestinationTest,
     testing::Values(
-        DestinationCase{"Setting", 949, 75, true, SceneMenu::kToSetting, false, nullptr},
+        DestinationCase{"Setting", 949, 75, true, SceneMenu::kToSetting, false, "SceneSetting"},
         DestinationCase{"Belajar", 390, 324, false, SceneMenu::kToPilihBelajar, true, "ScenePilihBelajar"},
         DestinationCase{"Bermain", 638, 324, false, SceneMenu::kToPilihBermain, true, "ScenePilihBermain"}),
     [](const auto& param) { return std::string(param.param.name); });

@@ -13,7 +13,7 @@
 #include "engine/core/scene.hpp"
 #include "services/global_var.hpp"
 #include "services/tirvo_audio.hpp"
-#include "support/ease_curves.hpp"
+#include "support/easing.hpp"
 #include "support/game_harness.hpp"
 #include "support/screen_requests.hpp"
 
@@ -38,7 +38,8 @@ class ScenePilihBelajarTest : public testing::Test {
  protected:
   explicit ScenePilihBelajarTest(HarnessOptions options = {}) : harness(options) {}
   void SetUp() override {
-    if (!harness.packsLoaded()) GTEST_SKIP() << "the texture packs are not built";
+    if (!harness.packsLoaded())
+      GTEST_SKIP() << "the texture packs are not built";
   }
   void open() {
     harness.runScene(ScenePilihBelajar::scene());
@@ -83,7 +84,8 @@ TEST_F(ScenePilihBelajarTest, OpeningStartsTheThemeAndTheTitleVoiceAndIgnoresPre
   EXPECT_TRUE(screen->isFrozen());
   harness.stepSeconds(0.8);
   // The buttons have nearly arrived; pressing them, or back, does nothing yet: no sound, no wave.
-  for (const pw::Vec2& p : {at(kMotor), at(kMobil), backAt()}) harness.tap(p);
+  for (const pw::Vec2& p : {at(kMotor), at(kMobil), backAt()})
+    harness.tap(p);
   harness.pressBack();
   EXPECT_EQ(harness.countAudio(kTouch), 0u);
   EXPECT_EQ(screen->getDestination(), ScenePilihBelajar::kToMenu);
@@ -124,12 +126,12 @@ TEST_F(ScenePilihBelajarTest, TimelineOfTheOpeningTheWaveAndThePulse) {
     now = row.tick;
     SCOPED_TRACE("tick " + std::to_string(row.tick));
     const double t = std::min(1.0, row.tick / 54.0);
-    EXPECT_NEAR(motor->getPositionX(), kMotor.x + rx() - w + w * kavrolin::test::backOut(t), 1e-2);
-    EXPECT_NEAR(mobil->getPositionX(), kMobil.x + rx() + w - w * kavrolin::test::backOut(t), 1e-2);
-    EXPECT_NEAR(title->getPositionY(), kTitle.y + 400.0 - 400.0 * kavrolin::test::backOut(t), 1e-2);
+    EXPECT_NEAR(motor->getPositionX(), kMotor.x + rx() - w + w * kavrolin::test::ease::backOut(t), 1e-2);
+    EXPECT_NEAR(mobil->getPositionX(), kMobil.x + rx() + w - w * kavrolin::test::ease::backOut(t), 1e-2);
+    EXPECT_NEAR(title->getPositionY(), kTitle.y + 400.0 - 400.0 * kavrolin::test::ease::backOut(t), 1e-2);
     EXPECT_NEAR(back->getPositionX(), backAt().x + 300.0 * (1.0 - t), 1e-2);
     EXPECT_NEAR(back->getPositionY(), backAt().y + 300.0 * (1.0 - t), 1e-2);
-    const double fall = w - w * kavrolin::test::bounceOut(t);
+    const double fall = w - w * kavrolin::test::ease::bounceOut(t);
     EXPECT_NEAR(badan->getPositionY(), kBadan.y + fall, 1e-2);
     EXPECT_NEAR(kanan->getPositionY(), kTanganKanan.y + fall, 1e-2);
     EXPECT_NEAR(kiri->getPositionY(), kTanganKiri.y + fall, 1e-2);
@@ -191,9 +193,9 @@ TEST_P(ScenePilihBelajarChoiceTest, TheChosenLessonOpensAfterTheWaveAndTheClosin
     const double t = std::min(1.0, row.tick / 54.0);
     EXPECT_NEAR(waving->getRotation(), c.destination == 0 ? 0.0 : c.degrees * row.wave, 1e-3);
     EXPECT_NEAR(resting->getRotation(), 0.0, 1e-3);
-    EXPECT_NEAR(motor->getPositionX(), kMotor.x + rx() - w * kavrolin::test::backIn(t), 1e-2);
-    EXPECT_NEAR(mobil->getPositionX(), kMobil.x + rx() + w * kavrolin::test::backIn(t), 1e-2);
-    EXPECT_NEAR(title->getPositionY(), kTitle.y + 400.0 * kavrolin::test::backIn(t), 1e-2);
+    EXPECT_NEAR(motor->getPositionX(), kMotor.x + rx() - w * kavrolin::test::ease::backIn(t), 1e-2);
+    EXPECT_NEAR(mobil->getPositionX(), kMobil.x + rx() + w * kavrolin::test::ease::backIn(t), 1e-2);
+    EXPECT_NEAR(title->getPositionY(), kTitle.y + 400.0 * kavrolin::test::ease::backIn(t), 1e-2);
     EXPECT_NEAR(back->getPositionX(), backAt().x + 300.0 * t, 1e-2);
     // The pulse stopped where it was; the mascot stays.
     EXPECT_EQ(motor->getScale(), scaleAtPress);

@@ -10,7 +10,8 @@ namespace {
 struct CapturedLog {
   std::vector<std::pair<pw::LogLevel, std::string>> lines;
   CapturedLog() {
-    pw::setLogSink([this](pw::LogLevel level, const std::string& line) { lines.emplace_back(level, line); }, true);
+    pw::setLogSink([this](pw::LogLevel level, const std::string& line) { lines.emplace_back(level, line); },
+                   true);
   }
   ~CapturedLog() { pw::setLogSink({}); }
 };
@@ -23,6 +24,31 @@ TEST(Log, FormatsLinesAndKeepsLevels) {
   EXPECT_EQ(log.lines[0].first, pw::LogLevel::Error);
   EXPECT_EQ(log.lines[0].second, "Volume = 0.500000");
   EXPECT_EQ(log.lines[1].second.size(), 3000u);
+}
+
+// Addresses, settings and server texts reach the log: none may start a line
+// of its own or steer the terminal, and readable text stays as it is.
+TEST(Log, ControlCharactersAreEscaped) {
+  const struct {
+    const char* in;
+    const char* out;
+  } cases[] = {
+      {"https://a.example/\n[error] forged line", "https://a.example/\\n[error] forged line"},
+      {"carriage\rreturn", "carriage\\rreturn"},
+      {"tab\there", "tab\\there"},
+      {"\x1b[2J\x1b]0;title\x07", "\\x1b[2J\\x1b]0;title\\x07"},
+      {"nul\x01 and del\x7f", "nul\\x01 and del\\x7f"},
+      {"next line \xc2\x85 and csi \xc2\x9b", "next line \\u0085 and csi \\u009b"},
+      {"line \xe2\x80\xa8 paragraph \xe2\x80\xa9", "line \\u2028 paragraph \\u2029"},
+      {"Jalan raya \xc3\xa9 \xe2\x9c\x93 back\\slash", "Jalan raya \xc3\xa9 \xe2\x9c\x93 back\\slash"},
+      {"cut short \xe2\x80", "cut short \xe2\x80"},
+  };
+  CapturedLog log;
+  for (const auto& c : cases) pw::logWarning("opened %s", c.in);
+  ASSERT_EQ(log.lines.size(), std::size(cases));
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    EXPECT_EQ(log.lines[i].second, std::string("opened ") + cases[i].out);
+  }
 }
 
 TEST(Log, DropsLinesBelowTheLevel) {

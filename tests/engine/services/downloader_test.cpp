@@ -12,6 +12,8 @@
 #include <sstream>
 #include <thread>
 
+#include "engine/services/failing_fsync.hpp"
+#include "engine/services/hostile_server.hpp"
 #include "engine/services/loopback_server.hpp"
 #include "engine/services/main_queue_helpers.hpp"
 #include "engine/services/temp_folder.hpp"
@@ -98,18 +100,21 @@ TEST_F(DownloaderTest, FailuresLeaveTheOldFileAndNoPartialOne) {
     std::string url;
     DownloadError error;
     NetworkTimeouts timeouts;
+    size_t cap = kDefaultMaxBodyBytes;
   } cases[] = {
       {"not found", _server.url("/missing"), DownloadError::HttpStatus, {}},
       {"server closes mid-body", _server.url("/cut"), DownloadError::Network, {}},
       {"refused connection", _refusing.url("/data"), DownloadError::CannotStart, {}},
       {"scheme other than http(s)", "file:///etc/hostname", DownloadError::CannotStart, {}},
       {"silent server", _server.url("/slow"), DownloadError::Timeout, {.connect = 1000ms, .total = 300ms}},
+      {"past the downloader's own cap", _server.url("/data"), DownloadError::TooLarge, {}, 1000},
+      {"an error answer past the cap", _server.url("/missing"), DownloadError::TooLarge, {}, 3},
   };
   const std::string path = _temp.file("unit5_ads.png");
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     std::ofstream(path) << "old picture";
-    Downloader downloader(c.timeouts);
+    Downloader downloader(c.timeouts, c.cap);
     std::optional<Outcome> outcome;
     watch(downloader, outcome);
     (void)downloader.createDownloadFileTask(c.url, path, "unit5_ads.png");
@@ -171,6 +176,67 @@ TEST_F(DownloaderTest, AShortWriteIsAFailureAndLeavesNoPartialFile) {
   EXPECT_EQ(outcome->error, DownloadError::WriteFailed) << outcome->message;
   EXPECT_EQ(readRaw(path), "old");
   EXPECT_EQ(namesIn(_temp.path()), std::vector<std::string>{"big.bin"});
+}
+
+// Descriptors this process has open.
+size_t openDescriptors() {
+  return static_cast<size_t>(
+      std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator()));
+}
+
+// A disk that fails the flush must not cost a descriptor per download: the
+// promotion feed retries every 25 s for as long as the game runs.
+TEST_F(DownloaderTest, AFailedFlushStillClosesTheFile) {
+  const std::string path = _temp.file("unit2_ads.png");
+  std::ofstream(path) << "old picture";
+  Downloader downloader;
+  std::optional<Outcome> outcome;
+  watch(downloader, outcome);
+  // A first download opens whatever the worker keeps open for good (its wake-up pipe, the connection cache).
+  (void)downloader.createDownloadFileTask(_server.url("/data"), _temp.file("warm.bin"), "warm");
+  ASSERT_TRUE(test::drainUntil([&] { return outcome.has_value(); }));
+  const size_t before = openDescriptors();
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    outcome.reset();
+    test::FailingFsync failing;
+    (void)downloader.createDownloadFileTask(_server.url("/data"), path, "unit2_ads.png");
+    ASSERT_TRUE(test::drainUntil([&] { return outcome.has_value(); }));
+    EXPECT_EQ(failing.getFailures(), 1);
+    EXPECT_EQ(outcome->error, DownloadError::WriteFailed);
+    EXPECT_NE(outcome->message.find("Input/output error"), std::string::npos) << outcome->message;
+  }
+  EXPECT_EQ(openDescriptors(), before);
+  EXPECT_EQ(readRaw(path), "old picture");
+  EXPECT_EQ(namesIn(_temp.path()), (std::vector<std::string>{"unit2_ads.png", "warm.bin"}));
+}
+
+TEST_F(DownloaderTest, AnswersPastTheSizeCapFailAndLeaveTheOldFile) {
+  const struct {
+    const char* what;
+    test::HostileServer::Reply reply;
+  } cases[] = {
+      {"endless body", test::HostileServer::Reply::EndlessBody},
+      {"4 MB of gzip that inflate to 4 GiB", test::HostileServer::Reply::GzipBomb},
+      {"a terabyte announced", test::HostileServer::Reply::HugeLength},
+  };
+  const std::string path = _temp.file("TRVAds.json");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::ofstream(path) << "old feed";
+    test::HostileServer server(c.reply);
+    Downloader downloader;
+    std::optional<Outcome> outcome;
+    watch(downloader, outcome);
+    // A guard for this machine's disk should the cap not hold.
+    FileSizeLimit guard(64 * 1024 * 1024);
+    (void)downloader.createDownloadFileTask(server.url("/TRVAds.json"), path, "TRVAds.json");
+    ASSERT_TRUE(test::drainUntil([&] { return outcome.has_value(); }));
+    EXPECT_EQ(outcome->error, DownloadError::TooLarge) << outcome->message;
+    EXPECT_NE(outcome->message.find("larger than 8388608 bytes"), std::string::npos) << outcome->message;
+    EXPECT_EQ(readRaw(path), "old feed");
+    EXPECT_EQ(namesIn(_temp.path()), std::vector<std::string>{"TRVAds.json"});
+  }
 }
 
 TEST_F(DownloaderTest, DestroyingTheDownloaderAbandonsItsTransfers) {

@@ -14,7 +14,9 @@ TEST(MessageBox, HeadlessItIsOneLogLine) {
   setLogSink({});
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_NE(lines[0].find("Connection Failed"), std::string::npos);
-  EXPECT_NE(lines[0].find("Could not connect to server.\nCheck your internet connection"), std::string::npos);
+  // The text's line break shows escaped: the log keeps one line per call.
+  EXPECT_NE(lines[0].find("Could not connect to server.\\nCheck your internet connection"),
+            std::string::npos);
 }
 
 }  // namespace

@@ -91,6 +91,12 @@ TEST_F(OpenUrlTest, OtherAddressesAreRefusedAndLogged) {
   }
   setLogSink({});
   EXPECT_EQ(lines.size(), std::size(urls));
+  // The refused address is logged on its own line, its line break escaped.
+  EXPECT_NE(std::find(lines.begin(), lines.end(),
+                      "openUrl: refused https://example.org/\\nsecond line (only http, https and mailto "
+                      "addresses open)"),
+            lines.end());
+  for (const auto& line : lines) EXPECT_EQ(line.find('\n'), std::string::npos) << line;
   EXPECT_FALSE(opened(100ms).has_value());
 }
 
