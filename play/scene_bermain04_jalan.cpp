@@ -190,9 +190,10 @@ void SceneBermain04::generateIcon(int seat) {
   icon->setTag(seat);
   icon->setScale(0.0f);
   icon->setPosition(generateIconPosition(seat));
+  // On the map first: actions of a node outside the running scene would wait for it.
+  _map->addChild(icon, Layout::kWaitingZ);
   icon->runAction(ScaleTo::create(Layout::kPopSeconds, 1.0f));
   icon->runAction(pw::RepeatForever::create(pw::Blink::create(Layout::kBlinkSeconds, Layout::kBlinks)));
-  _map->addChild(icon, Layout::kWaitingZ);
 }
 
 void SceneBermain04::cekAdaPenumpangNaik() {
@@ -248,8 +249,8 @@ void SceneBermain04::generateIconB(int slot) {
   icon->setTag(slot);
   icon->setScale(0.0f);
   icon->setPosition(_slotPositions[static_cast<size_t>(slot)]);
-  icon->runAction(ScaleTo::create(Layout::kPopSeconds, 1.0f));
   addChild(icon, 0);
+  icon->runAction(ScaleTo::create(Layout::kPopSeconds, 1.0f));
 }
 
 void SceneBermain04::cekAdaPenumpangTurun() {
