@@ -251,7 +251,7 @@ TEST_F(SceneResultTest, MenuButtonLeadsToTheMenuOnce) {
 
 TEST_F(SceneResultTest, ReplayOfAModuleWithoutAScreenStaysHere) {
   TirvoAds::_isFirstAd = false;
-  open(4, 60, 2);
+  open(3, 60, 2);
   harness.stepSeconds(3.0);
   harness.tap(at(kPlayAgainButton));
   harness.stepTicks(1);
