@@ -117,4 +117,22 @@ inline constexpr pw::Size kMapSize{2132.0f, 768.0f};
   return !((from == 3 && to == 12) || (from == 12 && to == 3));
 }
 
+/// A destination for a passenger boarding at stop s: a stop other than s with fewer than 3 aboard, drawn by
+/// draw() % 8 until one fits; -1 (and no draw) when every other stop is full, so the caller never spins.
+template <class Draw>
+[[nodiscard]] int pickDestination(const std::array<int, kStopCount>& aboard, int s, Draw&& draw) {
+  bool any = false;
+  for (int d = 0; d < kStopCount; ++d) {
+    any = any || (d != s && aboard[static_cast<size_t>(d)] < 3);
+  }
+  if (!any) {
+    return -1;
+  }
+  int d = 0;
+  do {
+    d = static_cast<int>(draw() % static_cast<unsigned>(kStopCount));
+  } while (d == s || aboard[static_cast<size_t>(d)] >= 3);
+  return d;
+}
+
 }  // namespace kavrolin::bus

@@ -227,18 +227,7 @@ void SceneBermain04::cekAdaPenumpangNaik() {
 }
 
 int SceneBermain04::randomTujuan(int s) {
-  bool any = false;
-  for (int d = 0; d < kStops; ++d) {
-    any = any || (d != s && _aboard[static_cast<size_t>(d)] < 3);
-  }
-  if (!any) {
-    return -1;
-  }
-  int d = 0;
-  do {
-    d = static_cast<int>(pw::randomEngine()() % static_cast<unsigned>(kStops));
-  } while (d == s || _aboard[static_cast<size_t>(d)] >= 3);
-  return d;
+  return kavrolin::bus::pickDestination(_aboard, s, [] { return pw::randomEngine()(); });
 }
 
 void SceneBermain04::generateIconB(int slot) {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 namespace {
 
 namespace bus = kavrolin::bus;
@@ -46,6 +48,31 @@ TEST(BusMapTest, OnlyTheFourViewRoadsSlideTheMapAndBackAgain) {
   EXPECT_TRUE(bus::leavesParticles(16, 20));
   EXPECT_EQ(bus::roadFrom(-1, bus::kRight).to, bus::kNoRoad);
   EXPECT_EQ(bus::roadFrom(0, 5).to, bus::kNoRoad);
+}
+
+TEST(BusMapTest, ADestinationIsNeverTheBoardingStopNorAFullOneAndNoneMeansNoDraw) {
+  unsigned next = 0;
+  int draws = 0;
+  auto draw = [&] {
+    ++draws;
+    return next++;
+  };
+  // Every draw 0, 1, 2, ... in turn: boarding at 2 with 0, 1 and 3 full skips them and 2 itself.
+  std::array<int, bus::kStopCount> aboard{3, 3, 0, 3, 1, 0, 0, 2};
+  EXPECT_EQ(bus::pickDestination(aboard, 2, draw), 4);
+  for (int s = 0; s < bus::kStopCount; ++s) {
+    for (int i = 0; i < 50; ++i) {
+      const int d = bus::pickDestination(aboard, s, draw);
+      EXPECT_NE(d, s);
+      EXPECT_LT(aboard[static_cast<size_t>(d)], 3);
+    }
+  }
+  // All seven others full: no destination, and no endless drawing.
+  aboard = {3, 3, 3, 3, 3, 0, 3, 3};
+  draws = 0;
+  EXPECT_EQ(bus::pickDestination(aboard, 5, draw), -1);
+  EXPECT_EQ(draws, 0);
+  EXPECT_EQ(bus::pickDestination(aboard, 4, draw), 5);
 }
 
 }  // namespace
