@@ -7,19 +7,35 @@
 
 #include <string>
 
+namespace kavrolin {
+
+// What TirvoInternalAds keeps between calls, at its start-of-run values.
+struct TirvoInternalAdsState {
+  bool shouldShowExitAds = true;
+  bool isShowingExitAds = false;
+  std::string packageName;
+  std::string platform;
+};
+
+}  // namespace kavrolin
+
 class TirvoInternalAds {
+  static inline kavrolin::TirvoInternalAdsState _state;
+
  public:
   TirvoInternalAds() = delete;
 
   /// The next back press on the menu may offer the exit panel. Main thread only.
-  static inline bool shouldShowExitAds = true;
+  static inline bool& shouldShowExitAds = _state.shouldShowExitAds;
   /// The exit panel is on screen. Main thread only.
-  static inline bool isShowingExitAds = false;
+  static inline bool& isShowingExitAds = _state.isShowingExitAds;
 
   /// The app's package name, from the host layer at init.
-  static inline std::string _packageName;
+  static inline std::string& _packageName = _state.packageName;
   /// The platform name used in the server's paths.
-  static inline std::string _platform;
+  static inline std::string& _platform = _state.platform;
+  /// Every value above back at its start-of-run value.
+  static void resetState() { _state = kavrolin::TirvoInternalAdsState{}; }
 
   /// Start-up of the promotion feed (package name, platform, an emptied "internal/" folder); called once at
   /// start-up.

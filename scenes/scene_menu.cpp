@@ -9,7 +9,6 @@
 #include "platform/tirvo_internal_ads.hpp"
 #include "services/global_var.hpp"
 #include "services/tirvo_audio.hpp"
-#include "services/tirvo_res.hpp"
 
 struct SceneMenu::Layout {
   using Picture = SceneBase::PictureEntry<SceneMenu>;
@@ -106,7 +105,7 @@ void pulseForever(pw::Node* button, float before, bool bounce, float after) {
 }
 
 bool contains(const pw::Node* node, const pw::Vec2& point) {
-  return node != nullptr && node->getBoundingBox().containsPoint(point);
+  return node != nullptr && node->boundingBoxContains(point);
 }
 
 }  // namespace
