@@ -79,7 +79,8 @@ constexpr bool everyRoadGoesBothWays() {
       if (there.to == kNoRoad) {
         continue;
       }
-      const Road& back = kWaypoints[static_cast<size_t>(there.to)].roads[static_cast<size_t>(opposite(d) - 1)];
+      const Road& back =
+          kWaypoints[static_cast<size_t>(there.to)].roads[static_cast<size_t>(opposite(d) - 1)];
       if (back.to != from || back.shift != -there.shift || back.perRx != -there.perRx) {
         return false;
       }

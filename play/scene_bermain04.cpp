@@ -12,7 +12,7 @@
 #include "engine/render/sprite.hpp"
 #include "platform/tirvo_ads.hpp"
 #include "play/bus_map.hpp"
-#include "play/scene_bermain04_layout.hpp"
+#include "play/bermain04_layout.hpp"
 #include "services/global_var.hpp"
 #include "services/tirvo_audio.hpp"
 #include "services/tirvo_res.hpp"
@@ -289,11 +289,11 @@ void SceneBermain04::animasiCharging() {
     runAfter(Layout::kChargeSteps * Layout::kChargeStepSeconds, [this] { bTurboF(); });
     return;
   }
-  _charging->runAction(Sequence::create(
-      pw::Repeat::create(Sequence::create(CallFunc::create([this] { decreasePercentage(); }),
-                                          DelayTime::create(Layout::kChargeStepSeconds)),
-                         Layout::kChargeSteps),
-      CallFunc::create([this] { bTurboF(); })));
+  _charging->runAction(
+      Sequence::create(pw::Repeat::create(Sequence::create(CallFunc::create([this] { decreasePercentage(); }),
+                                                           DelayTime::create(Layout::kChargeStepSeconds)),
+                                          Layout::kChargeSteps),
+                       CallFunc::create([this] { bTurboF(); })));
 }
 
 void SceneBermain04::decreasePercentage() {
@@ -311,9 +311,9 @@ void SceneBermain04::increasePercentage() {
 void SceneBermain04::bTurboF() {
   _turboReady = true;
   if (_buttonTurbo != nullptr) {
-    _buttonTurbo->runAction(RepeatForever::create(
-        Sequence::create(ScaleTo::create(Layout::kPulseSeconds, Layout::kPulseScale),
-                         ScaleTo::create(Layout::kPulseSeconds, 1.0f))));
+    _buttonTurbo->runAction(
+        RepeatForever::create(Sequence::create(ScaleTo::create(Layout::kPulseSeconds, Layout::kPulseScale),
+                                               ScaleTo::create(Layout::kPulseSeconds, 1.0f))));
   }
 }
 
@@ -332,11 +332,11 @@ void SceneBermain04::useTurbo() {
     runAfter(Layout::kChargeSteps * Layout::kBoostStepSeconds, [this] { animasiCharging(); });
     return;
   }
-  _charging->runAction(Sequence::create(
-      pw::Repeat::create(Sequence::create(CallFunc::create([this] { increasePercentage(); }),
-                                          DelayTime::create(Layout::kBoostStepSeconds)),
-                         Layout::kChargeSteps),
-      CallFunc::create([this] { animasiCharging(); })));
+  _charging->runAction(
+      Sequence::create(pw::Repeat::create(Sequence::create(CallFunc::create([this] { increasePercentage(); }),
+                                                           DelayTime::create(Layout::kBoostStepSeconds)),
+                                          Layout::kChargeSteps),
+                       CallFunc::create([this] { animasiCharging(); })));
 }
 
 bool SceneBermain04::onTouchBegan(pw::Touch* touch, pw::Event* /*event*/) {
@@ -460,7 +460,8 @@ void SceneBermain04::cekWaktu(float /*dt*/) {
   unschedule(&SceneBermain04::cekWaktu);
   _destination = kToResult;
   sTimeRing();
-  runAction(Sequence::create(DelayTime::create(Layout::kRingSeconds), DelayTime::create(Layout::kTimeUpSeconds),
+  runAction(Sequence::create(DelayTime::create(Layout::kRingSeconds),
+                             DelayTime::create(Layout::kTimeUpSeconds),
                              CallFunc::create([this] { afterClosing(); })));
 }
 

@@ -8,7 +8,7 @@
 //
 // Two units: this header's board, controls and round flow live in
 // scene_bermain04.cpp; the driving and the passengers in
-// scene_bermain04_jalan.cpp. The map itself is play/bus_map.hpp.
+// bermain04_jalan.cpp. The map itself is play/bus_map.hpp.
 //
 // NOTE: a waiting passenger is a child of the map container tagged with its
 // seat (0 to 23); a passenger aboard is a child of the layer tagged with its
@@ -131,7 +131,7 @@ class SceneBermain04 : public SceneBase {
   /// Steps the bus one waypoint in direction when it may move (joystick zone, arrow key).
   void steer(int direction);
 
-  // Driving and passengers (scene_bermain04_jalan.cpp).
+  // Driving and passengers (bermain04_jalan.cpp).
   void jalan();
   void bJalanF();
   void animasiKanan();

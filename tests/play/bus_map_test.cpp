@@ -18,7 +18,8 @@ TEST(BusMapTest, AStepTakesItsDistanceTimesTheSpeedFactor) {
     float turbo;   // at 400
   };
   // 0 -> 8 is 148 units (and a hair: the road drops by 1), 3 -> 12 is 334.
-  const Case cases[] = {{0, 8, 0.74f, 0.37f}, {8, 0, 0.74f, 0.37f}, {3, 12, 1.67f, 0.835f}, {13, 3, 0.52f, 0.26f}};
+  const Case cases[] = {
+      {0, 8, 0.74f, 0.37f}, {8, 0, 0.74f, 0.37f}, {3, 12, 1.67f, 0.835f}, {13, 3, 0.52f, 0.26f}};
   for (const Case& c : cases) {
     EXPECT_NEAR(bus::stepSeconds(c.from, c.to, 0.005f), c.normal, 1e-3f) << c.from << "->" << c.to;
     EXPECT_NEAR(bus::stepSeconds(c.from, c.to, 0.0025f), c.turbo, 1e-3f) << c.from << "->" << c.to;

@@ -12,10 +12,10 @@
 
 #include "engine/core/director.hpp"
 #include "engine/core/random.hpp"
-#include "engine/render/sprite_frame_cache.hpp"
 #include "engine/core/scene.hpp"
 #include "engine/render/label.hpp"
 #include "engine/render/sprite.hpp"
+#include "engine/render/sprite_frame_cache.hpp"
 #include "engine/services/key_value_store.hpp"
 #include "play/bus_driver.hpp"
 #include "play/scene_bermain04.hpp"
@@ -36,26 +36,33 @@ int nextStop(const BusDriver& driver) {
   auto cost = [at](int stop) { return static_cast<int>(BusDriver::route(at, stop).size()); };
   int best = -1;
   for (int d = 0; d < 8; ++d) {
-    if (d != at && g->getAboard(d) > 0 && (best < 0 || cost(d) < cost(best))) best = d;
+    if (d != at && g->getAboard(d) > 0 && (best < 0 || cost(d) < cost(best)))
+      best = d;
   }
-  if (best >= 0) return best;
+  if (best >= 0)
+    return best;
   for (int seat : driver.waitingSeats()) {
     const int s = seat / 3;
-    if (s != at && (best < 0 || cost(s) < cost(best))) best = s;
+    if (s != at && (best < 0 || cost(s) < cost(best)))
+      best = s;
   }
-  if (best >= 0) return best;
+  if (best >= 0)
+    return best;
   return at >= 0 && at < 8 ? (at + 1) % 8 : 0;
 }
 
 // Plays one round to the result screen; returns the score handed over, or -1.
 int playRound(GameHarness& harness, BusDriver& driver, int* deliveredOut) {
   driver.start();
-  if (testing::Test::HasFatalFailure()) return -1;
+  if (testing::Test::HasFatalFailure())
+    return -1;
   int lastScore = 0;
   while (driver.game() != nullptr && !testing::Test::HasFailure()) {
     SceneBermain04* g = driver.game();
-    if (g->isTurboReady()) driver.pressKey(pw::KeyCode::T);
-    if (driver.game() == nullptr) break;
+    if (g->isTurboReady())
+      driver.pressKey(pw::KeyCode::T);
+    if (driver.game() == nullptr)
+      break;
     lastScore = driver.game()->getScore();
     const int target = nextStop(driver);
     const std::vector<int> steps = BusDriver::route(driver.game()->getWaypoint(), target);
@@ -70,13 +77,15 @@ int playRound(GameHarness& harness, BusDriver& driver, int* deliveredOut) {
     }
     const int before = driver.game()->getWaypoint();
     driver.pressKey(BusDriver::keyOf(steps.front(), steps.size() % 2 == 0));
-    if (driver.game() == nullptr) break;
+    if (driver.game() == nullptr)
+      break;
     EXPECT_NE(driver.game()->getWaypoint(), before) << "a road of the map did not take the bus";
     lastScore = driver.game()->getScore();
   }
   *deliveredOut = driver.getDelivered();
   // Deliveries in the last 1.2 s still count.
-  if (harness.getScreenAs<SceneResult>() == nullptr) return -1;
+  if (harness.getScreenAs<SceneResult>() == nullptr)
+    return -1;
   return GlobalVar::resultsScore >= lastScore ? GlobalVar::resultsScore : -1;
 }
 
@@ -85,7 +94,8 @@ TEST(BusRoundTest, AKeyboardBotPlaysTwentyRoundsWithoutLosingAPassenger) {
   int total = 0;
   for (uint32_t seed = 1; seed <= 20; ++seed) {
     GameHarness harness;
-    if (!harness.packsLoaded()) GTEST_SKIP() << "the texture packs are not built";
+    if (!harness.packsLoaded())
+      GTEST_SKIP() << "the texture packs are not built";
     pw::seedRandom(seed);
     harness.runScene(SceneBermain04::scene());
     harness.stepTicks(1);
@@ -114,15 +124,18 @@ int collectUntilAFullRow(BusDriver& driver) {
     for (int d = 0; d < 8; ++d) {
       const std::vector<int> used = driver.usedSlots();
       const bool rowShown = std::find(used.begin(), used.end(), 3 * d + 2) != used.end();
-      if (g->getAboard(d) == 3 && rowShown && g->canMove()) return d;
+      if (g->getAboard(d) == 3 && rowShown && g->canMove())
+        return d;
     }
-    if (g->getSecondsLeft() < 8) return -1;
-    if (g->isTurboReady()) driver.pressKey(pw::KeyCode::T);
+    if (g->getSecondsLeft() < 8)
+      return -1;
+    if (g->isTurboReady())
+      driver.pressKey(pw::KeyCode::T);
     int target = -1;
     for (int seat : driver.waitingSeats()) {
       const int s = seat / 3;
       if (s != g->getWaypoint() && (target < 0 || BusDriver::route(g->getWaypoint(), s).size() <
-                                                     BusDriver::route(g->getWaypoint(), target).size())) {
+                                                      BusDriver::route(g->getWaypoint(), target).size())) {
         target = s;
       }
     }
@@ -130,7 +143,8 @@ int collectUntilAFullRow(BusDriver& driver) {
       driver.stepWatched(30);
       continue;
     }
-    if (!driver.drive(BusDriver::route(g->getWaypoint(), target).front())) return -1;
+    if (!driver.drive(BusDriver::route(g->getWaypoint(), target).front()))
+      return -1;
   }
   return -1;
 }
@@ -144,7 +158,8 @@ TEST(BusDeliveryTest, ThreePassengersDeliveredTogetherScoreThirtyWithTheirPoints
   for (uint32_t seed = 1; seed <= 30 && full < 0; ++seed) {
     driver.reset();
     harness = std::make_unique<GameHarness>();
-    if (!harness->packsLoaded()) GTEST_SKIP() << "the texture packs are not built";
+    if (!harness->packsLoaded())
+      GTEST_SKIP() << "the texture packs are not built";
     pw::seedRandom(seed);
     harness->runScene(SceneBermain04::scene());
     harness->stepTicks(1);
@@ -161,14 +176,16 @@ TEST(BusDeliveryTest, ThreePassengersDeliveredTogetherScoreThirtyWithTheirPoints
   for (int j = 0; j < 3; ++j) {
     auto* icon = dynamic_cast<pw::Sprite*>(g->getChildByTag(3 * full + j));
     ASSERT_NE(icon, nullptr) << j;
-    EXPECT_EQ(icon->getSpriteFrame(), pw::SpriteFrameCache::getInstance().getSpriteFrameByName(kinds[j])) << j;
+    EXPECT_EQ(icon->getSpriteFrame(), pw::SpriteFrameCache::getInstance().getSpriteFrameByName(kinds[j]))
+        << j;
     const float y = j == 1 ? 737.0f : 713.0f;
     EXPECT_EQ(icon->getPosition(), (pw::Vec2{98.0f + 17.0f * static_cast<float>(j), y - 75.0f * full})) << j;
   }
   // Drive there, stopping one waypoint short; then the arrival, tick by tick.
   const std::vector<int> steps = BusDriver::route(g->getWaypoint(), full);
   ASSERT_FALSE(steps.empty());
-  for (size_t i = 0; i + 1 < steps.size(); ++i) ASSERT_TRUE(driver->drive(steps[i]));
+  for (size_t i = 0; i + 1 < steps.size(); ++i)
+    ASSERT_TRUE(driver->drive(steps[i]));
   g = driver->game();
   ASSERT_NE(g, nullptr);
   const int before = g->getScore();
@@ -200,8 +217,12 @@ TEST(BusDeliveryTest, ThreePassengersDeliveredTogetherScoreThirtyWithTheirPoints
     size_t landed;
   };
   const Row rows[] = {
-      {1, {true, false, false}, 0}, {29, {true, false, false}, 0}, {32, {true, false}, 1},
-      {59, {true, false}, 1},       {62, {true}, 2},               {89, {true}, 2},
+      {1, {true, false, false}, 0},
+      {29, {true, false, false}, 0},
+      {32, {true, false}, 1},
+      {59, {true, false}, 1},
+      {62, {true}, 2},
+      {89, {true}, 2},
       {92, {}, 3},
   };
   int now = 0;
@@ -210,14 +231,17 @@ TEST(BusDeliveryTest, ThreePassengersDeliveredTogetherScoreThirtyWithTheirPoints
     now = row.tick;
     const std::vector<pw::Node*> left = harness->findAllByFrameName("PoinPlus10.png");
     ASSERT_EQ(left.size(), row.shown.size()) << "tick " << row.tick;
-    for (size_t k = 0; k < left.size(); ++k) EXPECT_EQ(left[k]->isVisible(), row.shown[k]) << "tick " << row.tick;
-    EXPECT_EQ(harness->countAudio("playEffect sfx/koin.ogg loop=0") - coins, row.landed) << "tick " << row.tick;
+    for (size_t k = 0; k < left.size(); ++k)
+      EXPECT_EQ(left[k]->isVisible(), row.shown[k]) << "tick " << row.tick;
+    EXPECT_EQ(harness->countAudio("playEffect sfx/koin.ogg loop=0") - coins, row.landed)
+        << "tick " << row.tick;
   }
   (void)scorePanel;
   // The label follows the landings: the full score once the first has landed.
   std::string label;
   for (pw::Node* child : harness->findByFrameName("PanelSkor.png")->getChildren()) {
-    if (auto* l = dynamic_cast<pw::Label*>(child)) label = l->getString();
+    if (auto* l = dynamic_cast<pw::Label*>(child))
+      label = l->getString();
   }
   char expected[8];
   std::snprintf(expected, sizeof expected, "%04d", g->getScore());
@@ -237,7 +261,8 @@ TEST_P(BusScreensTest, EveryViewWithPassengersWaitingAndAboard) {
   const std::string folder = std::string(KAVROLIN_TEST_DATA_HOME) + "/screens/";
   std::filesystem::create_directories(folder);
   GameHarness harness(options);
-  if (!harness.packsLoaded()) GTEST_SKIP() << "the texture packs are not built";
+  if (!harness.packsLoaded())
+    GTEST_SKIP() << "the texture packs are not built";
   pw::seedRandom(3);
   harness.runScene(SceneBermain04::scene());
   harness.stepTicks(1);
@@ -251,7 +276,8 @@ TEST_P(BusScreensTest, EveryViewWithPassengersWaitingAndAboard) {
   for (int pick = 0; pick < 12 && driver.usedSlots().size() < 3; ++pick) {
     int stop = -1;
     for (int seat : driver.waitingSeats()) {
-      if (seat / 3 != driver.game()->getWaypoint()) stop = seat / 3;
+      if (seat / 3 != driver.game()->getWaypoint())
+        stop = seat / 3;
     }
     if (stop < 0) {
       harness.stepSeconds(1.0);
@@ -269,7 +295,8 @@ TEST_P(BusScreensTest, EveryViewWithPassengersWaitingAndAboard) {
     float mapX;  // map position, before rx
     float perRx;
   };
-  const View views[] = {{9, "left", 1066.0f, 0.0f}, {13, "middle", 466.0f, 0.0f}, {21, "right", -42.0f, 2.0f}};
+  const View views[] = {
+      {9, "left", 1066.0f, 0.0f}, {13, "middle", 466.0f, 0.0f}, {21, "right", -42.0f, 2.0f}};
   for (const View& view : views) {
     ASSERT_TRUE(driver.driveTo(view.waypoint)) << view.name;
     EXPECT_NEAR(driver.game()->getMap()->getPositionX(), view.mapX + view.perRx * BusDriver::rx(), 1e-3f)
@@ -280,7 +307,8 @@ TEST_P(BusScreensTest, EveryViewWithPassengersWaitingAndAboard) {
     harness.stepUntil(
         [&] {
           for (int seat : driver.waitingSeats()) {
-            if (driver.game()->getMap()->getChildByTag(seat)->isVisible()) return true;
+            if (driver.game()->getMap()->getChildByTag(seat)->isVisible())
+              return true;
           }
           return false;
         },

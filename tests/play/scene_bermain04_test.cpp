@@ -9,8 +9,8 @@
 #include <cmath>
 #include <functional>
 #include <set>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/director.hpp"
@@ -45,7 +45,8 @@ constexpr const char* kRing = "playEffect sfx/timering.ogg loop=0";
 class SceneBermain04Test : public testing::Test {
  protected:
   void SetUp() override {
-    if (!harness.packsLoaded()) GTEST_SKIP() << "the texture packs are not built";
+    if (!harness.packsLoaded())
+      GTEST_SKIP() << "the texture packs are not built";
     pw::seedRandom(4321);
     harness.runScene(SceneBermain04::scene());
     harness.stepTicks(1);
@@ -54,9 +55,11 @@ class SceneBermain04Test : public testing::Test {
   [[nodiscard]] SceneBermain04* game() const { return driver.game(); }
   [[nodiscard]] std::string panelText(const std::string& panel) const {
     pw::Node* node = harness.findByFrameName(panel);
-    if (node == nullptr) return "";
+    if (node == nullptr)
+      return "";
     for (pw::Node* child : node->getChildren()) {
-      if (const auto* label = dynamic_cast<const pw::Label*>(child)) return label->getString();
+      if (const auto* label = dynamic_cast<const pw::Label*>(child))
+        return label->getString();
     }
     return "";
   }
@@ -64,7 +67,8 @@ class SceneBermain04Test : public testing::Test {
   [[nodiscard]] std::string scoreText() const { return panelText("PanelSkor.png"); }
   [[nodiscard]] size_t countHost(const std::string& method) const {
     size_t n = 0;
-    for (const auto& call : harness.host().getCalls()) n += call.method == method ? 1 : 0;
+    for (const auto& call : harness.host().getCalls())
+      n += call.method == method ? 1 : 0;
     return n;
   }
   [[nodiscard]] pw::Vec2 busOnScreen() const { return GameHarness::getWorldPosition(game()->getBus()); }
@@ -80,7 +84,8 @@ TEST_F(SceneBermain04Test, OpeningHidesTheBannerPlaysTheTitleAndIgnoresStartAndB
   EXPECT_EQ(harness.countAudio("playEffect sfx/voices_id/title_bermain_kav_rolin.ogg loop=0"), 1u);
   EXPECT_TRUE(game()->isFrozen());
   // The help lies over the dimmed map; the start button waits in the middle.
-  for (const char* help : {"HelpAntarPenumpang.png", "HelpPanah.png", "HelpTurbo.png", "IkonPenumpangD2.png"}) {
+  for (const char* help :
+       {"HelpAntarPenumpang.png", "HelpPanah.png", "HelpTurbo.png", "IkonPenumpangD2.png"}) {
     EXPECT_NE(harness.findByFrameName(help), nullptr) << help;
   }
   harness.stepSeconds(1.5);
@@ -121,23 +126,23 @@ TEST_F(SceneBermain04Test, HelpLoopsNudgeTheirPicturesInTurn) {
     pw::Vec2 turbo;
   };
   const Row rows[] = {
-      {6, {-2, 2}, {0, 0}, {0, 0}},      // 0.1 s: half the first nudge
-      {12, {-4, 4}, {0, 0}, {0, 0}},     // 0.2 s
-      {18, {-2, 2}, {0, 0}, {0, 0}},     // 0.3 s: on its way back
-      {36, {-4, 4}, {0, 0}, {0, 0}},     // 0.6 s: the third nudge out
-      {66, {-2, 2}, {0, 0}, {0, 0}},     // 1.1 s: the third
-      {72, {0, 0}, {0, 0}, {0, 0}},      // 1.2 s: home after six; the joystick help's wait is over
-      {78, {0, 0}, {-2, -2}, {0, 0}},    // 1.3 s
-      {84, {0, 0}, {-4, -4}, {0, 0}},    // 1.4 s: the passenger help rests to 3.6 s
-      {126, {0, 0}, {-2, -2}, {0, 0}},   // 2.1 s: the joystick help's third
-      {132, {0, 0}, {-4, -4}, {0, 0}},   // 2.2 s
-      {144, {0, 0}, {0, 0}, {0, 0}},     // 2.4 s: it rests; the turbo help starts
-      {150, {0, 0}, {0, 0}, {2, -2}},    // 2.5 s
-      {156, {0, 0}, {0, 0}, {4, -4}},    // 2.6 s
-      {171, {0, 0}, {0, 0}, {1, -1}},    // 2.85 s: its second
-      {216, {0, 0}, {0, 0}, {0, 0}},     // 3.6 s: all home, the cycle starts again
-      {222, {-2, 2}, {0, 0}, {0, 0}},    // 3.7 s
-      {294, {0, 0}, {-2, -2}, {0, 0}},   // 4.9 s: 3.6 + 1.3
+      {6, {-2, 2}, {0, 0}, {0, 0}},     // 0.1 s: half the first nudge
+      {12, {-4, 4}, {0, 0}, {0, 0}},    // 0.2 s
+      {18, {-2, 2}, {0, 0}, {0, 0}},    // 0.3 s: on its way back
+      {36, {-4, 4}, {0, 0}, {0, 0}},    // 0.6 s: the third nudge out
+      {66, {-2, 2}, {0, 0}, {0, 0}},    // 1.1 s: the third
+      {72, {0, 0}, {0, 0}, {0, 0}},     // 1.2 s: home after six; the joystick help's wait is over
+      {78, {0, 0}, {-2, -2}, {0, 0}},   // 1.3 s
+      {84, {0, 0}, {-4, -4}, {0, 0}},   // 1.4 s: the passenger help rests to 3.6 s
+      {126, {0, 0}, {-2, -2}, {0, 0}},  // 2.1 s: the joystick help's third
+      {132, {0, 0}, {-4, -4}, {0, 0}},  // 2.2 s
+      {144, {0, 0}, {0, 0}, {0, 0}},    // 2.4 s: it rests; the turbo help starts
+      {150, {0, 0}, {0, 0}, {2, -2}},   // 2.5 s
+      {156, {0, 0}, {0, 0}, {4, -4}},   // 2.6 s
+      {171, {0, 0}, {0, 0}, {1, -1}},   // 2.85 s: its second
+      {216, {0, 0}, {0, 0}, {0, 0}},    // 3.6 s: all home, the cycle starts again
+      {222, {-2, 2}, {0, 0}, {0, 0}},   // 3.7 s
+      {294, {0, 0}, {-2, -2}, {0, 0}},  // 4.9 s: 3.6 + 1.3
   };
   int now = 1;
   for (const Row& row : rows) {
@@ -211,7 +216,8 @@ TEST_F(SceneBermain04Test, StartClearsTheHelpStartsTheClockAndTheFirstPassengerC
 
 TEST(SceneBermain04StarsTest, ModulesTwoToFourShareOneStarRule) {
   const std::pair<int, int> cases[] = {{0, 0}, {10, 1}, {49, 1}, {50, 2}, {129, 2}, {130, 3}, {400, 3}};
-  for (const auto& [score, stars] : cases) EXPECT_EQ(SceneBermain04::getStars(score), stars) << score;
+  for (const auto& [score, stars] : cases)
+    EXPECT_EQ(SceneBermain04::getStars(score), stars) << score;
 }
 
 // Every road of the design's table, from both ends, by the keys (arrows and WASD in turn); every missing
@@ -239,7 +245,8 @@ TEST_F(SceneBermain04Test, EveryRoadDrivesToItsNeighbourAndNoRoadDoesNothing) {
         EXPECT_EQ(harness.countAudio(kEngine), engines) << at << " dir " << d;
         continue;
       }
-      if (driven.count({at, next}) != 0) continue;  // driven both ways already
+      if (driven.count({at, next}) != 0)
+        continue;  // driven both ways already
       driven.insert({at, next});
       driven.insert({next, at});
       ASSERT_TRUE(driver.waitUntilCanMove());
@@ -255,12 +262,15 @@ TEST_F(SceneBermain04Test, EveryRoadDrivesToItsNeighbourAndNoRoadDoesNothing) {
       EXPECT_EQ(game()->getBus()->getPosition(), (pw::Vec2{wp.x, wp.y})) << at << " -> " << next;
       float slide = 0.0f;
       for (const auto& s : kDesignSlides) {
-        if (s.from == at && s.to == next) slide = s.shift + s.perRx * rx;
+        if (s.from == at && s.to == next)
+          slide = s.shift + s.perRx * rx;
       }
       EXPECT_NEAR(game()->getMap()->getPositionX() - mapBefore.x, slide, 1e-3f) << at << " -> " << next;
       EXPECT_EQ(game()->getMap()->getPositionY(), mapBefore.y);
-      if (!explored[static_cast<size_t>(next)]) explore(next);
-      if (HasFatalFailure()) return;
+      if (!explored[static_cast<size_t>(next)])
+        explore(next);
+      if (HasFatalFailure())
+        return;
       // And back the same road.
       const int back = d == 1 ? 2 : d == 2 ? 1 : d == 3 ? 4 : 3;
       ASSERT_EQ(game()->getWaypoint(), next);
@@ -269,12 +279,14 @@ TEST_F(SceneBermain04Test, EveryRoadDrivesToItsNeighbourAndNoRoadDoesNothing) {
       ASSERT_EQ(game()->getWaypoint(), at);
       EXPECT_NEAR(game()->getMap()->getPositionX(), mapBefore.x, 1e-3f) << "back " << next << " -> " << at;
       // Keep the turbo going: the tour is long.
-      if (game()->isTurboReady()) driver.pressKey(pw::KeyCode::T);
+      if (game()->isTurboReady())
+        driver.pressKey(pw::KeyCode::T);
     }
   };
   explore(0);
   ASSERT_FALSE(HasFatalFailure());
-  for (size_t i = 0; i < explored.size(); ++i) EXPECT_TRUE(explored[i]) << i;
+  for (size_t i = 0; i < explored.size(); ++i)
+    EXPECT_TRUE(explored[i]) << i;
   // 24 roads, each driven there and back once.
   EXPECT_EQ(roads, 24);
   EXPECT_EQ(driven.size(), 48u);

@@ -1,6 +1,6 @@
 #pragma once
 // The bus trip's layout, times and tables, shared by its two source files
-// (the board in scene_bermain04.cpp, the driving in scene_bermain04_jalan.cpp).
+// (the board in scene_bermain04.cpp, the driving in bermain04_jalan.cpp).
 
 #include "play/scene_bermain04.hpp"
 
@@ -121,7 +121,8 @@ struct SceneBermain04::Layout {
   static constexpr StarBand kStarBands[] = {{130, 3}, {50, 2}, {1, 1}};
 
   // Bus views inside the holder, all standing at one point.
-  static constexpr const char* kBusViews[4] = {"BisKanan.png", "BisKiri.png", "BisBelakang.png", "BisDepan.png"};
+  static constexpr const char* kBusViews[4] = {"BisKanan.png", "BisKiri.png", "BisBelakang.png",
+                                               "BisDepan.png"};
   static constexpr pw::Vec2 kViewInHolder{43.5f, 3.15f};
   static constexpr int kBusZ = 2;
   static constexpr int kWaitingZ = 1;

@@ -10,7 +10,7 @@
 #include "engine/render/sprite.hpp"
 #include "play/bus_map.hpp"
 #include "play/scene_bermain04.hpp"
-#include "play/scene_bermain04_layout.hpp"
+#include "play/bermain04_layout.hpp"
 #include "services/tirvo_audio.hpp"
 #include "services/tirvo_res.hpp"
 
@@ -114,8 +114,9 @@ void SceneBermain04::jalan() {
   const float seconds = kavrolin::bus::stepSeconds(from, road.to, _speed);
   _waypoint = road.to;
   if (_bus != nullptr) {
-    _bus->runAction(Sequence::create(pw::MoveTo::create(seconds, _waypointPositions[static_cast<size_t>(road.to)]),
-                                     CallFunc::create([this] { bJalanF(); })));
+    _bus->runAction(
+        Sequence::create(pw::MoveTo::create(seconds, _waypointPositions[static_cast<size_t>(road.to)]),
+                         CallFunc::create([this] { bJalanF(); })));
   } else {
     runAfter(seconds, [this] { bJalanF(); });
   }
@@ -247,8 +248,7 @@ void SceneBermain04::cekAdaPenumpangTurun() {
     return;
   }
   const int s = _waypoint;
-  const pw::Vec2 scorePanel =
-      _panelSkor != nullptr ? _panelSkor->getPosition() : inFrame(678.0f, 732.0f);
+  const pw::Vec2 scorePanel = _panelSkor != nullptr ? _panelSkor->getPosition() : inFrame(678.0f, 732.0f);
   for (int i = 3 * s; i < 3 * s + 3; ++i) {
     pw::Node* icon = getChildByTag(i);
     if (icon == nullptr) {
@@ -269,13 +269,13 @@ void SceneBermain04::cekAdaPenumpangTurun() {
     points->setLocalZOrder(Layout::kPointsZ);
     points->setVisible(false);
     addChild(points, Layout::kPointsZ);
-    points->runAction(Sequence::create(
-        DelayTime::create(t), pw::Show::create(),
-        pw::JumpTo::create(Layout::kPointsJumpSeconds, scorePanel, Layout::kPointsHeight, 1),
-        CallFunc::create([this] {
-          sBintang();
-          updateSkor();
-        }),
-        pw::RemoveSelf::create()));
+    points->runAction(
+        Sequence::create(DelayTime::create(t), pw::Show::create(),
+                         pw::JumpTo::create(Layout::kPointsJumpSeconds, scorePanel, Layout::kPointsHeight, 1),
+                         CallFunc::create([this] {
+                           sBintang();
+                           updateSkor();
+                         }),
+                         pw::RemoveSelf::create()));
   }
 }
