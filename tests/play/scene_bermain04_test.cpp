@@ -18,6 +18,7 @@
 #include "engine/core/scene.hpp"
 #include "engine/render/label.hpp"
 #include "engine/render/layer_color.hpp"
+#include "engine/render/particle_system.hpp"
 #include "engine/render/progress_timer.hpp"
 #include "engine/render/sprite.hpp"
 #include "platform/recording_host.hpp"
@@ -308,11 +309,30 @@ TEST_F(SceneBermain04Test, AStepLastsItsDistanceTimesTheSpeedFactorFixedWhenItSt
     pw::Director::getInstance()->handleKey(BusDriver::keyOf(direction), false);
     return ticks;
   };
+  // The bursts the map holds: smoke or fire, where each stands.
+  auto bursts = [&] {
+    std::vector<pw::ParticleSystem*> found;
+    for (pw::Node* child : game()->getMap()->getChildren()) {
+      if (auto* p = dynamic_cast<pw::ParticleSystem*>(child)) found.push_back(p);
+    }
+    return found;
+  };
   // The key acts in the input of the first tick; the move steps from the next, so the arrival comes on
   // tick 1 + ceil(seconds * 60).
   EXPECT_EQ(arrivalTicks(1), 1 + 45);  // 0 -> 8: 44.4 ticks
+  // Smoke behind the bus where it started, 0.2 s of it at speed 200.5, over the bus (z 3), gone when done.
+  ASSERT_EQ(bursts().size(), 1u);
+  EXPECT_NE(dynamic_cast<pw::ParticleSmoke*>(bursts()[0]), nullptr);
+  EXPECT_EQ(bursts()[0]->getPosition(), (pw::Vec2{348.0f, 635.0f}));
+  EXPECT_EQ(bursts()[0]->getDuration(), 0.2f);
+  EXPECT_EQ(bursts()[0]->getSpeed(), 200.5f);
+  EXPECT_EQ(bursts()[0]->getLocalZOrder(), 3);
+  EXPECT_TRUE(bursts()[0]->isAutoRemoveOnFinish());
   ASSERT_TRUE(driver.driveTo(12));
   EXPECT_EQ(arrivalTicks(1), 1 + 101);  // 12 -> 3: 100.2 ticks
+  for (pw::ParticleSystem* p : bursts()) {
+    EXPECT_NE(p->getPosition(), (pw::Vec2{750.0f, 468.0f})) << "the road 12 -> 3 leaves no burst";
+  }
   // The turbo after its 10 s charge.
   ASSERT_TRUE(harness.stepUntil([&] { return game()->isTurboReady(); }, 12.0));
   ASSERT_TRUE(driver.driveTo(0));
@@ -320,6 +340,11 @@ TEST_F(SceneBermain04Test, AStepLastsItsDistanceTimesTheSpeedFactorFixedWhenItSt
   EXPECT_TRUE(game()->isTurboActive());
   EXPECT_EQ(game()->getSpeedFactor(), SceneBermain04::kSpeedTurbo);
   EXPECT_EQ(arrivalTicks(1), 1 + 23);  // 22.2 ticks
+  bool fire = false;
+  for (pw::ParticleSystem* p : bursts()) {
+    fire = fire || (dynamic_cast<pw::ParticleFire*>(p) != nullptr && p->getPosition() == pw::Vec2{348.0f, 635.0f});
+  }
+  EXPECT_TRUE(fire) << "a step started in the turbo leaves fire";
   ASSERT_TRUE(driver.driveTo(12));
   EXPECT_EQ(arrivalTicks(1), 1 + 51);  // 50.1 ticks
 }
