@@ -5,6 +5,7 @@
 #include "app/screen_registry.hpp"
 #include "play/scene_bermain01.hpp"
 #include "play/scene_bermain02.hpp"
+#include "play/scene_bermain03.hpp"
 #include "play/scene_bermain04.hpp"
 #include "scenes/scene_bye.hpp"
 #include "scenes/scene_exit.hpp"
@@ -32,6 +33,7 @@ constexpr ScreenMaker kGameScreens[] = {
     {ScreenId::Result, &SceneResult::scene},
     {ScreenId::Bermain01, &SceneBermain01::scene},
     {ScreenId::Bermain02, &SceneBermain02::scene},
+    {ScreenId::Bermain03, &SceneBermain03::scene},
     {ScreenId::Bermain04, &SceneBermain04::scene},
 };
 // clang-format on

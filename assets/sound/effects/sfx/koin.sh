@@ -1,4 +1,4 @@
-# Points land on the score: a bright coin "ting-ting" (B5 then E6), each ringing out quickly, 0.4 s.
-sox -n -r 44100 -c 1 a.wav synth 0.1 sine 988 sine mix 1976 fade h 0.002 0.1 0.09
-sox -n -r 44100 -c 1 b.wav synth 0.3 sine 1319 sine mix 2638 fade h 0.002 0.3 0.29
-sox a.wav b.wav "$1"
+# A star taken on the road: a bright coin ding, B5 then E6, 0.35 s.
+sox -n -r 44100 -c 1 one.wav synth 0.08 pluck %14 sine mix %26 fade q 0.002 0.08 0.01
+sox -n -r 44100 -c 1 two.wav synth 0.27 pluck %19 sine mix %31 fade q 0.002 0.27 0.22
+sox one.wav two.wav "$1"
