@@ -114,11 +114,6 @@ struct SceneBermain04::Layout {
   static constexpr float kRingSeconds = 0.2f;
   static constexpr float kTimeUpSeconds = 1.0f;
 
-  struct StarBand {
-    int leastScore;
-    int stars;
-  };
-  static constexpr StarBand kStarBands[] = {{130, 3}, {50, 2}, {1, 1}};
 
   // Bus views inside the holder, all standing at one point.
   static constexpr const char* kBusViews[4] = {"BisKanan.png", "BisKiri.png", "BisBelakang.png",

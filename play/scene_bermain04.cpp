@@ -12,6 +12,7 @@
 #include "engine/render/sprite.hpp"
 #include "platform/tirvo_ads.hpp"
 #include "play/bus_map.hpp"
+#include "play/star_rule.hpp"
 #include "play/bermain04_layout.hpp"
 #include "services/global_var.hpp"
 #include "services/tirvo_audio.hpp"
@@ -471,14 +472,7 @@ void SceneBermain04::updateSkor() {
   }
 }
 
-int SceneBermain04::getStars(int score) {
-  for (const auto& band : Layout::kStarBands) {
-    if (score >= band.leastScore) {
-      return band.stars;
-    }
-  }
-  return 0;
-}
+int SceneBermain04::getStars(int score) { return kavrolin::starsForScore(score); }
 
 void SceneBermain04::afterClosing() {
   if (_closed) {
