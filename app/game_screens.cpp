@@ -8,6 +8,7 @@
 #include "play/scene_bermain01.hpp"
 #include "play/scene_bermain02.hpp"
 #include "play/scene_bermain03.hpp"
+#include "play/scene_bermain04.hpp"
 #include "scenes/scene_bye.hpp"
 #include "scenes/scene_exit.hpp"
 #include "scenes/scene_menu.hpp"
@@ -39,6 +40,7 @@ constexpr ScreenMaker kGameScreens[] = {
     {ScreenId::Bermain03, &SceneBermain03::scene},
     {ScreenId::BelajarMobil, &SceneBelajarMobil::scene},
     {ScreenId::BelajarMotor, &SceneBelajarMotor::scene},
+    {ScreenId::Bermain04, &SceneBermain04::scene},
 };
 // clang-format on
 

@@ -39,7 +39,7 @@ constexpr BuiltCase kBuiltCases[] = {
     {ScreenId::Bermain01, "SceneBermain01", true},
     {ScreenId::Bermain02, "SceneBermain02", true},
     {ScreenId::Bermain03, "SceneBermain03", true},
-    {ScreenId::Bermain04, "SceneBermain04", false},
+    {ScreenId::Bermain04, "SceneBermain04", true},
     {ScreenId::BelajarMobil, "SceneBelajarMobil", true},
     {ScreenId::BelajarMotor, "SceneBelajarMotor", true},
     {ScreenId::More, "SceneMore", false},
@@ -160,7 +160,8 @@ INSTANTIATE_TEST_SUITE_P(
                    {ScreenId::Bermain02}},
         WayOutCase{"PilihBerkendara", ScreenId::PilihBermain, 0, "ButtonBerkendara1.png", 1.5, 2.0,
                    {ScreenId::Bermain03}},
-        WayOutCase{"PilihKavrolin", ScreenId::PilihBermain, 0, "ButtonKavrolin1.png", 1.5, 2.0, {}},
+        WayOutCase{"PilihKavrolin", ScreenId::PilihBermain, 0, "ButtonKavrolin1.png", 1.5, 2.0,
+                   {ScreenId::Bermain04}},
         WayOutCase{"SettingClose", ScreenId::Setting, 0, "ButtonClose1.png", 1.5, 1.5, {ScreenId::Menu}},
         WayOutCase{"SettingReport", ScreenId::Setting, 0, "ButtonRapor1.png", 1.5, 1.5, {ScreenId::Rapor}},
         WayOutCase{"RaporKembali", ScreenId::Rapor, 0, "ButtonKembali1.png", 1.5, 1.5, {ScreenId::Menu}},
@@ -178,13 +179,14 @@ INSTANTIATE_TEST_SUITE_P(
                    {ScreenId::Bermain02}},
         WayOutCase{
             "ResultAgainRide", ScreenId::Result, 3, "ButtonPlayAgain1.png", 1.0, 0.5, {ScreenId::Bermain03}},
-        WayOutCase{"ResultAgainNotBuilt", ScreenId::Result, 4, "ButtonPlayAgain1.png", 1.0, 0.5, {}},
+        WayOutCase{"ResultAgainBus", ScreenId::Result, 4, "ButtonPlayAgain1.png", 1.0, 0.5, {ScreenId::Bermain04}},
         WayOutCase{
             "SortingBack", ScreenId::Bermain01, 0, "ButtonKembali1.png", 3.0, 2.0, {ScreenId::PilihBermain}},
         WayOutCase{
             "MemoryBack", ScreenId::Bermain02, 0, "ButtonKembali1.png", 2.0, 0.5, {ScreenId::PilihBermain}},
         WayOutCase{
-            "RideBack", ScreenId::Bermain03, 0, "ButtonKembali1.png", 2.0, 0.5, {ScreenId::PilihBermain}}),
+            "RideBack", ScreenId::Bermain03, 0, "ButtonKembali1.png", 2.0, 0.5, {ScreenId::PilihBermain}},
+        WayOutCase{"BusBack", ScreenId::Bermain04, 0, "ButtonKembali1.png", 2.0, 0.5, {ScreenId::PilihBermain}}),
     [](const testing::TestParamInfo<WayOutCase>& p) { return std::string(p.param.label); });
 
 }  // namespace
