@@ -68,10 +68,7 @@ void resetGameState() {
   GlobalVar::resultsGame = 0;
   GlobalVar::resultsScore = 0;
   GlobalVar::resultsStar = 0;
-  TirvoInternalAds::shouldShowExitAds = true;
-  TirvoInternalAds::isShowingExitAds = false;
-  TirvoInternalAds::_packageName.clear();
-  TirvoInternalAds::_platform.clear();
+  TirvoInternalAds::resetState();
   TirvoRes::mode = 1;
   TirvoAudio::targetVolume = 1.0f;
   TirvoAudio::volumeNow = 1.0f;
@@ -137,6 +134,8 @@ GameHarness::GameHarness(HarnessOptions options)
 }
 
 GameHarness::~GameHarness() {
+  // The retry timer and the feed's transfers end with the game.
+  TirvoInternalAds::resetState();
   pw::Director::resetInstance();
   pw::SpriteFrameCache::getInstance().removeSpriteFrames();
   pw::TextureCache::getInstance().removeAllTextures();
