@@ -3,6 +3,7 @@
 #include "app/scene_loading.hpp"
 #include "app/scene_splash.hpp"
 #include "app/screen_registry.hpp"
+#include "platform/promo_screens.hpp"
 #include "play/scene_bermain01.hpp"
 #include "play/scene_bermain02.hpp"
 #include "scenes/scene_bye.hpp"
@@ -44,8 +45,24 @@ constexpr bool eachScreenOnce() {
 }
 static_assert(eachScreenOnce(), "kGameScreens lists each screen once");
 
+// The promotion panels' three destinations, by the registry's ids.
+pw::RefPtr<pw::Scene> makePromoDestination(PromoScreen screen) {
+  switch (screen) {
+    case PromoScreen::MoreApps:
+      return makeScreen(ScreenId::More);
+    case PromoScreen::Store:
+      return makeScreen(ScreenId::TokoTirvo);
+    case PromoScreen::Farewell:
+      return makeScreen(ScreenId::Bye);
+  }
+  return nullptr;
+}
+
 }  // namespace
 
-void installGameScreens() { installScreens(kGameScreens); }
+void installGameScreens() {
+  installScreens(kGameScreens);
+  setPromoScreenMaker(&makePromoDestination);
+}
 
 }  // namespace kavrolin
