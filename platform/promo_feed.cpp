@@ -75,9 +75,7 @@ bool clickableOf(const rapidjson::Value* value) {
   return true;
 }
 
-int kindOf(std::string_view name) {
-  return name.substr(0, 4) == "exit" ? kUnitExit : kUnitIcon;
-}
+int kindOf(std::string_view name) { return name.substr(0, 4) == "exit" ? kUnitExit : kUnitIcon; }
 
 }  // namespace
 

@@ -61,7 +61,8 @@ std::string unitAddress(const char* path, int id) {
   if (server.empty()) {
     return {};
   }
-  return server + path + std::to_string(id) + "/" + pathSegment(TirvoInternalAds::_packageName) + "/" + kPlatform;
+  return server + path + std::to_string(id) + "/" + pathSegment(TirvoInternalAds::_packageName) + "/" +
+         kPlatform;
 }
 
 // The timer's thread may still be posting while the program's statics go
@@ -79,7 +80,8 @@ void TirvoInternalAds::init() {
   _packageName = GlobalVar::jniGetPackageName();
   _platform = kPlatform;
   const std::string server = getServerAddress();
-  _requestURL = server.empty() ? std::string() : server + kFeedPath + pathSegment(_packageName) + "/" + _platform;
+  _requestURL =
+      server.empty() ? std::string() : server + kFeedPath + pathSegment(_packageName) + "/" + _platform;
   // Every run starts without a cached feed or unit picture.
   const std::string cache = cacheFolder();
   if (pw::FileUtils::isDirectoryExist(cache) && !pw::FileUtils::removeDirectory(cache)) {
@@ -101,7 +103,8 @@ void TirvoInternalAds::downloadFailScheduler(std::function<void()> task, int int
   }();
   (void)stopAtExit;
   stopRetryTimer();
-  _state.retryTimer = std::make_unique<kavrolin::RetryTimer>(std::move(task), std::chrono::milliseconds(interval));
+  _state.retryTimer =
+      std::make_unique<kavrolin::RetryTimer>(std::move(task), std::chrono::milliseconds(interval));
 }
 
 void TirvoInternalAds::stopRetryTimer() {
@@ -138,9 +141,13 @@ void TirvoInternalAds::startTransfer(const std::string& url, const std::string& 
   held = std::make_unique<pw::Downloader>(pw::NetworkTimeouts{}, maxBytes);
   (void)held->createDownloadFileTask(url, path, identifier);
   _isDownloading[static_cast<size_t>(slot)] = true;
-  held->onFileTaskSuccess = [slot, onSuccess = std::move(onSuccess)](const pw::DownloadTask&) { onSuccess(slot); };
-  held->onTaskError = [slot, onFailure = std::move(onFailure)](const pw::DownloadTask&, pw::DownloadError error,
-                                                               const std::string&) { onFailure(slot, error); };
+  held->onFileTaskSuccess = [slot, onSuccess = std::move(onSuccess)](const pw::DownloadTask&) {
+    onSuccess(slot);
+  };
+  held->onTaskError = [slot, onFailure = std::move(onFailure)](const pw::DownloadTask&,
+                                                               pw::DownloadError error, const std::string&) {
+    onFailure(slot, error);
+  };
 }
 
 void TirvoInternalAds::downloadAds() {
@@ -190,16 +197,17 @@ void TirvoInternalAds::parseAds() {
     pw::logWarning("TirvoInternalAds: the promotion feed is %s; nothing changes", error.c_str());
     return;
   }
-  for (auto [text, member] : {std::pair{&feed->titleID, &_titleID}, std::pair{&feed->titleEN, &_titleEN},
-                              std::pair{&feed->descriptionID, &_descriptionID},
-                              std::pair{&feed->descriptionEN, &_descriptionEN}}) {
+  for (auto [text, member] :
+       {std::pair{&feed->titleID, &_titleID}, std::pair{&feed->titleEN, &_titleEN},
+        std::pair{&feed->descriptionID, &_descriptionID}, std::pair{&feed->descriptionEN, &_descriptionEN}}) {
     if (*text) {
       *member = **text;
     }
   }
   if (feed->droppedUnits > 0 || feed->refusedPictures > 0) {
     pw::logWarning(
-        "TirvoInternalAds: the promotion feed has %d unit(s) without a whole-number id_unit (left out) and %d "
+        "TirvoInternalAds: the promotion feed has %d unit(s) without a whole-number id_unit (left out) and "
+        "%d "
         "picture address(es) that are not http or https (not fetched)",
         feed->droppedUnits, feed->refusedPictures);
   }

@@ -47,13 +47,13 @@ int exitUnit() { return GlobalVar::language == 1 ? kExitUnitEnglish : kExitUnitI
 
 }  // namespace
 
-void TirvoInternalAds::showExitAds(pw::Node* layer, pw::MenuCallback closeCallback, const std::string& panelPicture,
-                                   const std::string& closePicture) {
+void TirvoInternalAds::showExitAds(pw::Node* layer, pw::MenuCallback closeCallback,
+                                   const std::string& panelPicture, const std::string& closePicture) {
   showExitAds(layer, std::move(closeCallback), TirvoRes::createSprite(panelPicture), closePicture);
 }
 
-void TirvoInternalAds::showExitAds(pw::Node* layer, pw::MenuCallback closeCallback, pw::RefPtr<pw::Sprite> panel,
-                                   const std::string& closePicture) {
+void TirvoInternalAds::showExitAds(pw::Node* layer, pw::MenuCallback closeCallback,
+                                   pw::RefPtr<pw::Sprite> panel, const std::string& closePicture) {
   if (layer == nullptr) {
     return;
   }
@@ -70,7 +70,8 @@ void TirvoInternalAds::showExitAds(pw::Node* layer, pw::MenuCallback closeCallba
   overlay->setName(kLayerExit);
   layer->addChild(overlay, Panel::kOverlayZ);
 
-  if (pw::RefPtr<pw::LayerColor> dimmer = pw::LayerColor::create(pw::Color4B{0, 0, 0, 255}, win.width, win.height)) {
+  if (pw::RefPtr<pw::LayerColor> dimmer =
+          pw::LayerColor::create(pw::Color4B{0, 0, 0, 255}, win.width, win.height)) {
     dimmer->setOpacity(0);
     dimmer->setTag(Panel::kDimmerTag);
     dimmer->runAction(pw::FadeTo::create(Panel::kDimSeconds, Panel::kDimmed));
@@ -106,7 +107,8 @@ void TirvoInternalAds::showExitAds(pw::Node* layer, pw::MenuCallback closeCallba
   };
   const std::string unitPicture = getAdImagePath(unit);
   Button buttons[] = {
-      {TirvoRes::createButton(unitPicture.c_str(), [unit](pw::Ref*) { openAd(unit); }, 0, 1),
+      {TirvoRes::createButton(
+           unitPicture.c_str(), [unit](pw::Ref*) { openAd(unit); }, 0, 1),
        {middle, Panel::kUnitY}},
       {TirvoRes::createButton(closePicture.c_str(), std::move(closeCallback)),
        {middle + Panel::kSize.width * 0.5f - Panel::kCloseInset,
@@ -126,7 +128,8 @@ void TirvoInternalAds::showExitAds(pw::Node* layer, pw::MenuCallback closeCallba
            },
            0, 1),
        {middle - Panel::kButtonsApart, Panel::kButtonsY}},
-      {TirvoRes::createButton(kInstallButton, [unit](pw::Ref*) { openAd(unit); }, 0, 1),
+      {TirvoRes::createButton(
+           kInstallButton, [unit](pw::Ref*) { openAd(unit); }, 0, 1),
        {middle + Panel::kButtonsApart, Panel::kButtonsY}},
   };
   if (buttons[1].item) {
@@ -180,5 +183,6 @@ void TirvoInternalAds::hideExitAds(pw::Node* layer) {
       child->runAction(pw::MoveBy::create(Panel::kLeaveSeconds, {0.0f, Panel::kDrop}));
     }
   }
-  overlay->runAction(pw::Sequence::create(pw::DelayTime::create(Panel::kLeaveSeconds), pw::RemoveSelf::create()));
+  overlay->runAction(
+      pw::Sequence::create(pw::DelayTime::create(Panel::kLeaveSeconds), pw::RemoveSelf::create()));
 }

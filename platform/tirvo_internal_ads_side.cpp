@@ -38,7 +38,8 @@ struct Strip {
 };
 
 constexpr const char* kTab = "internal/PanelMoreGames.png";
-constexpr const char* kIconMore[] = {"internal/IconMore1.png", "internal/IconMore2.png", "internal/IconMore3.png"};
+constexpr const char* kIconMore[] = {"internal/IconMore1.png", "internal/IconMore2.png",
+                                     "internal/IconMore3.png"};
 constexpr pw::Vec2 kIconMoreOffset{-2.0f, 23.0f};
 constexpr const char* kAdMark = "internal/AdColor.png";
 constexpr const char* kFrame = "internal/PanelIconAds.png";
@@ -53,11 +54,11 @@ constexpr pw::Vec2 kStoreFrontOffset{0.0f, -25.0f};
 struct StoreItem {
   const char* firstLook;
   float rotation;
-  float wiggle;       // first turn of the wiggle; the turns alternate
-  float leadIn;       // wait before growing
-  float afterGrow;    // wait between growing and the wiggle
-  float afterWiggle;  // wait between the wiggle and shrinking
-  float afterShrink;  // wait between shrinking and the swap
+  float wiggle;               // first turn of the wiggle; the turns alternate
+  float leadIn;               // wait before growing
+  float afterGrow;            // wait between growing and the wiggle
+  float afterWiggle;          // wait between the wiggle and shrinking
+  float afterShrink;          // wait between shrinking and the swap
   const char* tagOnePicture;  // loaded when the tag is 1 (then tag 2)
   const char* otherPicture;   // loaded otherwise (then tag 1)
 };
@@ -104,7 +105,8 @@ void decorateTab(pw::MenuItemSprite* tab) {
   }
   if (pw::RefPtr<pw::Sprite> mark = pw::Sprite::create(kAdMark)) {
     mark->setScale(0.65f);
-    GlobalVar::addChildNodeToButton(mark.get(), tab, false, 22.0f - size.width * 0.5f, size.height * 0.5f - 20.0f);
+    GlobalVar::addChildNodeToButton(mark.get(), tab, false, 22.0f - size.width * 0.5f,
+                                    size.height * 0.5f - 20.0f);
   }
 }
 
@@ -143,8 +145,8 @@ void decorateStore(pw::MenuItemSprite* store) {
   }
   if (pw::RefPtr<pw::Sprite> front = pw::Sprite::create(kStoreFront[GlobalVar::language == 1 ? 1 : 0])) {
     GlobalVar::addChildNodeToButton(front.get(), store, false, kStoreFrontOffset.x, kStoreFrontOffset.y);
-    front->runAction(pw::RepeatForever::create(
-        pw::Sequence::create(pw::ScaleTo::create(kPulseStep, kPulseScale), pw::ScaleTo::create(kPulseStep, 1.0f))));
+    front->runAction(pw::RepeatForever::create(pw::Sequence::create(
+        pw::ScaleTo::create(kPulseStep, kPulseScale), pw::ScaleTo::create(kPulseStep, 1.0f))));
   }
   if (pw::RefPtr<pw::Sprite> mark = pw::Sprite::create(kAdMark)) {
     mark->setScale(0.5f);
@@ -199,8 +201,7 @@ void TirvoInternalAds::addSideAds(pw::Node* layer, const pw::Vec2& storePosition
 
   pw::Node* layerNode = layer;
   pw::RefPtr<pw::MenuItemSprite> tab = TirvoRes::createButton(
-      kTab,
-      [layerNode](pw::Ref*) { leaveFor(layerNode, kavrolin::PromoScreen::MoreApps, 0.25f, false); },
+      kTab, [layerNode](pw::Ref*) { leaveFor(layerNode, kavrolin::PromoScreen::MoreApps, 0.25f, false); },
       Strip::kTopLeft, 1);
   float tabY = winH;
   float tabHeight = 0.0f;
@@ -216,7 +217,8 @@ void TirvoInternalAds::addSideAds(pw::Node* layer, const pw::Vec2& storePosition
   }
 
   pw::RefPtr<pw::MenuItemSprite> store = TirvoRes::createButton(
-      kStore, [layerNode](pw::Ref*) { leaveFor(layerNode, kavrolin::PromoScreen::Store, 0.25f, false); }, 0, 1);
+      kStore, [layerNode](pw::Ref*) { leaveFor(layerNode, kavrolin::PromoScreen::Store, 0.25f, false); }, 0,
+      1);
   if (store) {
     store->setPosition(storePosition - panel->getPosition());
     store->setScale(0.0f);
@@ -236,7 +238,8 @@ void TirvoInternalAds::addSideAds(pw::Node* layer, const pw::Vec2& storePosition
   const float gap = (winH - Strip::kBottomMargin - tabHeight - count * frameHeight) / (count + 1.0f);
   for (size_t i = 0; i < icons.size(); ++i) {
     const int id = icons[i];
-    pw::RefPtr<pw::MenuItemSprite> icon = TirvoRes::createButton(kFrame, [id](pw::Ref*) { openAd(id); }, 0, 1);
+    pw::RefPtr<pw::MenuItemSprite> icon = TirvoRes::createButton(
+        kFrame, [id](pw::Ref*) { openAd(id); }, 0, 1);
     if (!icon) {
       continue;
     }

@@ -182,8 +182,8 @@ TEST_P(PromoBadFeed, LeavesTheGameRunningWithOneLogLineAndNoRetry) {
   // Nothing was written outside the cache folder.
   for (const auto& entry : fs::recursive_directory_iterator(harness.getWritablePath())) {
     const std::string path = entry.path().string();
-    EXPECT_TRUE(path.find("/internal") != std::string::npos || path.find("UserDefault") != std::string::npos ||
-                entry.is_directory())
+    EXPECT_TRUE(path.find("/internal") != std::string::npos ||
+                path.find("UserDefault") != std::string::npos || entry.is_directory())
         << path;
   }
   harness.stepTicks(10);
@@ -194,12 +194,13 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         BadFeed{"NotJson", "<html>gateway error</html>", {}, "the promotion feed is not JSON"},
         BadFeed{"Empty", "", {}, "the promotion feed is not JSON"},
-        BadFeed{"PathAndFractionIds",
-                R"({"ads":[{"id_unit":"../../../settings","name_unit":"icon","url_image":"{server}pictures/unit_icon_angka.png"},
+        BadFeed{
+            "PathAndFractionIds",
+            R"({"ads":[{"id_unit":"../../../settings","name_unit":"icon","url_image":"{server}pictures/unit_icon_angka.png"},
                            {"id_unit":2.5,"name_unit":"icon"},
                            {"id_unit":7,"name_unit":"icon_ok"}]})",
-                {7},
-                "2 unit(s) without a whole-number id_unit"},
+            {7},
+            "2 unit(s) without a whole-number id_unit"},
         BadFeed{"TenMegabytes", R"({"ads":[]})" + std::string(size_t{10} << 20, ' '), {}, "ads_request"}),
     [](const auto& param) { return std::string(param.param.name); });
 
@@ -210,7 +211,7 @@ TEST_F(PromoFeedFlow, TheLastUnitOfADoubledIdIsTheOneFound) {
   EXPECT_EQ(TirvoInternalAds::getAdIdxByID(4), 2);
   EXPECT_EQ(TirvoInternalAds::getAdIdxByID(8), 1);
   EXPECT_EQ(TirvoInternalAds::getAdIdxByID(77), 0);
-  EXPECT_TRUE(TirvoInternalAds::isAdClickable(4));   // the later unit decides
+  EXPECT_TRUE(TirvoInternalAds::isAdClickable(4));  // the later unit decides
   EXPECT_FALSE(TirvoInternalAds::isAdClickable(9));
   // A non-clickable unit opens nothing; a clickable one opens its click address in the browser.
   const fs::path opened = fs::path(harness.getWritablePath()) / "opened.txt";
@@ -246,7 +247,8 @@ TEST_F(PromoFeedFlow, APackageNameCannotChangeThePathsItIsPartOf) {
   TirvoInternalAds::init();
   EXPECT_EQ(TirvoInternalAds::_requestURL,
             server->getAddress() + "cross/v1/ads_request/..%2Fx%3Fy%3D1%2Fz/android");
-  EXPECT_EQ(TirvoInternalAds::getAdClickURL(3), server->getAddress() + "cross/v1/ads_click/3/..%2Fx%3Fy%3D1%2Fz/android");
+  EXPECT_EQ(TirvoInternalAds::getAdClickURL(3),
+            server->getAddress() + "cross/v1/ads_click/3/..%2Fx%3Fy%3D1%2Fz/android");
 }
 
 TEST(PromoFeedOffline, WithoutAServerNothingIsSentAndNoTimerRuns) {

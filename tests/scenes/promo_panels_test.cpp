@@ -312,14 +312,19 @@ TEST_P(PanelTest, TheStripAndThePanelKeepTheirTimeline) {
       {"icon 2 scale", [&] { return buttons[4]->getScale(); }},
       {"item A scale", [&] { return itemA->getScale(); }},
       {"item A rotation", [&] { return itemA->getRotation(); }},
-      {"item A swapped", [&] { return pictureOf(itemA) == "internal/store/menu/ItemBukuA.png" ? 1.0f : 0.0f; }},
+      {"item A swapped",
+       [&] { return pictureOf(itemA) == "internal/store/menu/ItemBukuA.png" ? 1.0f : 0.0f; }},
       {"item B scale", [&] { return itemB->getScale(); }},
       {"item B rotation", [&] { return itemB->getRotation(); }},
-      {"item B swapped", [&] { return pictureOf(itemB) == "internal/store/menu/ItemBukuB.png" ? 1.0f : 0.0f; }},
+      {"item B swapped",
+       [&] { return pictureOf(itemB) == "internal/store/menu/ItemBukuB.png" ? 1.0f : 0.0f; }},
       {"front scale", [&] { return front->getScale(); }},
-      {"icon-more frame", [&] { return static_cast<float>(pictureOf(iconMore).back() == 'g'
-                                                              ? pictureOf(iconMore)[pictureOf(iconMore).size() - 5] - '0'
-                                                              : 0); }},
+      {"icon-more frame",
+       [&] {
+         return static_cast<float>(pictureOf(iconMore).back() == 'g'
+                                       ? pictureOf(iconMore)[pictureOf(iconMore).size() - 5] - '0'
+                                       : 0);
+       }},
   };
   constexpr Moment kStrip[] = {
       {"background opacity", 0.15, 0, 1},   {"background opacity", 0.41, 155, 7},
@@ -342,7 +347,8 @@ TEST_P(PanelTest, TheStripAndThePanelKeepTheirTimeline) {
   };
   // Read in time order, whatever order the table lists the parts in.
   std::vector<Moment> strip(std::begin(kStrip), std::end(kStrip));
-  std::stable_sort(strip.begin(), strip.end(), [](const Moment& a, const Moment& b) { return a.seconds < b.seconds; });
+  std::stable_sort(strip.begin(), strip.end(),
+                   [](const Moment& a, const Moment& b) { return a.seconds < b.seconds; });
   for (const Moment& m : strip) {
     SCOPED_TRACE(std::string(m.what) + " at " + std::to_string(m.seconds));
     stepToSecond(built, m.seconds);
@@ -372,11 +378,13 @@ TEST_P(PanelTest, TheStripAndThePanelKeepTheirTimeline) {
       {"install y", [&] { return GameHarness::getWorldPosition(exitButton(3)).y; }},
   };
   constexpr Moment kPanel[] = {
-      {"dimmer opacity", 0.175, 62.5f, 7}, {"dimmer opacity", 0.35, 125, 7}, {"panel y", 0.15, 1152, 1},
-      {"panel y", 0.40, 384, 1},         {"panel x", 0.40, 0, 0.5f},       {"panel width", 0.40, 723, 1},
-      {"unit scale", 0.25, 0, 0.01f},    {"unit scale", 0.50, 1, 0.01f},   {"install scale", 0.50, 1, 0.01f},
-      {"unit y", 0.5, 434, 0.5f},        {"close x", 0.5, 336.5f, 0.5f},   {"close y", 0.5, 632.5f, 0.5f},
-      {"exit x", 0.5, -120, 0.5f},       {"install y", 0.5, 212, 0.5f},
+      {"dimmer opacity", 0.175, 62.5f, 7}, {"dimmer opacity", 0.35, 125, 7},
+      {"panel y", 0.15, 1152, 1},          {"panel y", 0.40, 384, 1},
+      {"panel x", 0.40, 0, 0.5f},          {"panel width", 0.40, 723, 1},
+      {"unit scale", 0.25, 0, 0.01f},      {"unit scale", 0.50, 1, 0.01f},
+      {"install scale", 0.50, 1, 0.01f},   {"unit y", 0.5, 434, 0.5f},
+      {"close x", 0.5, 336.5f, 0.5f},      {"close y", 0.5, 632.5f, 0.5f},
+      {"exit x", 0.5, -120, 0.5f},         {"install y", 0.5, 212, 0.5f},
   };
   std::vector<Moment> panelMoments(std::begin(kPanel), std::end(kPanel));
   std::stable_sort(panelMoments.begin(), panelMoments.end(),
@@ -410,8 +418,9 @@ TEST_P(PanelTest, Frames) {
   EXPECT_TRUE(harness.saveFrame((shots / ("menu_exit_panel_" + size + ".png")).string()));
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, PanelTest, testing::Values(1366.0f, 1024.0f),
-                         [](const auto& screen) { return "Width" + std::to_string(static_cast<int>(screen.param)); });
+INSTANTIATE_TEST_SUITE_P(Screens, PanelTest, testing::Values(1366.0f, 1024.0f), [](const auto& screen) {
+  return "Width" + std::to_string(static_cast<int>(screen.param));
+});
 
 }  // namespace
 }  // namespace kavrolin::test

@@ -55,13 +55,14 @@ struct PromoServer::Impl {
   httplib::Server server;
 };
 
-PromoServer::PromoServer(ServerOptions options) : _options(std::move(options)), _impl(std::make_unique<Impl>()) {
+PromoServer::PromoServer(ServerOptions options)
+    : _options(std::move(options)), _impl(std::make_unique<Impl>()) {
   httplib::Server& server = _impl->server;
   // One request per connection keeps stop() quick.
   server.set_keep_alive_max_count(1);
 
   server.Get(R"(/cross/v1/ads_request/([^/]+)/([^/]+))", [this](const httplib::Request& request,
-                                                                   httplib::Response& response) {
+                                                                httplib::Response& response) {
     {
       std::lock_guard lock(_mutex);
       ++_counts.feedRequests;
@@ -147,8 +148,9 @@ bool PromoServer::start() {
   if (_thread.joinable()) {
     return true;
   }
-  _port = _options.port == 0 ? _impl->server.bind_to_any_port(_options.host)
-                             : (_impl->server.bind_to_port(_options.host, _options.port) ? _options.port : -1);
+  _port = _options.port == 0
+              ? _impl->server.bind_to_any_port(_options.host)
+              : (_impl->server.bind_to_port(_options.host, _options.port) ? _options.port : -1);
   if (_port <= 0) {
     return false;
   }
@@ -161,8 +163,9 @@ bool PromoServer::start() {
 }
 
 bool PromoServer::run() {
-  _port = _options.port == 0 ? _impl->server.bind_to_any_port(_options.host)
-                             : (_impl->server.bind_to_port(_options.host, _options.port) ? _options.port : -1);
+  _port = _options.port == 0
+              ? _impl->server.bind_to_any_port(_options.host)
+              : (_impl->server.bind_to_port(_options.host, _options.port) ? _options.port : -1);
   if (_port <= 0) {
     return false;
   }
