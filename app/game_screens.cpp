@@ -20,11 +20,16 @@ namespace {
 // One line per built screen; a screen missing here is "not in the game yet"
 // for every button that leads to it.
 constexpr ScreenMaker kGameScreens[] = {
-    {ScreenId::Splash, &SceneSplash::scene},       {ScreenId::Loading, &SceneLoading::scene},
-    {ScreenId::Menu, &SceneMenu::scene},           {ScreenId::PilihBermain, &ScenePilihBermain::scene},
-    {ScreenId::Setting, &SceneSetting::scene},     {ScreenId::Rapor, &SceneRapor::scene},
-    {ScreenId::Exit, &SceneExit::scene},           {ScreenId::Bye, &SceneBye::scene},
-    {ScreenId::Result, &SceneResult::scene},       {ScreenId::Bermain01, &SceneBermain01::scene},
+    {ScreenId::Splash, &SceneSplash::scene},
+    {ScreenId::Loading, &SceneLoading::scene},
+    {ScreenId::Menu, &SceneMenu::scene},
+    {ScreenId::PilihBermain, &ScenePilihBermain::scene},
+    {ScreenId::Setting, &SceneSetting::scene},
+    {ScreenId::Rapor, &SceneRapor::scene},
+    {ScreenId::Exit, &SceneExit::scene},
+    {ScreenId::Bye, &SceneBye::scene},
+    {ScreenId::Result, &SceneResult::scene},
+    {ScreenId::Bermain01, &SceneBermain01::scene},
     {ScreenId::Bermain02, &SceneBermain02::scene},
 };
 
