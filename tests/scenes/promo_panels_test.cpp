@@ -40,6 +40,12 @@ using namespace std::chrono_literals;
 constexpr const char* kPackage = "com.tirvostudio.kavrolin";
 const std::string kTouch = "playEffect sfx/touch.ogg loop=0";
 
+size_t countLinesStartingWith(const std::vector<std::string>& lines, const std::string& start) {
+  size_t n = 0;
+  for (const std::string& line : lines) n += line.rfind(start, 0) == 0 ? 1 : 0;
+  return n;
+}
+
 // The file a sprite of a plain picture shows ("internal/IconMore2.png"), or empty.
 std::string pictureOf(const pw::Node* node) {
   const auto* sprite = dynamic_cast<const pw::Sprite*>(node);
@@ -280,6 +286,42 @@ TEST_P(PanelTest, NoTouchReachesAMenuPictureOrButtonWhileThePanelIsUp) {
   EXPECT_EQ(harness.getScreen(), menu);
   EXPECT_EQ(server->getCounts().clicks.size(), 0u);
   EXPECT_NE(exitPanel(), nullptr);
+}
+
+TEST_P(PanelTest, ThePanelsButtonsLeadWhereTheySayAndPagesNotInTheGameLeaveTheMenuAsItIs) {
+  loadFeed();
+  ASSERT_NE(openMenu(), nullptr);
+  stepToSecond(built, 5.0);
+  // The more-apps and store pages are not in the game yet: the menu stays, still moving.
+  for (size_t i : {size_t{0}, size_t{1}}) {
+    harness.tapNode(stripButtons()[i]);
+    harness.stepSeconds(0.5);
+    EXPECT_EQ(harness.getScreen(), menu);
+  }
+  EXPECT_GT(menu->getButtonMenu()->getChildren().at(0)->getNumberOfRunningActions(), 0u);
+
+  // The install button opens the exit unit's click address in the browser.
+  const fs::path opened = fs::path(harness.getWritablePath()) / "opened.txt";
+  const fs::path script = fs::path(harness.getWritablePath()) / "opener.sh";
+  std::ofstream(script) << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << opened.string() << "'\n";
+  fs::permissions(script, fs::perms::owner_all);
+  setenv("PW_URL_OPENER", script.c_str(), 1);
+  harness.pressBack();
+  harness.stepSeconds(1.0);
+  harness.tapNode(exitButton(3));
+  (void)runUntil([&] { return fs::exists(opened); }, 3000ms);
+  unsetenv("PW_URL_OPENER");
+  std::ifstream in(opened);
+  std::string line;
+  std::getline(in, line);
+  EXPECT_EQ(line, server->getAddress() + "cross/v1/ads_click/5/" + kPackage + "/android");
+
+  // The exit button: sound and music stop, and the farewell comes through a short fade.
+  harness.audio().clearCalls();
+  harness.tapNode(exitButton(2));
+  EXPECT_EQ(countLinesStartingWith(harness.getAudioLines(), "stopBackgroundMusic"), 1u);
+  harness.stepSeconds(0.5);
+  EXPECT_EQ(harness.getScreenLog().back(), "SceneBye");
 }
 
 // One table from the panels' own numbers: when each part starts and where it is when each step ends.
