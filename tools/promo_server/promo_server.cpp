@@ -5,8 +5,8 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
+#include <string_view>
 
 namespace kavrolin::promo {
 namespace {
@@ -18,8 +18,19 @@ constexpr size_t kKeptLines = 2000;
 // Nothing from a request ever names a path outside the folder: picture names
 // are plain file names of letters, digits, '_' and '-' ending in ".png".
 bool isPlainPictureName(const std::string& name) {
-  static const std::regex kName("[A-Za-z0-9_-]{1,64}\\.png");
-  return std::regex_match(name, kName);
+  constexpr std::string_view kEnd = ".png";
+  if (name.size() <= kEnd.size() || name.size() > 64 + kEnd.size() || !name.ends_with(kEnd)) {
+    return false;
+  }
+  for (size_t i = 0; i + kEnd.size() < name.size(); ++i) {
+    const char c = name[i];
+    const bool plain =
+        (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
+    if (!plain) {
+      return false;
+    }
+  }
+  return true;
 }
 
 std::optional<std::string> readFile(const fs::path& path) {
