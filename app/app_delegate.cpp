@@ -9,6 +9,8 @@
 #include "platform/tirvo_internal_ads.hpp"
 #include "services/global_var.hpp"
 
+namespace kavrolin {
+
 void AppDelegate::applyScreenGeometry() {
   pw::Director* director = pw::Director::getInstance();
   director->setDesignResolutionSize(kDesignWidth, kDesignHeight, pw::ResolutionPolicy::FixedHeight);
@@ -28,8 +30,8 @@ bool AppDelegate::applicationDidFinishLaunching() {
   director->setAnimationInterval(kFrameInterval);
   applyScreenGeometry();
   TirvoInternalAds::init();
-  kavrolin::installGameScreens();
-  pw::RefPtr<pw::Scene> scene = kavrolin::makeScreen(kavrolin::ScreenId::Splash);
+  installGameScreens();
+  pw::RefPtr<pw::Scene> scene = makeScreen(ScreenId::Splash);
   if (!scene) {
     pw::logError("AppDelegate: no first scene to run");
     return true;
@@ -56,3 +58,5 @@ void AppDelegate::applicationWillEnterForeground() {
     player.resumeBackgroundMusic();
   }
 }
+
+}  // namespace kavrolin

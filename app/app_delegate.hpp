@@ -7,6 +7,8 @@
 #include "engine/core/types.hpp"
 #include "engine/render/application.hpp"
 
+namespace kavrolin {
+
 /// Bits of the drawing surface the game asks for.
 struct SurfaceFormat {
   int red = 8;
@@ -47,3 +49,5 @@ class AppDelegate : public pw::Application {
  private:
   bool _musicWasPlaying = false;
 };
+
+}  // namespace kavrolin

@@ -19,6 +19,7 @@ namespace {
 
 // One line per built screen; a screen missing here is "not in the game yet"
 // for every button that leads to it.
+// clang-format off
 constexpr ScreenMaker kGameScreens[] = {
     {ScreenId::Splash, &SceneSplash::scene},
     {ScreenId::Loading, &SceneLoading::scene},
@@ -32,6 +33,7 @@ constexpr ScreenMaker kGameScreens[] = {
     {ScreenId::Bermain01, &SceneBermain01::scene},
     {ScreenId::Bermain02, &SceneBermain02::scene},
 };
+// clang-format on
 
 constexpr bool eachScreenOnce() {
   for (size_t i = 0; i < std::size(kGameScreens); ++i) {

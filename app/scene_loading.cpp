@@ -8,7 +8,6 @@
 #include "services/custom_var.hpp"
 #include "services/global_var.hpp"
 #include "services/tirvo_audio.hpp"
-#include "services/tirvo_res.hpp"
 
 struct SceneLoading::Layout {
   using Picture = SceneBase::PictureEntry<SceneLoading>;

@@ -45,8 +45,8 @@ constexpr bool listedInOrder() {
 static_assert(listedInOrder(), "kNames lists every ScreenId once, in enum order");
 
 // Index = module number - 1.
-constexpr std::array<ScreenId, 4> kPlayModules = {ScreenId::Bermain01, ScreenId::Bermain02, ScreenId::Bermain03,
-                                                  ScreenId::Bermain04};
+constexpr std::array<ScreenId, 4> kPlayModules = {ScreenId::Bermain01, ScreenId::Bermain02,
+                                                  ScreenId::Bermain03, ScreenId::Bermain04};
 
 // Main thread only, like every screen change.
 ScreenFactory& testFactory() {

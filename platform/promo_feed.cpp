@@ -1,44 +1,13 @@
 #include "platform/promo_feed.hpp"
 
 #include <rapidjson/document.h>
-#include <rapidjson/error/en.h>
 
-#include <algorithm>
 #include <cmath>
+
+#include "engine/services/json_document.hpp"
 
 namespace kavrolin {
 namespace {
-
-// The deepest nesting of brackets outside strings; stops counting once past limit.
-int nestingDepth(std::string_view text, int limit) {
-  int depth = 0;
-  int deepest = 0;
-  bool inString = false;
-  bool escaped = false;
-  for (const char c : text) {
-    if (inString) {
-      if (escaped) {
-        escaped = false;
-      } else if (c == '\\') {
-        escaped = true;
-      } else if (c == '"') {
-        inString = false;
-      }
-      continue;
-    }
-    if (c == '"') {
-      inString = true;
-    } else if (c == '[' || c == '{') {
-      deepest = std::max(deepest, ++depth);
-      if (deepest > limit) {
-        return deepest;
-      }
-    } else if ((c == ']' || c == '}') && depth > 0) {
-      --depth;
-    }
-  }
-  return deepest;
-}
 
 const rapidjson::Value* member(const rapidjson::Value& object, const char* key) {
   const auto it = object.FindMember(key);
@@ -95,20 +64,12 @@ bool isPictureAddress(std::string_view url) {
 }
 
 std::optional<PromoFeed> parsePromoFeed(std::string_view text, std::string& error) {
-  if (text.size() > kMaxFeedBytes) {
-    error = "larger than " + std::to_string(kMaxFeedBytes) + " bytes";
-    return std::nullopt;
-  }
-  if (nestingDepth(text, kMaxFeedDepth) > kMaxFeedDepth) {
-    error = "nested deeper than " + std::to_string(kMaxFeedDepth) + " levels";
-    return std::nullopt;
-  }
   rapidjson::Document doc;
-  // Iterative: no nesting, however deep, can use up the stack.
-  doc.Parse<rapidjson::kParseIterativeFlag>(text.data(), text.size());
-  if (doc.HasParseError()) {
-    error = "not JSON (" + std::string(rapidjson::GetParseError_En(doc.GetParseError())) + " at byte " +
-            std::to_string(doc.GetErrorOffset()) + ")";
+  // Bounded in size and nesting, and parsed iteratively: no feed, however deep, can use up the stack.
+  if (!pw::parseJsonDocument(text, doc, error, kMaxFeedBytes, kMaxFeedDepth)) {
+    if (error.starts_with("JSON error")) {
+      error = "not JSON (" + error + ")";
+    }
     return std::nullopt;
   }
   if (!doc.IsObject()) {

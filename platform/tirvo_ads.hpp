@@ -3,19 +3,40 @@
 // interstitials. The ad service id picks the host wrappers.
 
 #include <atomic>
+#include <memory>
+
+namespace kavrolin {
+
+// What TirvoAds keeps between calls, at its start-of-run values.
+struct TirvoAdsState {
+  int adServiceId = KAVROLIN_AD_SERVICE_ID;
+  bool isFirstAd = true;
+  std::atomic<bool> allowBanner{true};
+  int crossInterstitialCounter = 0;
+};
+
+}  // namespace kavrolin
 
 class TirvoAds {
+  static inline kavrolin::TirvoAdsState _state;
+
  public:
   TirvoAds() = delete;
 
   /// Which network serves banners and interstitials; a build setting (tests may change it).
-  static inline int _AdServiceID = KAVROLIN_AD_SERVICE_ID;
+  static inline int& _AdServiceID = _state.adServiceId;
   /// The next interstitial request is the run's first and is swallowed. Main thread only.
-  static inline bool _isFirstAd = true;
+  static inline bool& _isFirstAd = _state.isFirstAd;
   /// The game wants a banner on screen; read and cleared from host threads too.
-  static inline std::atomic<bool> _allowBanner{true};
+  static inline std::atomic<bool>& _allowBanner = _state.allowBanner;
   /// Cross-promotion interstitial requests so far. Main thread only.
-  static inline int _crossInterstitialCounter = 0;
+  static inline int& _crossInterstitialCounter = _state.crossInterstitialCounter;
+  /// Every value above back at its start-of-run value. The atomic cannot be copied, so the state is made
+  /// anew in place (the references above still name it); no host thread may be using it meanwhile.
+  static void resetState() {
+    std::destroy_at(&_state);
+    std::construct_at(&_state);
+  }
 
   /// Marks the banner unwanted and hides it; safe from any thread.
   static void hideBanner();

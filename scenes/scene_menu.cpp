@@ -8,7 +8,6 @@
 #include "platform/tirvo_internal_ads.hpp"
 #include "services/global_var.hpp"
 #include "services/tirvo_audio.hpp"
-#include "services/tirvo_res.hpp"
 
 struct SceneMenu::Layout {
   using Picture = SceneBase::PictureEntry<SceneMenu>;

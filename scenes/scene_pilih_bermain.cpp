@@ -8,7 +8,6 @@
 #include "engine/render/sprite.hpp"
 #include "services/global_var.hpp"
 #include "services/tirvo_audio.hpp"
-#include "services/tirvo_res.hpp"
 
 struct ScenePilihBermain::Layout {
   using Picture = SceneBase::PictureEntry<ScenePilihBermain>;

@@ -6,12 +6,24 @@
 #include "engine/core/node.hpp"
 #include "engine/core/types.hpp"
 
-pw::Size GlobalVar::winSize;
-pw::Vec2 GlobalVar::relativeSize;
-int GlobalVar::language = 0;
-int GlobalVar::resultsGame = 0;
-int GlobalVar::resultsScore = 0;
-int GlobalVar::resultsStar = 0;
+struct GlobalVar::State {
+  pw::Size winSize;
+  pw::Vec2 relativeSize;
+  int language = 0;
+  int resultsGame = 0;
+  int resultsScore = 0;
+  int resultsStar = 0;
+};
+
+GlobalVar::State GlobalVar::_state;
+pw::Size& GlobalVar::winSize = _state.winSize;
+pw::Vec2& GlobalVar::relativeSize = _state.relativeSize;
+int& GlobalVar::language = _state.language;
+int& GlobalVar::resultsGame = _state.resultsGame;
+int& GlobalVar::resultsScore = _state.resultsScore;
+int& GlobalVar::resultsStar = _state.resultsStar;
+
+void GlobalVar::resetState() { _state = State{}; }
 
 namespace {
 

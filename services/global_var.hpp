@@ -16,22 +16,29 @@ class MenuItemSprite;
 }  // namespace pw
 
 class GlobalVar {
+  // The values below, at their start-of-run values (global_var.cpp).
+  struct State;
+  static State _state;
+
  public:
   GlobalVar() = delete;
 
   // Screen geometry, written once at start-up: the visible area in design
   // units and the offset (rx, 0) of the 1024 x 768 layout frame.
-  static pw::Size winSize;
-  static pw::Vec2 relativeSize;
+  static pw::Size& winSize;
+  static pw::Vec2& relativeSize;
 
   /// The game's language, 0 or 1; starts at 0 and is set by the title screen.
-  static int language;
+  static int& language;
 
   // Hand-over from a play module to the result screen: module number 1 to 4,
   // the round's score and its stars 0 to 3.
-  static int resultsGame;
-  static int resultsScore;
-  static int resultsStar;
+  static int& resultsGame;
+  static int& resultsScore;
+  static int& resultsStar;
+
+  /// Every value above back at its start-of-run value.
+  static void resetState();
 
   /// Writes value with leading zeros up to digits (1 to 4) characters; other digits leave the label
   /// unchanged.

@@ -9,7 +9,22 @@ namespace pw {
 class Node;
 }
 
+namespace kavrolin {
+
+// What TirvoAudio keeps between calls, at its start-of-run values.
+struct TirvoAudioState {
+  bool autoLanguage = true;
+  float targetVolume = 1.0f;
+  float volumeNow = 1.0f;
+  float difPerUpdate = 0.0f;
+  int totalUpdate = 0;
+};
+
+}  // namespace kavrolin
+
 class TirvoAudio {
+  static inline kavrolin::TirvoAudioState _state;
+
  public:
   TirvoAudio() = delete;
 
@@ -19,15 +34,17 @@ class TirvoAudio {
   static constexpr float kFadeStep = 0.06f;
 
   /// A missing effect is tried as a voice; a voice name loses an extension. Nothing changes it.
-  static inline bool _autoLanguage = true;
+  static inline bool& _autoLanguage = _state.autoLanguage;
   /// The music volume the running fade moves to.
-  static inline float targetVolume = 1.0f;
+  static inline float& targetVolume = _state.targetVolume;
   /// The music volume the fade last set.
-  static inline float volumeNow = 1.0f;
+  static inline float& volumeNow = _state.volumeNow;
   /// Change of the music volume per fade step.
-  static inline float difPerUpdate = 0.0f;
+  static inline float& difPerUpdate = _state.difPerUpdate;
   /// Number of steps of the newest fade.
-  static inline int totalUpdate = 0;
+  static inline int& totalUpdate = _state.totalUpdate;
+  /// Every value above back at its start-of-run value.
+  static void resetState() { _state = kavrolin::TirvoAudioState{}; }
 
   /// Plays name + ".ogg" as the background music (replacing any track).
   static void playBackgroundMusic(const std::string& name, bool loop);

@@ -16,7 +16,18 @@ class ParticleSystem;
 class Sprite;
 }  // namespace pw
 
+namespace kavrolin {
+
+// What TirvoRes keeps between calls, at its start-of-run values.
+struct TirvoResState {
+  int mode = 1;
+};
+
+}  // namespace kavrolin
+
 class TirvoRes {
+  static inline kavrolin::TirvoResState _state;
+
  public:
   TirvoRes() = delete;
 
@@ -24,7 +35,9 @@ class TirvoRes {
   using Handler = pw::MenuCallback;
 
   /// Resource mode; in mode 1 (the only one the game uses) pictures are frames of loaded packs.
-  static inline int mode = 1;
+  static inline int& mode = _state.mode;
+  /// Every value above back at its start-of-run value.
+  static void resetState() { _state = kavrolin::TirvoResState{}; }
 
   /// Scale of the pressed picture.
   static constexpr float kPressedScale = 0.9f;

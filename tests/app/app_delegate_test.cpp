@@ -1,9 +1,8 @@
 #include "app/app_delegate.hpp"
 
-#include "app/screen_registry.hpp"
-
 #include <gtest/gtest.h>
 
+#include "app/screen_registry.hpp"
 #include "engine/core/actions.hpp"
 #include "engine/core/director.hpp"
 #include "engine/core/layer.hpp"
@@ -16,6 +15,7 @@
 
 namespace {
 
+using kavrolin::AppDelegate;
 using kavrolin::test::GameHarness;
 using kavrolin::test::HarnessOptions;
 

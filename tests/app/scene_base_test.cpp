@@ -59,16 +59,16 @@ class SceneDummy : public SceneBase {
     return true;
   }
 
-  void playOpening() {
+  void playOpening() override {
     _freeze = true;
     runAfter(1.0f, [this] { afterOpening(); });
   }
-  void afterOpening() { _freeze = false; }
-  void playClosing() {
+  void afterOpening() override { _freeze = false; }
+  void playClosing() override {
     _freeze = true;
     runAfter(1.0f, [this] { afterClosing(); });
   }
-  void afterClosing() {
+  void afterClosing() override {
     GlobalVar::layerCleanup(this);
     replaceWith(_destination == 1 ? SceneNext::scene() : nullptr);
   }
@@ -256,7 +256,9 @@ class ScenePictures : public SceneBase {
   static pw::RefPtr<pw::Scene> scene() { return createScene<ScenePictures>(); }
   static constexpr float kDy = -70.0f;
   bool init() override {
-    if (!beginBuild("ScenePictures")) return false;
+    if (!beginBuild("ScenePictures")) {
+      return false;
+    }
     static constexpr PictureEntry<ScenePictures> kTable[] = {
         {"Background.png", 512.0f, 384.0f, false, kCentre, &ScenePictures::background},
         {"ButtonKembali1.png", 950.0f, 700.0f, true, {0.5f, 0.0f}, &ScenePictures::tied, 3},
@@ -274,7 +276,9 @@ class ScenePictures : public SceneBase {
 
 TEST(SceneBasePicturesTest, PicturesComeFromTheTableInOrderAtTheirPlacesAnchorsAndZ) {
   GameHarness harness;
-  if (!harness.packsLoaded()) GTEST_SKIP() << "the texture packs are not built";
+  if (!harness.packsLoaded()) {
+    GTEST_SKIP() << "the texture packs are not built";
+  }
   harness.runScene(ScenePictures::scene());
   auto* screen = harness.getScreenAs<ScenePictures>();
   ASSERT_NE(screen, nullptr);

@@ -26,15 +26,24 @@ struct BuiltCase {
 };
 
 constexpr BuiltCase kBuiltCases[] = {
-    {ScreenId::Splash, "SceneSplash", true},           {ScreenId::Loading, "SceneLoading", true},
-    {ScreenId::Menu, "SceneMenu", true},               {ScreenId::PilihBermain, "ScenePilihBermain", true},
-    {ScreenId::PilihBelajar, "ScenePilihBelajar", false}, {ScreenId::Setting, "SceneSetting", true},
-    {ScreenId::Rapor, "SceneRapor", true},             {ScreenId::Exit, "SceneExit", true},
-    {ScreenId::Bye, "SceneBye", true},                 {ScreenId::Result, "SceneResult", true},
-    {ScreenId::Bermain01, "SceneBermain01", true},     {ScreenId::Bermain02, "SceneBermain02", true},
-    {ScreenId::Bermain03, "SceneBermain03", false},    {ScreenId::Bermain04, "SceneBermain04", false},
-    {ScreenId::BelajarMobil, "SceneBelajarMobil", false}, {ScreenId::BelajarMotor, "SceneBelajarMotor", false},
-    {ScreenId::More, "SceneMore", false},              {ScreenId::TokoTirvo, "SceneTokoTirvo", false},
+    {ScreenId::Splash, "SceneSplash", true},
+    {ScreenId::Loading, "SceneLoading", true},
+    {ScreenId::Menu, "SceneMenu", true},
+    {ScreenId::PilihBermain, "ScenePilihBermain", true},
+    {ScreenId::PilihBelajar, "ScenePilihBelajar", false},
+    {ScreenId::Setting, "SceneSetting", true},
+    {ScreenId::Rapor, "SceneRapor", true},
+    {ScreenId::Exit, "SceneExit", true},
+    {ScreenId::Bye, "SceneBye", true},
+    {ScreenId::Result, "SceneResult", true},
+    {ScreenId::Bermain01, "SceneBermain01", true},
+    {ScreenId::Bermain02, "SceneBermain02", true},
+    {ScreenId::Bermain03, "SceneBermain03", false},
+    {ScreenId::Bermain04, "SceneBermain04", false},
+    {ScreenId::BelajarMobil, "SceneBelajarMobil", false},
+    {ScreenId::BelajarMotor, "SceneBelajarMotor", false},
+    {ScreenId::More, "SceneMore", false},
+    {ScreenId::TokoTirvo, "SceneTokoTirvo", false},
 };
 
 TEST(ScreenRegistryTest, EveryScreenHasItsClassNameAndTheBuiltOnesAreKnown) {
@@ -69,7 +78,7 @@ TEST(ScreenRegistryTest, PlayModuleNumbersNameTheFourPlayScreens) {
   const struct {
     int module;
     std::optional<ScreenId> screen;
-  } cases[] = {{0, std::nullopt},         {1, ScreenId::Bermain01}, {2, ScreenId::Bermain02},
+  } cases[] = {{0, std::nullopt},        {1, ScreenId::Bermain01}, {2, ScreenId::Bermain02},
                {3, ScreenId::Bermain03}, {4, ScreenId::Bermain04}, {5, std::nullopt},
                {-1, std::nullopt}};
   for (const auto& c : cases) {
@@ -95,7 +104,8 @@ class ScreenWayOutTest : public testing::TestWithParam<WayOutCase> {};
 TEST_P(ScreenWayOutTest, AsksTheRegistryForItsDestination) {
   const WayOutCase& c = GetParam();
   GameHarness harness;
-  if (!harness.packsLoaded()) GTEST_SKIP() << "the texture packs are not built";
+  if (!harness.packsLoaded())
+    GTEST_SKIP() << "the texture packs are not built";
   GlobalVar::resultsGame = c.resultsGame;
   GlobalVar::resultsScore = 0;
   GlobalVar::resultsStar = 0;
@@ -116,12 +126,20 @@ TEST_P(ScreenWayOutTest, AsksTheRegistryForItsDestination) {
 INSTANTIATE_TEST_SUITE_P(
     Screens, ScreenWayOutTest,
     testing::Values(
-        WayOutCase{"MenuBermain", ScreenId::Menu, 0, "ButtonBermain1.png", 2.0, 1.5, {ScreenId::PilihBermain}},
+        WayOutCase{
+            "MenuBermain", ScreenId::Menu, 0, "ButtonBermain1.png", 2.0, 1.5, {ScreenId::PilihBermain}},
         WayOutCase{"MenuSetting", ScreenId::Menu, 0, "ButtonSetting1.png", 2.0, 1.5, {ScreenId::Setting}},
         WayOutCase{"MenuBelajar", ScreenId::Menu, 0, "ButtonBelajar1.png", 2.0, 1.5, {}},
-        WayOutCase{"PilihKembali", ScreenId::PilihBermain, 0, "ButtonKembali1.png", 1.5, 2.0, {ScreenId::Menu}},
-        WayOutCase{"PilihKotak", ScreenId::PilihBermain, 0, "ButtonKotak1.png", 1.5, 2.0, {ScreenId::Bermain01}},
-        WayOutCase{"PilihTebakGambar", ScreenId::PilihBermain, 0, "ButtonTebakGambar1.png", 1.5, 2.0,
+        WayOutCase{
+            "PilihKembali", ScreenId::PilihBermain, 0, "ButtonKembali1.png", 1.5, 2.0, {ScreenId::Menu}},
+        WayOutCase{
+            "PilihKotak", ScreenId::PilihBermain, 0, "ButtonKotak1.png", 1.5, 2.0, {ScreenId::Bermain01}},
+        WayOutCase{"PilihTebakGambar",
+                   ScreenId::PilihBermain,
+                   0,
+                   "ButtonTebakGambar1.png",
+                   1.5,
+                   2.0,
                    {ScreenId::Bermain02}},
         WayOutCase{"PilihBerkendara", ScreenId::PilihBermain, 0, "ButtonBerkendara1.png", 1.5, 2.0, {}},
         WayOutCase{"PilihKavrolin", ScreenId::PilihBermain, 0, "ButtonKavrolin1.png", 1.5, 2.0, {}},
@@ -131,14 +149,20 @@ INSTANTIATE_TEST_SUITE_P(
         WayOutCase{"ExitClose", ScreenId::Exit, 0, "ButtonClose1.png", 1.5, 0.5, {ScreenId::Menu}},
         WayOutCase{"ExitLater", ScreenId::Exit, 0, "ButtonNantiSaja1.png", 1.5, 0.5, {ScreenId::Bye}},
         WayOutCase{"ResultMenu", ScreenId::Result, 1, "ButtonMenu1.png", 1.0, 0.5, {ScreenId::Menu}},
-        WayOutCase{"ResultAgain", ScreenId::Result, 1, "ButtonPlayAgain1.png", 1.0, 0.5, {ScreenId::Bermain01}},
-        WayOutCase{"ResultAgainMemory", ScreenId::Result, 2, "ButtonPlayAgain1.png", 1.0, 0.5,
+        WayOutCase{
+            "ResultAgain", ScreenId::Result, 1, "ButtonPlayAgain1.png", 1.0, 0.5, {ScreenId::Bermain01}},
+        WayOutCase{"ResultAgainMemory",
+                   ScreenId::Result,
+                   2,
+                   "ButtonPlayAgain1.png",
+                   1.0,
+                   0.5,
                    {ScreenId::Bermain02}},
         WayOutCase{"ResultAgainNotBuilt", ScreenId::Result, 3, "ButtonPlayAgain1.png", 1.0, 0.5, {}},
-        WayOutCase{"SortingBack", ScreenId::Bermain01, 0, "ButtonKembali1.png", 3.0, 2.0,
-                   {ScreenId::PilihBermain}},
-        WayOutCase{"MemoryBack", ScreenId::Bermain02, 0, "ButtonKembali1.png", 2.0, 0.5,
-                   {ScreenId::PilihBermain}}),
+        WayOutCase{
+            "SortingBack", ScreenId::Bermain01, 0, "ButtonKembali1.png", 3.0, 2.0, {ScreenId::PilihBermain}},
+        WayOutCase{
+            "MemoryBack", ScreenId::Bermain02, 0, "ButtonKembali1.png", 2.0, 0.5, {ScreenId::PilihBermain}}),
     [](const testing::TestParamInfo<WayOutCase>& p) { return std::string(p.param.label); });
 
 }  // namespace

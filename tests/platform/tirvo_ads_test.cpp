@@ -37,14 +37,11 @@ class Ads : public testing::Test {
   void SetUp() override {
     host = std::make_shared<RecordingHost>();
     setHostTransport(host);
-    TirvoAds::_AdServiceID = KAVROLIN_AD_SERVICE_ID;
-    TirvoAds::_isFirstAd = true;
-    TirvoAds::_allowBanner = true;
-    TirvoAds::_crossInterstitialCounter = 0;
+    TirvoAds::resetState();
   }
   void TearDown() override {
     setHostTransport(nullptr);
-    TirvoAds::_AdServiceID = KAVROLIN_AD_SERVICE_ID;
+    TirvoAds::resetState();
   }
 
   std::shared_ptr<RecordingHost> host;

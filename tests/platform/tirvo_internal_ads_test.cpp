@@ -31,7 +31,8 @@ constexpr const char* kPackage = "com.tirvostudio.kavrolin";
 
 std::vector<int> idsOf(const std::vector<AdsStruct>& units) {
   std::vector<int> ids;
-  for (const AdsStruct& unit : units) ids.push_back(unit.idUnit);
+  for (const AdsStruct& unit : units)
+    ids.push_back(unit.idUnit);
   return ids;
 }
 
@@ -69,7 +70,8 @@ class PromoFeedFlow : public testing::Test {
   bool runUntil(const std::function<bool()>& done, std::chrono::milliseconds wait = 5000ms) {
     const auto until = std::chrono::steady_clock::now() + wait;
     while (!done()) {
-      if (std::chrono::steady_clock::now() >= until) return false;
+      if (std::chrono::steady_clock::now() >= until)
+        return false;
       harness.stepTicks(1);
       std::this_thread::sleep_for(2ms);
     }
@@ -80,13 +82,15 @@ class PromoFeedFlow : public testing::Test {
   }
   [[nodiscard]] bool transfersIdle() const {
     for (bool busy : TirvoInternalAds::_isDownloading) {
-      if (busy) return false;
+      if (busy)
+        return false;
     }
     return true;
   }
   [[nodiscard]] size_t countLogContaining(const std::string& text) const {
     size_t n = 0;
-    for (const std::string& line : harness.getLog()) n += line.find(text) != std::string::npos ? 1 : 0;
+    for (const std::string& line : harness.getLog())
+      n += line.find(text) != std::string::npos ? 1 : 0;
     return n;
   }
   static fs::path cached(const std::string& name) {

@@ -175,7 +175,7 @@ TEST_F(SceneBermain01Test, TheDraggedItemFollowsTheFingerExactlyAtHalfSize) {
   EXPECT_LT(worst, 1e-3f);
   harness.touchEnded(target);
   harness.stepSeconds(0.3);
-  EXPECT_EQ(item->getPosition(), driver.game()->getSpotPosition(driver.game()->getOrder(0)));
+  EXPECT_EQ(item->getPosition(), driver.spot(0));
 }
 
 TEST_F(SceneBermain01Test, DroppedOutsideBothBoxesReturnsAndCountsNothing) {
@@ -199,7 +199,7 @@ TEST_F(SceneBermain01Test, DroppedOutsideBothBoxesReturnsAndCountsNothing) {
   EXPECT_NEAR(driver.item(1)->getPositionY(), 384.0f + 768.0f, 0.01f);
   // And it can be taken again.
   driver.dropAt(0, driver.rightBox(0));
-  EXPECT_EQ(item->getPosition(), driver.game()->getSpotPosition(driver.game()->getOrder(0)));
+  EXPECT_EQ(item->getPosition(), driver.spot(0));
 }
 
 TEST_F(SceneBermain01Test, ACancelledDragReturnsTheItemEvenOverTheRightBox) {
@@ -218,7 +218,7 @@ TEST_F(SceneBermain01Test, ACancelledDragReturnsTheItemEvenOverTheRightBox) {
   EXPECT_EQ(driver.game()->getWrongCount(), 0);
   EXPECT_EQ(harness.findByFrameName("Benar.png"), nullptr);
   driver.dropAt(0, driver.rightBox(0));
-  EXPECT_EQ(item->getPosition(), driver.game()->getSpotPosition(driver.game()->getOrder(0)));
+  EXPECT_EQ(item->getPosition(), driver.spot(0));
 }
 
 TEST_F(SceneBermain01Test, AWrongDropCountsShowsTheCrossAndSendsTheItemBack) {
@@ -252,7 +252,7 @@ TEST_F(SceneBermain01Test, ACorrectDropFilesTheItemAndBringsTheNextOne) {
   EXPECT_EQ(countAudio("playEffect sfx/benar.ogg loop=0"), 1u);
   EXPECT_EQ(countAudioPrefix("playEffect sfx/voices_id/true"), 1u);
   harness.stepSeconds(0.25);
-  const pw::Vec2 spot = game->getSpotPosition(game->getOrder(0));
+  const pw::Vec2 spot = driver.spot(0);
   EXPECT_EQ(item->getPosition(), spot);
   EXPECT_EQ(item->getScale(), 0.5f);
   bool flowers = false;
@@ -273,7 +273,7 @@ TEST_F(SceneBermain01Test, AFiledItemCannotBePickedAgain) {
   driver.startRound();
   SceneBermain01* game = driver.game();
   driver.dropAt(0, driver.rightBox(0));
-  const pw::Vec2 spot = game->getSpotPosition(game->getOrder(0));
+  const pw::Vec2 spot = driver.spot(0);
   const size_t touches = countAudio("playEffect sfx/touch.ogg loop=0");
   harness.drag(spot, driver.at(SortingDriver::kNowhere), 0.2);
   EXPECT_FALSE(game->isDragging());

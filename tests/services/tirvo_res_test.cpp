@@ -56,7 +56,7 @@ class TirvoResTest : public kavrolin::test::ServicesFixture {
   void TearDown() override {
     pw::SpriteFrameCache::getInstance().removeSpriteFrames();
     pw::TextureCache::getInstance().removeAllTextures();
-    TirvoRes::mode = 1;
+    TirvoRes::resetState();
     setenv("PW_ASSET_ROOT", _savedRoot.c_str(), 1);
     ServicesFixture::TearDown();
   }

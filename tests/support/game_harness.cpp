@@ -62,21 +62,11 @@ std::string makeRoot() {
 
 // The game's process-wide values back at their start-of-run state.
 void resetGameState() {
-  GlobalVar::winSize = {};
-  GlobalVar::relativeSize = {};
-  GlobalVar::language = 0;
-  GlobalVar::resultsGame = 0;
-  GlobalVar::resultsScore = 0;
-  GlobalVar::resultsStar = 0;
+  GlobalVar::resetState();
   TirvoInternalAds::resetState();
-  TirvoRes::mode = 1;
-  TirvoAudio::targetVolume = 1.0f;
-  TirvoAudio::volumeNow = 1.0f;
-  TirvoAudio::difPerUpdate = 0.0f;
-  TirvoAudio::totalUpdate = 0;
-  TirvoAds::_isFirstAd = true;
-  TirvoAds::_allowBanner = true;
-  TirvoAds::_crossInterstitialCounter = 0;
+  TirvoRes::resetState();
+  TirvoAudio::resetState();
+  TirvoAds::resetState();
 }
 
 void collectNodes(pw::Node* node, const std::function<bool(pw::Node*)>& match, std::vector<pw::Node*>& out,

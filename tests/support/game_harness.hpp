@@ -21,10 +21,9 @@ class Scene;
 }  // namespace pw
 
 namespace kavrolin {
-class RecordingHost;
-}
-
 class AppDelegate;
+class RecordingHost;
+}  // namespace kavrolin
 
 namespace kavrolin::test {
 
