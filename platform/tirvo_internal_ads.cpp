@@ -205,11 +205,17 @@ void TirvoInternalAds::parseAds() {
     }
   }
   if (feed->droppedUnits > 0 || feed->refusedPictures > 0) {
-    pw::logWarning(
+    char warning[200];
+    std::snprintf(
+        warning, sizeof warning,
         "TirvoInternalAds: the promotion feed has %d unit(s) without a whole-number id_unit (left out) and "
-        "%d "
-        "picture address(es) that are not http or https (not fetched)",
+        "%d picture address(es) that are not http or https (not fetched)",
         feed->droppedUnits, feed->refusedPictures);
+    // Said once: after a failed picture the same feed comes again every 25 s.
+    if (_state.lastFeedWarning != warning) {
+      _state.lastFeedWarning = warning;
+      pw::logWarning("%s", warning);
+    }
   }
   // Each parse replaces the list, so after a retry it again holds exactly the feed's units.
   adsVector = std::move(feed->units);

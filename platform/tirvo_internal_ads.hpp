@@ -43,6 +43,8 @@ struct TirvoInternalAdsState {
   std::array<std::unique_ptr<pw::Downloader>, kDownloaderSlots> downloader;
   std::array<bool, kDownloaderSlots> isDownloading{};
   bool isFailedDownload = false;
+  /// The last warning about the feed's units, so a feed fetched again does not repeat it.
+  std::string lastFeedWarning;
   bool shouldShowExitAds = true;
   bool isShowingExitAds = false;
   std::unique_ptr<RetryTimer> retryTimer;

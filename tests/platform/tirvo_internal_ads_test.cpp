@@ -208,6 +208,15 @@ INSTANTIATE_TEST_SUITE_P(
         BadFeed{"TenMegabytes", R"({"ads":[]})" + std::string(size_t{10} << 20, ' '), {}, "ads_request"}),
     [](const auto& param) { return std::string(param.param.name); });
 
+TEST_F(PromoFeedFlow, AFeedFetchedAgainDoesNotRepeatItsWarning) {
+  writeFeed(R"({"ads":[{"id_unit":"x"},{"id_unit":4,"url_image":"{server}pictures/missing.png"}]})");
+  TirvoInternalAds::init();
+  TirvoInternalAds::downloadFailScheduler([] { TirvoInternalAds::retryDownload(); }, 100);
+  ASSERT_TRUE(runUntil([&] { return server->getCounts().feedRequests >= 3; }));
+  EXPECT_EQ(countLogContaining("1 unit(s) without a whole-number id_unit"), 1u);
+  EXPECT_EQ(idsOf(TirvoInternalAds::adsVector), std::vector<int>{4});
+}
+
 TEST_F(PromoFeedFlow, TheLastUnitOfADoubledIdIsTheOneFound) {
   TirvoInternalAds::_jsonData =
       R"({"ads":[{"id_unit":4,"clickable":0},{"id_unit":8},{"id_unit":4,"clickable":1},{"id_unit":9,"clickable":0}]})";
