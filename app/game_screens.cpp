@@ -5,6 +5,7 @@
 #include "app/screen_registry.hpp"
 #include "learn/scene_belajar_mobil.hpp"
 #include "learn/scene_belajar_motor.hpp"
+#include "platform/promo_screens.hpp"
 #include "play/scene_bermain01.hpp"
 #include "play/scene_bermain02.hpp"
 #include "play/scene_bermain03.hpp"
@@ -38,9 +39,9 @@ constexpr ScreenMaker kGameScreens[] = {
     {ScreenId::Bermain01, &SceneBermain01::scene},
     {ScreenId::Bermain02, &SceneBermain02::scene},
     {ScreenId::Bermain03, &SceneBermain03::scene},
+    {ScreenId::Bermain04, &SceneBermain04::scene},
     {ScreenId::BelajarMobil, &SceneBelajarMobil::scene},
     {ScreenId::BelajarMotor, &SceneBelajarMotor::scene},
-    {ScreenId::Bermain04, &SceneBermain04::scene},
 };
 // clang-format on
 
@@ -56,8 +57,24 @@ constexpr bool eachScreenOnce() {
 }
 static_assert(eachScreenOnce(), "kGameScreens lists each screen once");
 
+// The promotion panels' three destinations, by the registry's ids.
+pw::RefPtr<pw::Scene> makePromoDestination(PromoScreen screen) {
+  switch (screen) {
+    case PromoScreen::MoreApps:
+      return makeScreen(ScreenId::More);
+    case PromoScreen::Store:
+      return makeScreen(ScreenId::TokoTirvo);
+    case PromoScreen::Farewell:
+      return makeScreen(ScreenId::Bye);
+  }
+  return nullptr;
+}
+
 }  // namespace
 
-void installGameScreens() { installScreens(kGameScreens); }
+void installGameScreens() {
+  installScreens(kGameScreens);
+  setPromoScreenMaker(&makePromoDestination);
+}
 
 }  // namespace kavrolin
