@@ -3,6 +3,10 @@
 #include "app/scene_loading.hpp"
 #include "app/scene_splash.hpp"
 #include "app/screen_registry.hpp"
+#include "engine/core/director.hpp"
+#include "platform/host_setup.hpp"
+#include "platform/scene_more.hpp"
+#include "platform/scene_toko_tirvo.hpp"
 #include "play/scene_bermain01.hpp"
 #include "play/scene_bermain02.hpp"
 #include "scenes/scene_bye.hpp"
@@ -31,6 +35,8 @@ constexpr ScreenMaker kGameScreens[] = {
     {ScreenId::Result, &SceneResult::scene},
     {ScreenId::Bermain01, &SceneBermain01::scene},
     {ScreenId::Bermain02, &SceneBermain02::scene},
+    {ScreenId::More, &SceneMore::scene},
+    {ScreenId::TokoTirvo, &SceneTokoTirvo::scene},
 };
 // clang-format on
 
@@ -48,6 +54,15 @@ static_assert(eachScreenOnce(), "kGameScreens lists each screen once");
 
 }  // namespace
 
-void installGameScreens() { installScreens(kGameScreens); }
+void installGameScreens() {
+  installScreens(kGameScreens);
+  // The desktop's more-apps page is the game's own more-apps screen.
+  setInGameMorePage([] {
+    pw::RefPtr<pw::Scene> more = makeScreen(ScreenId::More);
+    if (!more) return false;
+    pw::Director::getInstance()->replaceScene(std::move(more));
+    return true;
+  });
+}
 
 }  // namespace kavrolin

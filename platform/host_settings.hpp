@@ -15,6 +15,10 @@ struct HostSettings {
   std::string storeUrl;        // KAVROLIN_STORE_URL
   std::string moreAppsUrl;     // KAVROLIN_MORE_APPS_URL
   std::string mailUrl;         // KAVROLIN_MAIL_URL
+  std::string moreAppsServer;  // KAVROLIN_MORE_APPS_SERVER: base of the in-game more-apps page ("brand/..." follows)
+  std::string storeServer;     // KAVROLIN_STORE_SERVER: base of the in-game store page ("<package>/android" follows)
+  std::string makerDomain;     // KAVROLIN_MAKER_DOMAIN: the store page keeps hosts in this domain in the game
+  std::string pageExitMarker;  // KAVROLIN_PAGE_EXIT_MARKER: the more-apps page's link that leaves the page
   std::string facebookUrl;     // KAVROLIN_FACEBOOK_URL
   std::string instagramUrl;    // KAVROLIN_INSTAGRAM_URL
   std::string twitterUrl;      // KAVROLIN_TWITTER_URL
