@@ -477,7 +477,7 @@ bool SceneBermain02::onTouchBegan(pw::Touch* touch, pw::Event* /*event*/) {
   const float s = _cardScale;
   for (int i = 0; i < _n; ++i) {
     pw::Sprite* card = getCard(i);
-    if (card == nullptr || isFaceUp(i) || !card->getBoundingBox().containsPoint(point)) {
+    if (card == nullptr || isFaceUp(i) || !card->boundingBoxContains(point)) {
       continue;
     }
     _touchEnabled = false;

@@ -88,15 +88,17 @@ TEST_P(SortingRoundTest, WrongDropsBecomeScoreStarsAndStoredProgress) {
   EXPECT_EQ(countLines(harness, "playEffect sfx/voices_id/tertinggi.ogg loop=0"), c.score > 0 ? 1u : 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(WrongDrops, SortingRoundTest,
-                         testing::Values(RoundCase{0, 200, 3, "0200", "0200", 200},
-                                         RoundCase{5, 150, 3, "0150", "0150", 150},
-                                         RoundCase{6, 140, 2, "0140", "0140", 140},
-                                         RoundCase{11, 90, 1, "0090", "0090", 90},
-                                         RoundCase{21, -10, 0, "0000", "0000", 0}),
-                         [](const testing::TestParamInfo<RoundCase>& param) {
-                           return "Wrong" + std::to_string(param.param.wrongDrops);
-                         });
+// Both sides of every star band's edge: 5|6 (3 to 2 stars), 10|11 (2 to 1), 19|20 (1 to 0), and a score
+// below zero.
+INSTANTIATE_TEST_SUITE_P(
+    WrongDrops, SortingRoundTest,
+    testing::Values(RoundCase{0, 200, 3, "0200", "0200", 200}, RoundCase{5, 150, 3, "0150", "0150", 150},
+                    RoundCase{6, 140, 2, "0140", "0140", 140}, RoundCase{10, 100, 2, "0100", "0100", 100},
+                    RoundCase{11, 90, 1, "0090", "0090", 90}, RoundCase{19, 10, 1, "0010", "0010", 10},
+                    RoundCase{20, 0, 0, "0000", "0000", 0}, RoundCase{21, -10, 0, "0000", "0000", 0}),
+    [](const testing::TestParamInfo<RoundCase>& param) {
+      return "Wrong" + std::to_string(param.param.wrongDrops);
+    });
 
 TEST(SortingRoundsTest, ALowerSecondRoundKeepsTheBestAndCountsBoth) {
   GameHarness harness;
@@ -157,7 +159,7 @@ TEST_P(SortingScreenTest, ReturnedItemsKeepTheirKindOnEveryScreenShape) {
       ASSERT_TRUE(driver.waitForItem(tag)) << tag;
     }
     driver.dropAt(tag, driver.rightBox(tag));
-    EXPECT_EQ(driver.item(tag)->getPosition(), driver.game()->getSpotPosition(driver.game()->getOrder(tag)));
+    EXPECT_EQ(driver.item(tag)->getPosition(), driver.spot(tag));
   }
   EXPECT_EQ(driver.game()->getWrongCount(), 20);
   ASSERT_TRUE(harness.stepUntil([&] { return harness.getScreenAs<SceneResult>() != nullptr; }, 1.5));

@@ -25,6 +25,13 @@ class SortingDriver {
   /// Far from both boxes and from the column.
   static constexpr pw::Vec2 kNowhere{512.0f, 80.0f};
 
+  /// Where each filed picture rests in the 1024 frame, by picture index (Alat1 to Alat10, Obat1 to Obat10).
+  static constexpr pw::Vec2 kSpots[SceneBermain01::kItemCount] = {
+      {717, 485}, {780, 484}, {717, 380}, {792, 379}, {830, 467}, {694, 295}, {875, 313},
+      {748, 295}, {901, 469}, {817, 325}, {129, 517}, {134, 435}, {130, 340}, {133, 267},
+      {224, 508}, {222, 421}, {217, 303}, {292, 490}, {290, 391}, {307, 292},
+  };
+
   explicit SortingDriver(GameHarness& harness) : _h(harness) {}
 
   /// The running sorting game, or null when another screen runs.
@@ -35,6 +42,8 @@ class SortingDriver {
   [[nodiscard]] pw::Vec2 backButton() const { return {kBackButton.x + 2.0f * rx(), kBackButton.y}; }
   [[nodiscard]] pw::Node* item(int tag) const { return game()->getChildByTag(tag); }
   [[nodiscard]] bool isTool(int tag) const { return game()->getOrder(tag) < SceneBermain01::kToolCount; }
+  /// Where the item of the tag rests once filed, on this screen.
+  [[nodiscard]] pw::Vec2 spot(int tag) const { return at(kSpots[game()->getOrder(tag)]); }
   [[nodiscard]] pw::Vec2 rightBox(int tag) const { return at(isTool(tag) ? kToolBox : kFirstAidBox); }
   [[nodiscard]] pw::Vec2 wrongBox(int tag) const { return at(isTool(tag) ? kFirstAidBox : kToolBox); }
 
