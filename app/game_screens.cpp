@@ -59,7 +59,8 @@ void installGameScreens() {
   // The desktop's more-apps page is the game's own more-apps screen.
   setInGameMorePage([] {
     pw::RefPtr<pw::Scene> more = makeScreen(ScreenId::More);
-    if (!more) return false;
+    if (!more)
+      return false;
     pw::Director::getInstance()->replaceScene(std::move(more));
     return true;
   });

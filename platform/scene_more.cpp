@@ -22,7 +22,8 @@ constexpr const char* kTouch = "sfx/touch";
 pw::RefPtr<pw::Scene> SceneMore::scene() { return createScene<SceneMore>(); }
 
 bool SceneMore::init() {
-  if (!beginBuild("SceneMore")) return false;
+  if (!beginBuild("SceneMore"))
+    return false;
   TirvoAds::hideBanner();
   (void)TirvoRes::loadTexturePack(kavrolin::kPagePack);
   const kavrolin::HostSettings settings = kavrolin::readHostSettings();
@@ -38,16 +39,19 @@ bool SceneMore::init() {
       "SceneMore/ButtonClose1.png", [this](pw::Ref* sender) { buttonSkipCallback(sender); });
   pw::RefPtr<pw::MenuItemSprite> reload = TirvoRes::createButton(
       "SceneMore/ButtonReload1.png", [this](pw::Ref* sender) { buttonHomeCallback(sender); });
-  if (close) close->setPosition(44.0f, 726.0f);
-  if (reload) reload->setPosition(fromRightEdge(980.0f, 726.0f));
+  if (close)
+    close->setPosition(44.0f, 726.0f);
+  if (reload)
+    reload->setPosition(fromRightEdge(980.0f, 726.0f));
   kavrolin::pulseForever(close.get());
   kavrolin::pulseForever(reload.get());
   _buttonClose = close.get();
   _buttonReload = reload.get();
   addButtonMenu({close, reload}, 5);
 
-  pw::Sprite* header = addPicture(GlobalVar::language == 1 ? "SceneMore/ENHeader.png" : "SceneMore/IDHeader.png",
-                                  inFrame(512.0f, 698.0f), kCentre, 4);
+  pw::Sprite* header =
+      addPicture(GlobalVar::language == 1 ? "SceneMore/ENHeader.png" : "SceneMore/IDHeader.png",
+                 inFrame(512.0f, 698.0f), kCentre, 4);
   _homeAddress = kavrolin::moreAppsAddress(settings, GlobalVar::language);
 
   _pageLoaded = 0;
@@ -60,17 +64,21 @@ bool SceneMore::init() {
   // The handlers are bound before the first address is asked about: this view asks at once.
   view->setOnShouldStartLoading(
       [this](pw::WebView* v, const std::string& url) { return onWebViewShouldStartLoading(v, url); });
-  view->setOnDidFinishLoading([this](pw::WebView* v, const std::string& url) { onWebViewDidFinishLoading(v, url); });
-  view->setOnDidFailLoading([this](pw::WebView* v, const std::string& url) { onWebViewDidFailLoading(v, url); });
+  view->setOnDidFinishLoading(
+      [this](pw::WebView* v, const std::string& url) { onWebViewDidFinishLoading(v, url); });
+  view->setOnDidFailLoading(
+      [this](pw::WebView* v, const std::string& url) { onWebViewDidFailLoading(v, url); });
   addChild(view);
   _webView = view.get();
 
-  _loader = addPicture("SceneMore/loading.png", pw::Vec2{origin.x + win.width / 2.0f, origin.y + win.height / 2.0f},
-                       kCentre, 10);
-  if (_loader) _loader->setScale(0.5f);
+  _loader = addPicture("SceneMore/loading.png",
+                       pw::Vec2{origin.x + win.width / 2.0f, origin.y + win.height / 2.0f}, kCentre, 10);
+  if (_loader)
+    _loader->setScale(0.5f);
 
   // Nothing shows these again: the page's exit link or the back key leaves.
-  if (header) header->setVisible(false);
+  if (header)
+    header->setVisible(false);
   _menu->setVisible(false);
 
   pw::EventDispatcher* dispatcher = pw::Director::getInstance()->getEventDispatcher();
@@ -90,7 +98,8 @@ bool SceneMore::init() {
 }
 
 void SceneMore::onKeyPressed(pw::KeyCode key, pw::Event* /*event*/) {
-  if (key != pw::KeyCode::Back) return;
+  if (key != pw::KeyCode::Back)
+    return;
   pw::RefPtr<pw::Node> hold(this);
   buttonSkipCallback(_buttonClose);
 }
@@ -98,7 +107,8 @@ void SceneMore::onKeyPressed(pw::KeyCode key, pw::Event* /*event*/) {
 void SceneMore::onKeyReleased(pw::KeyCode /*key*/, pw::Event* /*event*/) {}
 
 void SceneMore::buttonSkipCallback(pw::Ref* /*sender*/) {
-  if (!_menu->isEnabled()) return;  // a leave is already on its way
+  if (!_menu->isEnabled())
+    return;  // a leave is already on its way
   _menu->setEnabled(false);
   TirvoAudio::playEffect(kTouch, false);
   if (_webView) {
@@ -111,13 +121,15 @@ void SceneMore::buttonSkipCallback(pw::Ref* /*sender*/) {
 void SceneMore::buttonHomeCallback(pw::Ref* /*sender*/) {
   _pageLoaded = 0;
   TirvoAudio::playEffect(kTouch, false);
-  if (_webView && !_homeAddress.empty()) _webView->loadURL(_homeAddress);
+  if (_webView && !_homeAddress.empty())
+    _webView->loadURL(_homeAddress);
 }
 
 void SceneMore::finish() {
   TirvoRes::unloadTexturePack(kavrolin::kPagePack);
   if (pw::RefPtr<pw::Scene> menu = kavrolin::makeScreen(kavrolin::ScreenId::Menu)) {
-    pw::Director::getInstance()->replaceScene(pw::TransitionFade::create(kavrolin::kPageLeaveFade, std::move(menu)));
+    pw::Director::getInstance()->replaceScene(
+        pw::TransitionFade::create(kavrolin::kPageLeaveFade, std::move(menu)));
   }
 }
 
@@ -136,19 +148,25 @@ bool SceneMore::onWebViewShouldStartLoading(pw::WebView* /*view*/, const std::st
     // NOTE: the view that asked is on its way out with this screen; it need not fetch the page too.
     return false;
   }
-  if (_webView) _webView->setVisible(false);
-  if (_loader) _loader->setVisible(true);
+  if (_webView)
+    _webView->setVisible(false);
+  if (_loader)
+    _loader->setVisible(true);
   return true;
 }
 
 void SceneMore::onWebViewDidFinishLoading(pw::WebView* /*view*/, const std::string& /*url*/) {
-  if (_loader) _loader->setVisible(false);
-  if (_webView) _webView->setVisible(true);
+  if (_loader)
+    _loader->setVisible(false);
+  if (_webView)
+    _webView->setVisible(true);
   _pageLoaded = 1;
 }
 
 void SceneMore::onWebViewDidFailLoading(pw::WebView* /*view*/, const std::string& /*url*/) {
-  if (_loader) _loader->setVisible(true);
-  if (_webView) _webView->setVisible(false);
+  if (_loader)
+    _loader->setVisible(true);
+  if (_webView)
+    _webView->setVisible(false);
   kavrolin::showConnectionFailed();
 }

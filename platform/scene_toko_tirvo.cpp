@@ -26,7 +26,8 @@ constexpr float kPageHeight = 643.0f;
 pw::RefPtr<pw::Scene> SceneTokoTirvo::scene() { return createScene<SceneTokoTirvo>(); }
 
 bool SceneTokoTirvo::init() {
-  if (!beginBuild("SceneTokoTirvo")) return false;
+  if (!beginBuild("SceneTokoTirvo"))
+    return false;
   TirvoAds::hideBanner();
   (void)TirvoRes::loadTexturePack(kavrolin::kPagePack);
   const kavrolin::HostSettings settings = kavrolin::readHostSettings();
@@ -41,8 +42,10 @@ bool SceneTokoTirvo::init() {
       "SceneMore/ButtonClose1.png", [this](pw::Ref* sender) { buttonCloseCallback(sender); });
   pw::RefPtr<pw::MenuItemSprite> refresh = TirvoRes::createButton(
       "SceneMore/ButtonReload1.png", [this](pw::Ref* sender) { buttonRefreshCallback(sender); });
-  if (close) close->setPosition(44.0f, 726.0f);
-  if (refresh) refresh->setPosition(fromRightEdge(980.0f, 726.0f));
+  if (close)
+    close->setPosition(44.0f, 726.0f);
+  if (refresh)
+    refresh->setPosition(fromRightEdge(980.0f, 726.0f));
   kavrolin::pulseForever(close.get());
   kavrolin::pulseForever(refresh.get());
   _buttonClose = close.get();
@@ -66,8 +69,10 @@ bool SceneTokoTirvo::init() {
   // The handlers are bound before the first address is asked about: this view asks at once.
   view->setOnShouldStartLoading(
       [this](pw::WebView* v, const std::string& url) { return onWebViewShouldStartLoading(v, url); });
-  view->setOnDidFinishLoading([this](pw::WebView* v, const std::string& url) { onWebViewDidFinishLoading(v, url); });
-  view->setOnDidFailLoading([this](pw::WebView* v, const std::string& url) { onWebViewDidFailLoading(v, url); });
+  view->setOnDidFinishLoading(
+      [this](pw::WebView* v, const std::string& url) { onWebViewDidFinishLoading(v, url); });
+  view->setOnDidFailLoading(
+      [this](pw::WebView* v, const std::string& url) { onWebViewDidFailLoading(v, url); });
   addChild(view);
   _webView = view.get();
 
@@ -95,7 +100,8 @@ bool SceneTokoTirvo::init() {
 }
 
 void SceneTokoTirvo::onKeyPressed(pw::KeyCode key, pw::Event* /*event*/) {
-  if (key != pw::KeyCode::Back) return;
+  if (key != pw::KeyCode::Back)
+    return;
   pw::RefPtr<pw::Node> hold(this);
   if (_webView && _webView->canGoBack()) {
     _webView->goBack();
@@ -107,7 +113,8 @@ void SceneTokoTirvo::onKeyPressed(pw::KeyCode key, pw::Event* /*event*/) {
 void SceneTokoTirvo::onKeyReleased(pw::KeyCode /*key*/, pw::Event* /*event*/) {}
 
 void SceneTokoTirvo::buttonCloseCallback(pw::Ref* /*sender*/) {
-  if (!_menu->isEnabled()) return;  // a leave is already on its way
+  if (!_menu->isEnabled())
+    return;  // a leave is already on its way
   _menu->setEnabled(false);
   TirvoAudio::playEffect(kTouch, false);
   if (_webView) {
@@ -129,7 +136,8 @@ void SceneTokoTirvo::buttonRefreshCallback(pw::Ref* /*sender*/) {
 void SceneTokoTirvo::finish() {
   TirvoRes::unloadTexturePack(kavrolin::kPagePack);
   if (pw::RefPtr<pw::Scene> menu = kavrolin::makeScreen(kavrolin::ScreenId::Menu)) {
-    pw::Director::getInstance()->replaceScene(pw::TransitionFade::create(kavrolin::kPageLeaveFade, std::move(menu)));
+    pw::Director::getInstance()->replaceScene(
+        pw::TransitionFade::create(kavrolin::kPageLeaveFade, std::move(menu)));
   }
 }
 
@@ -141,18 +149,24 @@ bool SceneTokoTirvo::onWebViewShouldStartLoading(pw::WebView* /*view*/, const st
     GlobalVar::jniShowUrl(url);
     return false;
   }
-  if (_webView) _webView->setVisible(false);
-  if (_loader) _loader->setVisible(true);
+  if (_webView)
+    _webView->setVisible(false);
+  if (_loader)
+    _loader->setVisible(true);
   return true;
 }
 
 void SceneTokoTirvo::onWebViewDidFinishLoading(pw::WebView* /*view*/, const std::string& /*url*/) {
-  if (_loader) _loader->setVisible(false);
-  if (_webView) _webView->setVisible(true);
+  if (_loader)
+    _loader->setVisible(false);
+  if (_webView)
+    _webView->setVisible(true);
 }
 
 void SceneTokoTirvo::onWebViewDidFailLoading(pw::WebView* /*view*/, const std::string& /*url*/) {
-  if (_loader) _loader->setVisible(true);
-  if (_webView) _webView->setVisible(false);
+  if (_loader)
+    _loader->setVisible(true);
+  if (_webView)
+    _webView->setVisible(false);
   kavrolin::showConnectionFailed();
 }

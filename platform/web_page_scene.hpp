@@ -21,7 +21,8 @@ inline constexpr float kPageLeaveFade = 0.25f;
 inline constexpr const char* kPagePack = "SceneMore";
 
 /// The failed-load message box: its title and its text.
-inline constexpr const char* kConnectionFailedTitle = "Could not connect to server.\nCheck your internet connection";
+inline constexpr const char* kConnectionFailedTitle =
+    "Could not connect to server.\nCheck your internet connection";
 inline constexpr const char* kConnectionFailedText = "Connection Failed";
 
 /// The more-apps page of the language (1 English, else Indonesian); empty without a server.

@@ -342,9 +342,9 @@ void Application::handleEvent(const SDL_Event& event) {
       int mouseY = 0;
       SDL_GetMouseState(&mouseX, &mouseY);
       const float flip = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
-      director->handleScroll(toDesign(static_cast<float>(mouseX) * pixelsPerPoint,
-                                      static_cast<float>(mouseY) * pixelsPerPoint),
-                             flip * static_cast<float>(event.wheel.x), flip * static_cast<float>(event.wheel.y));
+      director->handleScroll(
+          toDesign(static_cast<float>(mouseX) * pixelsPerPoint, static_cast<float>(mouseY) * pixelsPerPoint),
+          flip * static_cast<float>(event.wheel.x), flip * static_cast<float>(event.wheel.y));
       break;
     }
     case SDL_FINGERDOWN:

@@ -55,15 +55,19 @@ Family pickFamily(const char* faceName) {
   size_t start = 0;
   while (start <= names.size()) {
     size_t end = names.find(',', start);
-    if (end == std::string::npos) end = names.size();
+    if (end == std::string::npos)
+      end = names.size();
     std::string name = names.substr(start, end - start);
-    std::erase_if(name, [](char c) { return c == '"' || c == '\'' || std::isspace(static_cast<unsigned char>(c)); });
-    if (name == "monospace" || name.find("mono") != std::string::npos || name.find("courier") != std::string::npos)
+    std::erase_if(
+        name, [](char c) { return c == '"' || c == '\'' || std::isspace(static_cast<unsigned char>(c)); });
+    if (name == "monospace" || name.find("mono") != std::string::npos ||
+        name.find("courier") != std::string::npos)
       return Family::Mono;
-    if (name == "serif" || name.find("times") != std::string::npos || name.find("georgia") != std::string::npos)
+    if (name == "serif" || name.find("times") != std::string::npos ||
+        name.find("georgia") != std::string::npos)
       return Family::Serif;
-    if (name == "sans-serif" || name.find("sans") != std::string::npos || name.find("arial") != std::string::npos ||
-        name.find("helvetica") != std::string::npos)
+    if (name == "sans-serif" || name.find("sans") != std::string::npos ||
+        name.find("arial") != std::string::npos || name.find("helvetica") != std::string::npos)
       return Family::Sans;
     start = end + 1;
   }
@@ -141,7 +145,8 @@ litehtml::uint_ptr PageContainer::create_font(const char* faceName, int size, in
                   : (slanted ? _fontFiles.sansItalic : _fontFiles.sans);
       break;
   }
-  if (!fileExists(file)) file = _fontFiles.sans;
+  if (!fileExists(file))
+    file = _fontFiles.sans;
   const int points = std::clamp(size, 1, 400);
   TTF_Font* ttf = TTF_OpenFont(file.c_str(), points);
   if (!ttf) {
@@ -154,8 +159,10 @@ litehtml::uint_ptr PageContainer::create_font(const char* faceName, int size, in
   }
   TTF_SetFontHinting(ttf, TTF_HINTING_LIGHT);
   int style = TTF_STYLE_NORMAL;
-  if (decoration & litehtml::font_decoration_underline) style |= TTF_STYLE_UNDERLINE;
-  if (decoration & litehtml::font_decoration_linethrough) style |= TTF_STYLE_STRIKETHROUGH;
+  if (decoration & litehtml::font_decoration_underline)
+    style |= TTF_STYLE_UNDERLINE;
+  if (decoration & litehtml::font_decoration_linethrough)
+    style |= TTF_STYLE_STRIKETHROUGH;
   TTF_SetFontStyle(ttf, style);
   static int nextId = 0;
   auto* font = new Font{ttf, decoration, ++nextId};
@@ -172,9 +179,11 @@ litehtml::uint_ptr PageContainer::create_font(const char* faceName, int size, in
 
 void PageContainer::delete_font(litehtml::uint_ptr hFont) {
   auto* font = reinterpret_cast<Font*>(hFont);
-  if (!font) return;
+  if (!font)
+    return;
   const std::string prefix = std::to_string(font->id) + "|";
-  std::erase_if(_textCache, [&](const auto& entry) { return entry.first.compare(0, prefix.size(), prefix) == 0; });
+  std::erase_if(_textCache,
+                [&](const auto& entry) { return entry.first.compare(0, prefix.size(), prefix) == 0; });
   TTF_CloseFont(font->ttf);
   delete font;
 }
@@ -183,7 +192,8 @@ int PageContainer::text_width(const char* text, litehtml::uint_ptr hFont) {
   auto* font = reinterpret_cast<Font*>(hFont);
   int width = 0;
   int height = 0;
-  if (!font || !text || !*text || TTF_SizeUTF8(font->ttf, text, &width, &height) != 0) return 0;
+  if (!font || !text || !*text || TTF_SizeUTF8(font->ttf, text, &width, &height) != 0)
+    return 0;
   return width;
 }
 
@@ -191,8 +201,10 @@ Texture* PageContainer::textTexture(Font& font, const char* text, const litehtml
   const std::string key = std::to_string(font.id) + "|" + std::to_string(color.red) + "," +
                           std::to_string(color.green) + "," + std::to_string(color.blue) + "," +
                           std::to_string(color.alpha) + "|" + text;
-  if (auto it = _textCache.find(key); it != _textCache.end()) return it->second.get();
-  if (_textCache.size() >= kMaxCachedTexts) _textCache.clear();
+  if (auto it = _textCache.find(key); it != _textCache.end())
+    return it->second.get();
+  if (_textCache.size() >= kMaxCachedTexts)
+    _textCache.clear();
   SDL_Surface* surface =
       TTF_RenderUTF8_Blended(font.ttf, text, SDL_Color{color.red, color.green, color.blue, color.alpha});
   RefPtr<Texture> texture = Texture::createWithSurface(surface);
@@ -205,11 +217,14 @@ void PageContainer::draw_text(litehtml::uint_ptr hdc, const char* text, litehtml
                               litehtml::web_color color, const litehtml::position& pos) {
   auto* canvas = reinterpret_cast<PageCanvas*>(hdc);
   auto* font = reinterpret_cast<Font*>(hFont);
-  if (!canvas || !font || !text || !*text) return;
+  if (!canvas || !font || !text || !*text)
+    return;
   // A run of spaces draws nothing unless it carries a line (an underlined gap).
-  if (font->decoration == 0 && std::all_of(text, text + std::strlen(text), [](char c) { return c == ' '; })) return;
+  if (font->decoration == 0 && std::all_of(text, text + std::strlen(text), [](char c) { return c == ' '; }))
+    return;
   const Texture* texture = textTexture(*font, text, color);
-  if (!texture) return;
+  if (!texture)
+    return;
   drawTexture(*canvas, texture, static_cast<float>(pos.x), static_cast<float>(pos.y),
               static_cast<float>(texture->getPixelsWide()), static_cast<float>(texture->getPixelsHigh()));
 }
@@ -230,7 +245,8 @@ void PageContainer::transform_text(litehtml::tstring& text, litehtml::text_trans
     } else if (tt == litehtml::text_transform_lowercase) {
       c = static_cast<char>(std::tolower(u));
     } else if (tt == litehtml::text_transform_capitalize) {
-      if (wordStart) c = static_cast<char>(std::toupper(u));
+      if (wordStart)
+        c = static_cast<char>(std::toupper(u));
       wordStart = std::isspace(u) != 0;
     }
   }
@@ -244,13 +260,15 @@ Vec2 PageContainer::toWorld(const PageCanvas& canvas, float x, float y) const {
 
 Rect PageContainer::toWorldRect(const PageCanvas& canvas, const litehtml::position& pos) const {
   const Vec2 a = toWorld(canvas, static_cast<float>(pos.x), static_cast<float>(pos.y));
-  const Vec2 b = toWorld(canvas, static_cast<float>(pos.x + pos.width), static_cast<float>(pos.y + pos.height));
+  const Vec2 b =
+      toWorld(canvas, static_cast<float>(pos.x + pos.width), static_cast<float>(pos.y + pos.height));
   return Rect{Vec2{std::min(a.x, b.x), std::min(a.y, b.y)}, Size{std::abs(b.x - a.x), std::abs(b.y - a.y)}};
 }
 
 void PageContainer::fillRect(PageCanvas& canvas, float x, float y, float w, float h,
                              const litehtml::web_color& color) {
-  if (w <= 0 || h <= 0 || color.alpha == 0) return;
+  if (w <= 0 || h <= 0 || color.alpha == 0)
+    return;
   const Color4B tint = toColor(color, canvas.opacity);
   Vertex quad[4];
   quad[0] = {toWorld(canvas, x, y + h), Vec2{0, 1}, tint};
@@ -260,8 +278,10 @@ void PageContainer::fillRect(PageCanvas& canvas, float x, float y, float w, floa
   canvas.renderer->drawQuad(nullptr, quad, BlendMode::Alpha);
 }
 
-void PageContainer::drawTexture(PageCanvas& canvas, const Texture* texture, float x, float y, float w, float h) {
-  if (!texture || w <= 0 || h <= 0) return;
+void PageContainer::drawTexture(PageCanvas& canvas, const Texture* texture, float x, float y, float w,
+                                float h) {
+  if (!texture || w <= 0 || h <= 0)
+    return;
   const Color4B tint{255, 255, 255, canvas.opacity};
   Vertex quad[4];
   quad[0] = {toWorld(canvas, x, y + h), Vec2{0, 1}, tint};
@@ -273,12 +293,14 @@ void PageContainer::drawTexture(PageCanvas& canvas, const Texture* texture, floa
 
 void PageContainer::draw_list_marker(litehtml::uint_ptr hdc, const litehtml::list_marker& marker) {
   auto* canvas = reinterpret_cast<PageCanvas*>(hdc);
-  if (!canvas) return;
+  if (!canvas)
+    return;
   if (!marker.image.empty()) {
     const std::string address = resolve(marker.image.c_str(), marker.baseurl);
     if (auto it = _images.find(address); it != _images.end() && it->second) {
-      drawTexture(*canvas, it->second.get(), static_cast<float>(marker.pos.x), static_cast<float>(marker.pos.y),
-                  static_cast<float>(marker.pos.width), static_cast<float>(marker.pos.height));
+      drawTexture(*canvas, it->second.get(), static_cast<float>(marker.pos.x),
+                  static_cast<float>(marker.pos.y), static_cast<float>(marker.pos.width),
+                  static_cast<float>(marker.pos.height));
       return;
     }
   }
@@ -304,10 +326,12 @@ void PageContainer::draw_list_marker(litehtml::uint_ptr hdc, const litehtml::lis
     default: {
       // Counted lists: the number and a dot, right-aligned to the marker box.
       auto* font = reinterpret_cast<Font*>(marker.font);
-      if (!font) return;
+      if (!font)
+        return;
       const std::string number = std::to_string(marker.index) + ".";
       const Texture* texture = textTexture(*font, number.c_str(), marker.color);
-      if (!texture) return;
+      if (!texture)
+        return;
       const auto tw = static_cast<float>(texture->getPixelsWide());
       const auto th = static_cast<float>(texture->getPixelsHigh());
       drawTexture(*canvas, texture, x + w - tw, y + h - th, tw, th);
@@ -318,29 +342,37 @@ void PageContainer::draw_list_marker(litehtml::uint_ptr hdc, const litehtml::lis
 
 void PageContainer::draw_background(litehtml::uint_ptr hdc, const litehtml::background_paint& bg) {
   auto* canvas = reinterpret_cast<PageCanvas*>(hdc);
-  if (!canvas) return;
+  if (!canvas)
+    return;
   const litehtml::position& clip = bg.clip_box;
   fillRect(*canvas, static_cast<float>(clip.x), static_cast<float>(clip.y), static_cast<float>(clip.width),
            static_cast<float>(clip.height), bg.color);
-  if (bg.image.empty()) return;
+  if (bg.image.empty())
+    return;
   const auto found = _images.find(resolve(bg.image.c_str(), bg.baseurl.c_str()));
-  if (found == _images.end() || !found->second || bg.image_size.width <= 0 || bg.image_size.height <= 0) return;
+  if (found == _images.end() || !found->second || bg.image_size.width <= 0 || bg.image_size.height <= 0)
+    return;
   const Texture* texture = found->second.get();
   const int w = bg.image_size.width;
   const int h = bg.image_size.height;
-  const bool repeatX = bg.repeat == litehtml::background_repeat_repeat || bg.repeat == litehtml::background_repeat_repeat_x;
-  const bool repeatY = bg.repeat == litehtml::background_repeat_repeat || bg.repeat == litehtml::background_repeat_repeat_y;
+  const bool repeatX =
+      bg.repeat == litehtml::background_repeat_repeat || bg.repeat == litehtml::background_repeat_repeat_x;
+  const bool repeatY =
+      bg.repeat == litehtml::background_repeat_repeat || bg.repeat == litehtml::background_repeat_repeat_y;
   int startX = bg.position_x;
   int startY = bg.position_y;
-  if (repeatX) startX -= ((startX - clip.x) / w + 1) * w;
-  if (repeatY) startY -= ((startY - clip.y) / h + 1) * h;
+  if (repeatX)
+    startX -= ((startX - clip.x) / w + 1) * w;
+  if (repeatY)
+    startY -= ((startY - clip.y) / h + 1) * h;
   const int endX = repeatX ? clip.x + clip.width : startX + 1;
   const int endY = repeatY ? clip.y + clip.height : startY + 1;
   canvas->renderer->pushClip(toWorldRect(*canvas, clip));
   int tiles = 0;
   for (int y = startY; y < endY && tiles < kMaxTiles; y += h) {
     for (int x = startX; x < endX && tiles < kMaxTiles; x += w, ++tiles) {
-      if (x + w <= clip.x || y + h <= clip.y) continue;
+      if (x + w <= clip.x || y + h <= clip.y)
+        continue;
       drawTexture(*canvas, texture, static_cast<float>(x), static_cast<float>(y), static_cast<float>(w),
                   static_cast<float>(h));
     }
@@ -351,7 +383,8 @@ void PageContainer::draw_background(litehtml::uint_ptr hdc, const litehtml::back
 void PageContainer::draw_borders(litehtml::uint_ptr hdc, const litehtml::borders& borders,
                                  const litehtml::position& draw_pos, bool) {
   auto* canvas = reinterpret_cast<PageCanvas*>(hdc);
-  if (!canvas) return;
+  if (!canvas)
+    return;
   const auto shown = [](const litehtml::border& b) {
     return b.width > 0 && b.style != litehtml::border_style_none && b.style != litehtml::border_style_hidden;
   };
@@ -359,25 +392,29 @@ void PageContainer::draw_borders(litehtml::uint_ptr hdc, const litehtml::borders
   const auto y = static_cast<float>(draw_pos.y);
   const auto w = static_cast<float>(draw_pos.width);
   const auto h = static_cast<float>(draw_pos.height);
-  if (shown(borders.top)) fillRect(*canvas, x, y, w, static_cast<float>(borders.top.width), borders.top.color);
+  if (shown(borders.top))
+    fillRect(*canvas, x, y, w, static_cast<float>(borders.top.width), borders.top.color);
   if (shown(borders.bottom))
     fillRect(*canvas, x, y + h - static_cast<float>(borders.bottom.width), w,
              static_cast<float>(borders.bottom.width), borders.bottom.color);
-  if (shown(borders.left)) fillRect(*canvas, x, y, static_cast<float>(borders.left.width), h, borders.left.color);
+  if (shown(borders.left))
+    fillRect(*canvas, x, y, static_cast<float>(borders.left.width), h, borders.left.color);
   if (shown(borders.right))
-    fillRect(*canvas, x + w - static_cast<float>(borders.right.width), y, static_cast<float>(borders.right.width),
-             h, borders.right.color);
+    fillRect(*canvas, x + w - static_cast<float>(borders.right.width), y,
+             static_cast<float>(borders.right.width), h, borders.right.color);
 }
 
 // litehtml names no canvas when it clips (overflow: hidden): the one being drawn is meant.
 void PageContainer::set_clip(const litehtml::position& pos, const litehtml::border_radiuses&, bool, bool) {
-  if (!_drawing) return;
+  if (!_drawing)
+    return;
   _drawing->renderer->pushClip(toWorldRect(*_drawing, pos));
   ++_drawing->clipDepth;
 }
 
 void PageContainer::del_clip() {
-  if (!_drawing || _drawing->clipDepth == 0) return;
+  if (!_drawing || _drawing->clipDepth == 0)
+    return;
   _drawing->renderer->popClip();
   --_drawing->clipDepth;
 }
@@ -395,24 +432,30 @@ void PageContainer::endDraw(PageCanvas& canvas) {
 // --- resources -----------------------------------------------------------------
 
 void PageContainer::load_image(const char* src, const char* baseurl, bool) {
-  if (!src || !*src) return;
+  if (!src || !*src)
+    return;
   const std::string address = resolve(src, baseurl);
-  if (_images.contains(address)) return;
+  if (_images.contains(address))
+    return;
   _images.emplace(address, nullptr);
-  if (onImageWanted) onImageWanted(address);
+  if (onImageWanted)
+    onImageWanted(address);
 }
 
 void PageContainer::get_image_size(const char* src, const char* baseurl, litehtml::size& sz) {
   sz.width = 0;
   sz.height = 0;
-  if (!src) return;
+  if (!src)
+    return;
   const auto found = _images.find(resolve(src, baseurl));
-  if (found == _images.end() || !found->second) return;
+  if (found == _images.end() || !found->second)
+    return;
   sz.width = found->second->getPixelsWide();
   sz.height = found->second->getPixelsHigh();
 }
 
-void PageContainer::import_css(litehtml::tstring& text, const litehtml::tstring& url, litehtml::tstring& baseurl) {
+void PageContainer::import_css(litehtml::tstring& text, const litehtml::tstring& url,
+                               litehtml::tstring& baseurl) {
   const std::string address = resolve(url.c_str(), baseurl.c_str());
   if (const auto found = _css.find(address); found != _css.end()) {
     text = found->second;
@@ -420,24 +463,29 @@ void PageContainer::import_css(litehtml::tstring& text, const litehtml::tstring&
     return;
   }
   text.clear();
-  if (isWebAddress(address)) _missingCss.insert(address);
+  if (isWebAddress(address))
+    _missingCss.insert(address);
 }
 
 void PageContainer::set_caption(const char* caption) { _caption = caption ? caption : ""; }
 
 void PageContainer::set_base_url(const char* base_url) {
-  if (!base_url || !*base_url) return;
+  if (!base_url || !*base_url)
+    return;
   const std::string base = resolveAddress(_page, base_url);
   // A page may move its own base, but only to another web address.
-  if (isWebAddress(base)) _base = base;
+  if (isWebAddress(base))
+    _base = base;
 }
 
 void PageContainer::link(const std::shared_ptr<litehtml::document>&, const litehtml::element::ptr&) {}
 
 void PageContainer::on_anchor_click(const char* url, const litehtml::element::ptr&) {
-  if (!url || !*url || !onLinkTapped) return;
+  if (!url || !*url || !onLinkTapped)
+    return;
   const std::string raw(url);
-  if (raw[0] == '#') return;  // a place on the same page
+  if (raw[0] == '#')
+    return;  // a place on the same page
   onLinkTapped(resolveAddress(_base, raw));
 }
 

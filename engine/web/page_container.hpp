@@ -79,8 +79,8 @@ class PageContainer final : public litehtml::document_container {
                                  unsigned int decoration, litehtml::font_metrics* fm) override;
   void delete_font(litehtml::uint_ptr hFont) override;
   int text_width(const char* text, litehtml::uint_ptr hFont) override;
-  void draw_text(litehtml::uint_ptr hdc, const char* text, litehtml::uint_ptr hFont, litehtml::web_color color,
-                 const litehtml::position& pos) override;
+  void draw_text(litehtml::uint_ptr hdc, const char* text, litehtml::uint_ptr hFont,
+                 litehtml::web_color color, const litehtml::position& pos) override;
   int pt_to_px(int pt) const override;
   int get_default_font_size() const override;
   const char* get_default_font_name() const override;
@@ -88,8 +88,8 @@ class PageContainer final : public litehtml::document_container {
   void load_image(const char* src, const char* baseurl, bool redraw_on_ready) override;
   void get_image_size(const char* src, const char* baseurl, litehtml::size& sz) override;
   void draw_background(litehtml::uint_ptr hdc, const litehtml::background_paint& bg) override;
-  void draw_borders(litehtml::uint_ptr hdc, const litehtml::borders& borders, const litehtml::position& draw_pos,
-                    bool root) override;
+  void draw_borders(litehtml::uint_ptr hdc, const litehtml::borders& borders,
+                    const litehtml::position& draw_pos, bool root) override;
   void set_caption(const char* caption) override;
   void set_base_url(const char* base_url) override;
   void link(const std::shared_ptr<litehtml::document>& doc, const litehtml::element::ptr& el) override;
@@ -101,7 +101,8 @@ class PageContainer final : public litehtml::document_container {
                 bool valid_y) override;
   void del_clip() override;
   void get_client_rect(litehtml::position& client) const override;
-  std::shared_ptr<litehtml::element> create_element(const char* tag_name, const litehtml::string_map& attributes,
+  std::shared_ptr<litehtml::element> create_element(const char* tag_name,
+                                                    const litehtml::string_map& attributes,
                                                     const std::shared_ptr<litehtml::document>& doc) override;
   void get_media_features(litehtml::media_features& media) const override;
   void get_language(litehtml::tstring& language, litehtml::tstring& culture) const override;

@@ -79,11 +79,13 @@ WebViewLimits WebView::getDefaultLimits() {
 
 RefPtr<WebView> WebView::create() {
   RefPtr<WebView> view(new WebView());
-  if (!view->init()) return nullptr;
+  if (!view->init())
+    return nullptr;
   return view;
 }
 
-WebView::WebView() : _impl(std::make_unique<Impl>()), _alive(std::make_shared<bool>(true)), _limits(getDefaultLimits()) {
+WebView::WebView()
+    : _impl(std::make_unique<Impl>()), _alive(std::make_shared<bool>(true)), _limits(getDefaultLimits()) {
   setAnchorPoint(Vec2::ANCHOR_MIDDLE);
   _impl->container.onImageWanted = [this](const std::string& address) { fetchImage(address); };
   _impl->container.onLinkTapped = [this](const std::string& address) {
@@ -95,39 +97,49 @@ WebView::WebView() : _impl(std::make_unique<Impl>()), _alive(std::make_shared<bo
 WebView::~WebView() {
   // Completions still on their way find the view gone.
   *_alive = false;
-  if (_touchListener) _touchListener->onTouchBegan = nullptr;
+  if (_touchListener)
+    _touchListener->onTouchBegan = nullptr;
   _impl->document.reset();
 }
 
 bool WebView::init() {
   Director* director = Director::getInstance();
-  if (!director) return true;
+  if (!director)
+    return true;
   _touchListener = EventListenerTouchOneByOne::create();
   _touchListener->setSwallowTouches(true);
   _touchListener->onTouchBegan = [this](Touch* touch, Event*) {
-    if (_trackedTouch >= 0 || !isShownInTree()) return false;
+    if (_trackedTouch >= 0 || !isShownInTree())
+      return false;
     const Vec2 local = convertToNodeSpace(touch->getLocation());
     const Size& size = getContentSize();
-    if (local.x < 0 || local.y < 0 || local.x > size.width || local.y > size.height) return false;
+    if (local.x < 0 || local.y < 0 || local.x > size.width || local.y > size.height)
+      return false;
     _trackedTouch = touch->getId();
     _dragging = false;
     return true;
   };
   _touchListener->onTouchMoved = [this](Touch* touch, Event*) {
-    if (touch->getId() != _trackedTouch) return;
+    if (touch->getId() != _trackedTouch)
+      return;
     const Vec2 moved = touch->getLocation() - touch->getStartLocation();
-    if (!_dragging && std::hypot(moved.x, moved.y) > kTapSlop) _dragging = true;
+    if (!_dragging && std::hypot(moved.x, moved.y) > kTapSlop)
+      _dragging = true;
     // The page follows the finger: moving it up shows what lies further down.
-    if (_dragging) scrollBy(touch->getDelta().y);
+    if (_dragging)
+      scrollBy(touch->getDelta().y);
   };
   _touchListener->onTouchEnded = [this](Touch* touch, Event*) {
-    if (touch->getId() != _trackedTouch) return;
+    if (touch->getId() != _trackedTouch)
+      return;
     _trackedTouch = -1;
-    if (!_dragging) tapAt(convertToNodeSpace(touch->getLocation()));
+    if (!_dragging)
+      tapAt(convertToNodeSpace(touch->getLocation()));
     _dragging = false;
   };
   _touchListener->onTouchCancelled = [this](Touch* touch, Event*) {
-    if (touch->getId() != _trackedTouch) return;
+    if (touch->getId() != _trackedTouch)
+      return;
     _trackedTouch = -1;
     _dragging = false;
   };
@@ -135,10 +147,12 @@ bool WebView::init() {
 
   _mouseListener = EventListenerMouse::create();
   _mouseListener->onMouseScroll = [this](const Vec2& location, float, float scrollY, Event* event) {
-    if (!isShownInTree() || scrollY == 0) return;
+    if (!isShownInTree() || scrollY == 0)
+      return;
     const Vec2 local = convertToNodeSpace(location);
     const Size& size = getContentSize();
-    if (local.x < 0 || local.y < 0 || local.x > size.width || local.y > size.height) return;
+    if (local.x < 0 || local.y < 0 || local.x > size.width || local.y > size.height)
+      return;
     // Turning the wheel away from the reader moves the page down, as browsers do.
     scrollBy(-scrollY * kWheelStep);
     event->stopPropagation();
@@ -149,7 +163,8 @@ bool WebView::init() {
 
 bool WebView::isShownInTree() const {
   for (const Node* node = this; node; node = node->getParent()) {
-    if (!node->isVisible()) return false;
+    if (!node->isVisible())
+      return false;
   }
   return true;
 }
@@ -159,7 +174,8 @@ bool WebView::isShownInTree() const {
 void WebView::loadURL(const std::string& url) { navigate(url, true); }
 
 void WebView::reload() {
-  if (!_url.empty()) navigate(_url, false);
+  if (!_url.empty())
+    navigate(_url, false);
 }
 
 void WebView::stopLoading() {
@@ -172,23 +188,28 @@ bool WebView::isLoading() const { return _nav != nullptr; }
 const std::string& WebView::getTitle() const { return _impl->container.getCaption(); }
 
 void WebView::goBack() {
-  if (!canGoBack()) return;
+  if (!canGoBack())
+    return;
   const std::string previous = _history[_history.size() - 2];
   const RefPtr<WebView> keep(this);
-  if (_shouldStart && !_shouldStart(this, previous)) return;
+  if (_shouldStart && !_shouldStart(this, previous))
+    return;
   _history.pop_back();
   // Asked already: load without asking again.
   const ShouldStartLoading handler = std::move(_shouldStart);
   _shouldStart = nullptr;
   navigate(previous, false);
-  if (!_shouldStart) _shouldStart = handler;
+  if (!_shouldStart)
+    _shouldStart = handler;
 }
 
 void WebView::navigate(const std::string& url, bool addToHistory) {
   const RefPtr<WebView> keep(this);  // the handler may take the view out of its scene
   const std::shared_ptr<bool> alive = _alive;
-  if (_shouldStart && !_shouldStart(this, url)) return;
-  if (!*alive) return;
+  if (_shouldStart && !_shouldStart(this, url))
+    return;
+  if (!*alive)
+    return;
   if (!isWebAddress(url)) {
     logWarning("web view: not a web address, not loaded: %s", urlForLog(url).c_str());
     fail(url);
@@ -204,7 +225,8 @@ void WebView::navigate(const std::string& url, bool addToHistory) {
   const std::weak_ptr<bool> weak = _alive;
   HttpClient::shared().get(url, options, [this, weak, loadId](int status, const std::string& body) {
     const std::shared_ptr<bool> still = weak.lock();
-    if (!still || !*still) return;
+    if (!still || !*still)
+      return;
     onPageArrived(loadId, status, body);
   });
 }
@@ -214,11 +236,13 @@ void WebView::fail(const std::string& address) {
   ++_loadId;
   _nav.reset();
   const RefPtr<WebView> keep(this);
-  if (_didFail) _didFail(this, url);
+  if (_didFail)
+    _didFail(this, url);
 }
 
 void WebView::onPageArrived(uint64_t loadId, int status, const std::string& body) {
-  if (loadId != _loadId || !_nav) return;
+  if (loadId != _loadId || !_nav)
+    return;
   if (status < 200 || status >= 300) {
     logWarning("web view: page %s did not load (status %d)", urlForLog(_nav->url).c_str(), status);
     fail(_nav->url);
@@ -229,7 +253,8 @@ void WebView::onPageArrived(uint64_t loadId, int status, const std::string& body
   _url = _nav->url;
   if (_nav->addToHistory) {
     _history.push_back(_url);
-    if (_history.size() > kMaxHistory) _history.erase(_history.begin());
+    if (_history.size() > kMaxHistory)
+      _history.erase(_history.begin());
   }
   _scrollPx = 0;
   _impl->document.reset();
@@ -241,12 +266,16 @@ void WebView::onPageArrived(uint64_t loadId, int status, const std::string& body
 void WebView::buildDocument() {
   _impl->container.clearMissingStylesheets();
   _impl->container.setClientSize(layoutWidth(), viewHeightPx());
-  _impl->document = litehtml::document::createFromUTF8(_nav->html.c_str(), &_impl->container, &sharedContext());
+  _impl->document =
+      litehtml::document::createFromUTF8(_nav->html.c_str(), &_impl->container, &sharedContext());
   relayout();
-  if (!_nav) return;
-  if (!_impl->container.getMissingStylesheets().empty() && _nav->stylesheetRounds < _limits.maxStylesheetRounds) {
+  if (!_nav)
+    return;
+  if (!_impl->container.getMissingStylesheets().empty() &&
+      _nav->stylesheetRounds < _limits.maxStylesheetRounds) {
     fetchStylesheets();
-    if (_nav && _nav->pendingStylesheets > 0) return;
+    if (_nav && _nav->pendingStylesheets > 0)
+      return;
   }
   _nav->stylesheetRounds = _limits.maxStylesheetRounds;  // no more rounds: the page stands as it is
   finishIfSettled();
@@ -267,13 +296,16 @@ void WebView::fetchStylesheets() {
     options.timeouts = _limits.timeouts;
     const std::weak_ptr<bool> weak = _alive;
     const uint64_t loadId = _loadId;
-    HttpClient::shared().get(address, options, [this, weak, loadId, address](int status, const std::string& body) {
-      const std::shared_ptr<bool> still = weak.lock();
-      if (!still || !*still || loadId != _loadId || !_nav) return;
-      const bool ok = status >= 200 && status < 300;
-      _impl->container.putStylesheet(address, ok ? body : std::string());
-      if (--_nav->pendingStylesheets == 0) buildDocument();
-    });
+    HttpClient::shared().get(address, options,
+                             [this, weak, loadId, address](int status, const std::string& body) {
+                               const std::shared_ptr<bool> still = weak.lock();
+                               if (!still || !*still || loadId != _loadId || !_nav)
+                                 return;
+                               const bool ok = status >= 200 && status < 300;
+                               _impl->container.putStylesheet(address, ok ? body : std::string());
+                               if (--_nav->pendingStylesheets == 0)
+                                 buildDocument();
+                             });
   }
 }
 
@@ -289,19 +321,25 @@ void WebView::fetchImage(const std::string& address) {
   options.timeouts = _limits.timeouts;
   const std::weak_ptr<bool> weak = _alive;
   const uint64_t loadId = _loadId;
-  HttpClient::shared().get(address, options, [this, weak, loadId, address](int status, const std::string& body) {
-    const std::shared_ptr<bool> still = weak.lock();
-    if (!still || !*still) return;
-    onImageArrived(loadId, address, status, body);
-  });
+  HttpClient::shared().get(address, options,
+                           [this, weak, loadId, address](int status, const std::string& body) {
+                             const std::shared_ptr<bool> still = weak.lock();
+                             if (!still || !*still)
+                               return;
+                             onImageArrived(loadId, address, status, body);
+                           });
 }
 
-void WebView::onImageArrived(uint64_t loadId, const std::string& address, int status, const std::string& body) {
-  if (loadId != _loadId || !_nav) return;
+void WebView::onImageArrived(uint64_t loadId, const std::string& address, int status,
+                             const std::string& body) {
+  if (loadId != _loadId || !_nav)
+    return;
   --_nav->pendingImages;
   RefPtr<Texture> texture;
-  if (status >= 200 && status < 300) texture = decodePicture(body, _limits.maxImageSide);
-  if (!texture) logWarning("web view: picture %s left out", urlForLog(address).c_str());
+  if (status >= 200 && status < 300)
+    texture = decodePicture(body, _limits.maxImageSide);
+  if (!texture)
+    logWarning("web view: picture %s left out", urlForLog(address).c_str());
   _impl->container.putImage(address, std::move(texture));
   relayout();
   finishIfSettled();
@@ -315,29 +353,35 @@ void WebView::finishIfSettled() {
   const std::string url = _nav->url;
   _nav.reset();
   const RefPtr<WebView> keep(this);
-  if (_didFinish) _didFinish(this, url);
+  if (_didFinish)
+    _didFinish(this, url);
 }
 
 // --- layout, scrolling, taps ---------------------------------------------------
 
-int WebView::layoutWidth() const { return std::max(1, static_cast<int>(std::lround(getContentSize().width))); }
+int WebView::layoutWidth() const {
+  return std::max(1, static_cast<int>(std::lround(getContentSize().width)));
+}
 
 int WebView::viewHeightPx() const {
   return std::max(1, static_cast<int>(std::lround(getContentSize().height / std::max(_scale, 0.01f))));
 }
 
 void WebView::relayout() {
-  if (!_impl->document) return;
+  if (!_impl->document)
+    return;
   const int width = layoutWidth();
   _impl->document->render(width);
   const int pageWidth = _impl->document->width();
-  _scale = (_scalesPageToFit && pageWidth > width) ? static_cast<float>(width) / static_cast<float>(pageWidth) : 1.0f;
+  _scale = (_scalesPageToFit && pageWidth > width) ? static_cast<float>(width) / static_cast<float>(pageWidth)
+                                                   : 1.0f;
   _impl->container.setClientSize(static_cast<int>(std::lround(width / _scale)), viewHeightPx());
   setScroll(getScroll());
 }
 
 void WebView::setScalesPageToFit(bool scales) {
-  if (_scalesPageToFit == scales) return;
+  if (_scalesPageToFit == scales)
+    return;
   _scalesPageToFit = scales;
   relayout();
 }
@@ -359,7 +403,8 @@ void WebView::setScroll(float designUnits) {
 }
 
 void WebView::tapAt(const Vec2& nodePoint) {
-  if (!_impl->document) return;
+  if (!_impl->document)
+    return;
   const Size& size = getContentSize();
   const int x = static_cast<int>(std::lround(nodePoint.x / _scale));
   const int y = static_cast<int>(std::lround((size.height - nodePoint.y) / _scale + _scrollPx));
@@ -378,7 +423,8 @@ void WebView::tapAt(const Vec2& nodePoint) {
 }
 
 void WebView::draw(Renderer& renderer, const AffineTransform& world) {
-  if (!_impl->document) return;
+  if (!_impl->document)
+    return;
   const Size& size = getContentSize();
   PageCanvas canvas;
   canvas.renderer = &renderer;
@@ -388,7 +434,8 @@ void WebView::draw(Renderer& renderer, const AffineTransform& world) {
   canvas.opacity = getDisplayedOpacity();
   const Vec2 a = world.apply(Vec2{0, 0});
   const Vec2 b = world.apply(Vec2{size.width, size.height});
-  renderer.pushClip(Rect{Vec2{std::min(a.x, b.x), std::min(a.y, b.y)}, Size{std::abs(b.x - a.x), std::abs(b.y - a.y)}});
+  renderer.pushClip(
+      Rect{Vec2{std::min(a.x, b.x), std::min(a.y, b.y)}, Size{std::abs(b.x - a.x), std::abs(b.y - a.y)}});
   // Pages without a background of their own are white, as in a browser.
   Vertex quad[4];
   const Color4B white{255, 255, 255, canvas.opacity};

@@ -20,6 +20,7 @@
 #include "engine/render/sprite.hpp"
 #include "engine/render/texture.hpp"
 #include "engine/services/file_utils.hpp"
+#include "engine/services/loopback_server.hpp"
 #include "engine/web/web_view.hpp"
 #include "platform/host_classes.hpp"
 #include "platform/recording_host.hpp"
@@ -29,7 +30,6 @@
 #include "support/game_harness.hpp"
 #include "support/screen_requests.hpp"
 #include "web_page_site.hpp"
-#include "engine/services/loopback_server.hpp"
 
 namespace {
 
@@ -47,7 +47,7 @@ const std::string kFailedBox =
 constexpr const char* kPackage = "com.tirvostudio.kavrolin";
 
 // Colours of the sample pages' stylesheet.
-constexpr pw::Color4B kLeaveBox{0xF2, 0x5F, 0x5C, 255};  // the more-apps page's exit link
+constexpr pw::Color4B kLeaveBox{0xF2, 0x5F, 0x5C, 255};   // the more-apps page's exit link
 constexpr pw::Color4B kGetButton{0x1F, 0xA3, 0x96, 255};  // a link to an app
 constexpr pw::Color4B kOutButton{0xD9, 0x4A, 0x47, 255};  // the store's link to another store
 
@@ -56,7 +56,8 @@ class PageScreenTest : public testing::Test {
   explicit PageScreenTest(HarnessOptions options = {}) : harness(options) {}
 
   void SetUp() override {
-    if (!harness.packsLoaded()) GTEST_SKIP() << "the texture packs are not built";
+    if (!harness.packsLoaded())
+      GTEST_SKIP() << "the texture packs are not built";
     _opened = pw::FileUtils::getWritablePath() + "opened-urls.txt";
     const std::string script = pw::FileUtils::getWritablePath() + "record-url.sh";
     {
@@ -76,8 +77,8 @@ class PageScreenTest : public testing::Test {
     GlobalVar::language = 0;
   }
   void TearDown() override {
-    for (const char* name : {"PW_URL_OPENER", "KAVROLIN_MORE_APPS_SERVER", "KAVROLIN_STORE_SERVER",
-                             "KAVROLIN_MAKER_DOMAIN"}) {
+    for (const char* name :
+         {"PW_URL_OPENER", "KAVROLIN_MORE_APPS_SERVER", "KAVROLIN_STORE_SERVER", "KAVROLIN_MAKER_DOMAIN"}) {
       unsetenv(name);
     }
     pw::WebView::setDefaultLimits(pw::WebViewLimits{});
@@ -92,7 +93,8 @@ class PageScreenTest : public testing::Test {
   bool stepUntil(const std::function<bool()>& done) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(6);
     while (!done()) {
-      if (std::chrono::steady_clock::now() > end) return false;
+      if (std::chrono::steady_clock::now() > end)
+        return false;
       harness.stepTicks(1);
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
@@ -107,7 +109,9 @@ class PageScreenTest : public testing::Test {
   }
 
   // Waits until the page screen shows its web view (the page has loaded).
-  static bool pageShown(pw::WebView* view) { return view != nullptr && view->isVisible() && !view->isLoading(); }
+  static bool pageShown(pw::WebView* view) {
+    return view != nullptr && view->isVisible() && !view->isLoading();
+  }
 
   // Addresses the system browser was handed, waiting up to 3 s for at least n.
   std::vector<std::string> opened(size_t n) const {
@@ -115,8 +119,10 @@ class PageScreenTest : public testing::Test {
     for (int attempt = 0; attempt < 300; ++attempt) {
       urls.clear();
       std::ifstream in(_opened);
-      for (std::string line; std::getline(in, line);) urls.push_back(line);
-      if (urls.size() >= n) break;
+      for (std::string line; std::getline(in, line);)
+        urls.push_back(line);
+      if (urls.size() >= n)
+        break;
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return urls;
@@ -125,13 +131,16 @@ class PageScreenTest : public testing::Test {
   // Where on screen (design units) a wide run of colour stands, topmost first, as a player would find it.
   std::optional<pw::Vec2> findColour(pw::Color4B colour, int run) const {
     const std::string path = pw::FileUtils::getWritablePath() + "find.png";
-    if (!harness.saveFrame(path)) return std::nullopt;
+    if (!harness.saveFrame(path))
+      return std::nullopt;
     SDL_Surface* loaded = IMG_Load(path.c_str());
-    if (!loaded) return std::nullopt;
+    if (!loaded)
+      return std::nullopt;
     SDL_Surface* frame = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
     SDL_FreeSurface(loaded);
     const auto matches = [&](int x, int y) {
-      if (x >= frame->w) return false;
+      if (x >= frame->w)
+        return false;
       const Uint32 p = static_cast<const Uint32*>(frame->pixels)[y * frame->pitch / 4 + x];
       return std::abs(static_cast<int>((p >> 16) & 0xFF) - colour.r) <= 6 &&
              std::abs(static_cast<int>((p >> 8) & 0xFF) - colour.g) <= 6 &&
@@ -193,7 +202,8 @@ TEST_F(PageScreenTest, LoadersTurnThirtyDegreesEvery75MillisecondsAndComeRoundTo
   const struct {
     double at;
     float rotation;
-  } timeline[] = {{0.05, 0}, {0.1, 30}, {0.2, 60}, {0.5, 180}, {0.88, 330}, {0.92, 0}, {1.0, 30}, {1.79, 330}, {1.84, 0}};
+  } timeline[] = {{0.05, 0}, {0.1, 30}, {0.2, 60},   {0.5, 180}, {0.88, 330},
+                  {0.92, 0}, {1.0, 30}, {1.79, 330}, {1.84, 0}};
   for (int which = 0; which < 2; ++which) {
     harness.runScene(which == 0 ? SceneMore::scene() : SceneTokoTirvo::scene());
     const uint64_t built = harness.getTicks();
@@ -203,7 +213,8 @@ TEST_F(PageScreenTest, LoadersTurnThirtyDegreesEvery75MillisecondsAndComeRoundTo
     for (const auto& step : timeline) {
       const auto tick = built + static_cast<uint64_t>(std::lround(step.at * 60));
       harness.stepTicks(static_cast<int>(tick - harness.getTicks()));
-      EXPECT_FLOAT_EQ(loader->getRotation(), step.rotation) << (which == 0 ? "more" : "store") << " at " << step.at;
+      EXPECT_FLOAT_EQ(loader->getRotation(), step.rotation)
+          << (which == 0 ? "more" : "store") << " at " << step.at;
     }
   }
 }
@@ -254,7 +265,8 @@ TEST_F(PageScreenTest, TheExitLinkLeavesToTheMenuWithTheTouchSoundAndIsNotLoaded
   ASSERT_NE(fade, nullptr);
   EXPECT_DOUBLE_EQ(fade->getDuration(), 0.25);
   EXPECT_TRUE(opened(0).empty());
-  for (const std::string& request : site.requests()) EXPECT_EQ(request.find("exit"), std::string::npos);
+  for (const std::string& request : site.requests())
+    EXPECT_EQ(request.find("exit"), std::string::npos);
 }
 
 TEST_F(PageScreenTest, TwoQuickBackPressesLeaveOnce) {
@@ -315,7 +327,8 @@ TEST_F(PageScreenTest, StoreKeepsItsOwnDomainInTheViewAndSendsOtherSitesToTheBro
   const std::optional<pw::Vec2> out = findColour(kOutButton, 60);
   ASSERT_TRUE(out);
   harness.tap(*out);
-  EXPECT_EQ(opened(1), std::vector<std::string>{"https://play.example/store/apps/details?id=com.tirvostudio.kebun"});
+  EXPECT_EQ(opened(1),
+            std::vector<std::string>{"https://play.example/store/apps/details?id=com.tirvostudio.kebun"});
   EXPECT_TRUE(store->getWebView()->isVisible());
   EXPECT_EQ(store->getWebView()->getURL(), store->getStoreAddress());
 
@@ -411,8 +424,10 @@ TEST_F(PageScreenTest, NoAnswerARefusedPortAHugePageOrNoServerEndInTheFailureMes
       const float rotation = loader->getRotation();
       harness.stepTicks(5);
       EXPECT_NE(loader->getRotation(), rotation);
-      if (server.empty() && which == 1) keepFrame("store_failed_1366x768");
-      if (server.empty() && which == 0) keepFrame("more_failed_1366x768");
+      if (server.empty() && which == 1)
+        keepFrame("store_failed_1366x768");
+      if (server.empty() && which == 0)
+        keepFrame("more_failed_1366x768");
       requests.asked.clear();
       harness.pressBack();
       EXPECT_EQ(requests.asked, std::vector<ScreenId>{ScreenId::Menu});

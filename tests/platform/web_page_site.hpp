@@ -21,7 +21,8 @@ class WebPageSite {
     _server.set_keep_alive_max_count(1);
     _server.set_tcp_nodelay(true);
     _server.set_logger([this](const httplib::Request& req, const httplib::Response&) {
-      if (req.path.rfind("/silent/", 0) != 0) record(req);  // those are recorded as they come
+      if (req.path.rfind("/silent/", 0) != 0)
+        record(req);  // those are recorded as they come
     });
     _server.Get(R"(/silent/.*)", [this](const httplib::Request& req, httplib::Response& res) {
       record(req);
@@ -30,10 +31,11 @@ class WebPageSite {
       res.set_content("late", "text/html");
     });
     _server.Get(R"(/huge/.*)", [](const httplib::Request&, httplib::Response& res) {
-      res.set_content_provider(size_t{50} * 1024 * 1024, "text/html", [](size_t, size_t, httplib::DataSink& sink) {
-        static const std::string piece(64 * 1024, 'x');
-        return sink.write(piece.data(), piece.size());
-      });
+      res.set_content_provider(size_t{50} * 1024 * 1024, "text/html",
+                               [](size_t, size_t, httplib::DataSink& sink) {
+                                 static const std::string piece(64 * 1024, 'x');
+                                 return sink.write(piece.data(), piece.size());
+                               });
     });
     _server.set_mount_point("/", KAVROLIN_SOURCE_DIR_PATH "/tools/promo_server/sample/web");
     _port = _server.bind_to_any_port("127.0.0.1");

@@ -12,8 +12,8 @@
 #include <condition_variable>
 #include <cstdio>
 #include <filesystem>
-#include <map>
 #include <fstream>
+#include <map>
 #include <mutex>
 #include <sstream>
 #include <string>
@@ -63,7 +63,8 @@ class PageServer {
       static const std::string png = makePng(10, 10, 255, 0, 0);
       res.set_content(png, "image/png");
     });
-    page("/next.html", "<html><body style=\"margin:0;background-color:#000080\"><p>Second page</p></body></html>");
+    page("/next.html",
+         "<html><body style=\"margin:0;background-color:#000080\"><p>Second page</p></body></html>");
     std::string longPage = "<html><body style=\"margin:0\">";
     for (int i = 0; i < 40; ++i) {
       longPage += "<div style=\"height:100px;background-color:" + std::string(i % 2 ? "#ff0000" : "#0000ff") +
@@ -120,7 +121,7 @@ class PageServer {
  private:
   void page(const std::string& path, std::string body, std::string type = "text/html") {
     _server.Get(path, [this, path, body = std::move(body), type = std::move(type)](const httplib::Request&,
-                                                                                  httplib::Response& res) {
+                                                                                   httplib::Response& res) {
       {
         std::lock_guard lock(_mutex);
         ++_hits[path];

@@ -33,11 +33,13 @@ TEST(WebAddressTest, DomainMatchesItselfAndSubdomainsOnly) {
     const char* host;
     bool inDomain;
   } cases[] = {
-      {"maker.example", true},         {"shop.maker.example", true}, {"A.B.MAKER.EXAMPLE", true},
-      {"maker.example.", true},        {"evilmaker.example", false}, {"maker.example.evil.test", false},
-      {"example", false},              {"", false},
+      {"maker.example", true},      {"shop.maker.example", true},
+      {"A.B.MAKER.EXAMPLE", true},  {"maker.example.", true},
+      {"evilmaker.example", false}, {"maker.example.evil.test", false},
+      {"example", false},           {"", false},
   };
-  for (const auto& c : cases) EXPECT_EQ(isHostInDomain(c.host, "maker.example"), c.inDomain) << c.host;
+  for (const auto& c : cases)
+    EXPECT_EQ(isHostInDomain(c.host, "maker.example"), c.inDomain) << c.host;
   EXPECT_FALSE(isHostInDomain("maker.example", ""));
 }
 

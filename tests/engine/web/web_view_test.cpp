@@ -7,15 +7,15 @@
 #include <thread>
 #include <vector>
 
+#include "engine/core/scene.hpp"
 #include "engine/render/offscreen_target.hpp"
 #include "engine/render/sdl_renderer.hpp"
-#include "engine/core/scene.hpp"
+#include "engine/services/loopback_server.hpp"
 #include "engine/services/network_worker.hpp"
+#include "engine/web/page_server.hpp"
 #include "engine/web/picture_decode.hpp"
 #include "engine/web/web_address.hpp"
 #include "support/engine_harness.hpp"
-#include "engine/web/page_server.hpp"
-#include "engine/services/loopback_server.hpp"
 
 namespace pw {
 namespace {
@@ -65,7 +65,8 @@ class WebViewTest : public testing::Test {
   bool tickUntil(Pred pred) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     while (!pred()) {
-      if (std::chrono::steady_clock::now() > end) return false;
+      if (std::chrono::steady_clock::now() > end)
+        return false;
       _harness.tick();
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
@@ -112,7 +113,8 @@ bool near(Color4B c, int r, int g, int b) {
 TEST_F(WebViewTest, StyledPageWithPictureIsDrawnInItsRectangleAndNoScriptRuns) {
   ASSERT_TRUE(loadAndWait(_server.url("/page.html")));
   ASSERT_EQ(_log.finished, std::vector<std::string>{_server.url("/page.html")});
-  EXPECT_EQ(_log.asked, std::vector<std::string>{_server.url("/page.html")});  // the first address is asked too
+  EXPECT_EQ(_log.asked,
+            std::vector<std::string>{_server.url("/page.html")});  // the first address is asked too
   EXPECT_EQ(_view->getURL(), _server.url("/page.html"));
   EXPECT_EQ(_view->getTitle(), "Styled");
   EXPECT_FALSE(_view->canGoBack());
@@ -129,7 +131,8 @@ TEST_F(WebViewTest, StyledPageWithPictureIsDrawnInItsRectangleAndNoScriptRuns) {
   int blue = 0;
   for (int y = 0; y < 60; ++y)
     for (int x = 0; x < 400; x += 2)
-      if (near(pixelAt(*target, onPage(static_cast<float>(x), static_cast<float>(y))), 0, 0, 255)) ++blue;
+      if (near(pixelAt(*target, onPage(static_cast<float>(x), static_cast<float>(y))), 0, 0, 255))
+        ++blue;
   EXPECT_GT(blue, 100);
   // Nothing outside the view's rectangle is touched.
   EXPECT_TRUE(near(pixelAt(*target, Vec2{kLeft - 5, kTop - 100}), 0, 0, 0));
@@ -169,8 +172,8 @@ TEST_F(WebViewTest, TappedLinkGoesThroughShouldStartAndBackWalksTheHistory) {
 
 TEST_F(WebViewTest, FailingPagesReportDidFailAndTheViewStillWorks) {
   test::RefusingPort refused;
-  const std::string cases[] = {_server.url("/missing.html"), refused.url("/page.html"), _server.url("/silent.html"),
-                               _server.url("/huge.html"), "file:///etc/passwd"};
+  const std::string cases[] = {_server.url("/missing.html"), refused.url("/page.html"),
+                               _server.url("/silent.html"), _server.url("/huge.html"), "file:///etc/passwd"};
   for (const std::string& url : cases) {
     const auto started = std::chrono::steady_clock::now();
     ASSERT_TRUE(loadAndWait(url)) << url;
