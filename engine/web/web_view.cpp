@@ -195,18 +195,13 @@ void WebView::goBack() {
   if (_shouldStart && !_shouldStart(this, previous))
     return;
   _history.pop_back();
-  // Asked already: load without asking again.
-  const ShouldStartLoading handler = std::move(_shouldStart);
-  _shouldStart = nullptr;
-  navigate(previous, false);
-  if (!_shouldStart)
-    _shouldStart = handler;
+  navigate(previous, false, false);  // asked already
 }
 
-void WebView::navigate(const std::string& url, bool addToHistory) {
+void WebView::navigate(const std::string& url, bool addToHistory, bool ask) {
   const RefPtr<WebView> keep(this);  // the handler may take the view out of its scene
   const std::shared_ptr<bool> alive = _alive;
-  if (_shouldStart && !_shouldStart(this, url))
+  if (ask && _shouldStart && !_shouldStart(this, url))
     return;
   if (!*alive)
     return;

@@ -90,7 +90,7 @@ class WebView : public Node {
   struct Impl;
   struct Navigation;
   WebView();
-  void navigate(const std::string& url, bool addToHistory);
+  void navigate(const std::string& url, bool addToHistory, bool ask = true);
   void onPageArrived(uint64_t loadId, int status, const std::string& body);
   void buildDocument();
   void fetchStylesheets();
