@@ -14,6 +14,7 @@
 #include "engine/services/url_for_log.hpp"
 #include "engine/web/master_stylesheet.hpp"
 #include "engine/web/page_container.hpp"
+#include "engine/web/page_depth.hpp"
 #include "engine/web/picture_decode.hpp"
 #include "engine/web/web_address.hpp"
 
@@ -64,6 +65,7 @@ struct WebView::Navigation {
   int pendingStylesheets = 0;
   int pendingImages = 0;
   int requestedImages = 0;
+  size_t imagePixels = 0;
   int requestedStylesheets = 0;
 };
 
@@ -243,6 +245,12 @@ void WebView::onPageArrived(uint64_t loadId, int status, const std::string& body
     fail(_nav->url);
     return;
   }
+  if (estimateNestingDepth(body, _limits.maxNestingDepth + 1) > _limits.maxNestingDepth) {
+    logWarning("web view: page %s nests deeper than %d elements", urlForLog(_nav->url).c_str(),
+               _limits.maxNestingDepth);
+    fail(_nav->url);
+    return;
+  }
   _nav->committed = true;
   _nav->html = body;
   _url = _nav->url;
@@ -333,6 +341,15 @@ void WebView::onImageArrived(uint64_t loadId, const std::string& address, int st
   RefPtr<Texture> texture;
   if (status >= 200 && status < 300)
     texture = decodePicture(body, _limits.maxImageSide);
+  if (texture) {
+    const size_t pixels =
+        static_cast<size_t>(texture->getPixelsWide()) * static_cast<size_t>(texture->getPixelsHigh());
+    if (pixels > _limits.maxImagePixels - std::min(_nav->imagePixels, _limits.maxImagePixels)) {
+      texture = nullptr;  // the page's pictures have used up what a page may hold
+    } else {
+      _nav->imagePixels += pixels;
+    }
+  }
   if (!texture)
     logWarning("web view: picture %s left out", urlForLog(address).c_str());
   _impl->container.putImage(address, std::move(texture));

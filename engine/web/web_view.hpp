@@ -28,6 +28,10 @@ struct WebViewLimits {
   int maxStylesheets = 8;
   int maxImages = 48;
   int maxImageSide = 4096;
+  /// All the page's pictures together, in pixels.
+  size_t maxImagePixels = size_t{16} * 1024 * 1024;
+  /// How deeply the page's elements may nest.
+  int maxNestingDepth = 256;
   /// Rounds of stylesheets that name further stylesheets (@import).
   int maxStylesheetRounds = 3;
   NetworkTimeouts timeouts{std::chrono::milliseconds(8'000), std::chrono::milliseconds(20'000)};

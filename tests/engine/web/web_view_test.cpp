@@ -239,6 +239,20 @@ TEST_F(WebViewTest, WidePageIsScaledToTheViewsWidthWhenAsked) {
   EXPECT_FLOAT_EQ(_view->getPageScale(), 1.0f);
 }
 
+TEST_F(WebViewTest, LongFlatPagesLoadAndPicturesStayWithinThePagesBudget) {
+  ASSERT_TRUE(loadAndWait(_server.url("/paragraphs.html")));
+  EXPECT_EQ(_log.finished.size(), 1u);
+  // Six pictures of a million pixels each against a budget of 4.5 million: four are drawn.
+  WebViewLimits limits = WebView::getDefaultLimits();
+  limits.maxImagePixels = 4'500'000;
+  _view->setLimits(limits);
+  ASSERT_TRUE(loadAndWait(_server.url("/pictures.html")));
+  EXPECT_EQ(_log.finished.size(), 2u);
+  // Four 1000-high pictures stand one under the other; the two left out take no more than a line each.
+  EXPECT_GE(_view->getPageHeight(), 4000.0f);
+  EXPECT_LT(_view->getPageHeight(), 4100.0f);
+}
+
 TEST_F(WebViewTest, ViewGoneBeforeTheAnswerIsHarmless) {
   _view->loadURL(_server.url("/page.html"));
   _scene->removeChild(_view.get());
