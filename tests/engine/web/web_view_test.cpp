@@ -173,7 +173,8 @@ TEST_F(WebViewTest, TappedLinkGoesThroughShouldStartAndBackWalksTheHistory) {
 TEST_F(WebViewTest, FailingPagesReportDidFailAndTheViewStillWorks) {
   test::RefusingPort refused;
   const std::string cases[] = {_server.url("/missing.html"), refused.url("/page.html"),
-                               _server.url("/silent.html"), _server.url("/huge.html"), "file:///etc/passwd"};
+                               _server.url("/silent.html"),  _server.url("/huge.html"),
+                               _server.url("/deep.html"),    "file:///etc/passwd"};
   for (const std::string& url : cases) {
     const auto started = std::chrono::steady_clock::now();
     ASSERT_TRUE(loadAndWait(url)) << url;
