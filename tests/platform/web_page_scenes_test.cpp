@@ -14,6 +14,7 @@
 #include <optional>
 #include <thread>
 
+#include "app/game_screens.hpp"
 #include "engine/core/director.hpp"
 #include "engine/core/menu.hpp"
 #include "engine/core/transition_fade.hpp"
@@ -22,10 +23,13 @@
 #include "engine/services/file_utils.hpp"
 #include "engine/services/loopback_server.hpp"
 #include "engine/web/web_view.hpp"
+#include "platform/host_call.hpp"
 #include "platform/host_classes.hpp"
+#include "platform/host_setup.hpp"
 #include "platform/recording_host.hpp"
 #include "platform/scene_more.hpp"
 #include "platform/scene_toko_tirvo.hpp"
+#include "scenes/scene_setting.hpp"
 #include "services/global_var.hpp"
 #include "support/game_harness.hpp"
 #include "support/screen_requests.hpp"
@@ -394,6 +398,21 @@ TEST_F(PageScreenTest, StoreRefreshStartsTheStoreAgain) {
   EXPECT_EQ(harness.countAudio(kTouch), 1u);
   EXPECT_EQ(store->getWebView(), nullptr);
   EXPECT_EQ(requests.asked, std::vector<ScreenId>{ScreenId::TokoTirvo});
+}
+
+TEST_F(PageScreenTest, OnTheDesktopTheSettingsMoreAppsButtonOpensTheMoreAppsScreen) {
+  kavrolin::installGameScreens();
+  const std::shared_ptr<kavrolin::HostTransport> recording = kavrolin::getHostTransport();
+  kavrolin::setHostTransport(kavrolin::makeDesktopHost());
+  harness.runScene(SceneSetting::scene());
+  harness.stepSeconds(1.2);  // the settings' opening
+  pw::Node* more = harness.findByFrameName("ButtonMore1.png");
+  ASSERT_NE(more, nullptr);
+  harness.tapNode(more);
+  harness.stepTicks(2);
+  kavrolin::setHostTransport(recording);
+  EXPECT_EQ(requests.asked, std::vector<ScreenId>{ScreenId::More});
+  EXPECT_TRUE(opened(0).empty()) << "no browser: the game shows the page itself";
 }
 
 // --- failures ------------------------------------------------------------------------
