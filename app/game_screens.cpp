@@ -4,14 +4,18 @@
 #include "app/scene_splash.hpp"
 #include "app/screen_registry.hpp"
 #include "engine/core/director.hpp"
+#include "learn/scene_belajar_mobil.hpp"
+#include "learn/scene_belajar_motor.hpp"
 #include "platform/host_setup.hpp"
 #include "platform/scene_more.hpp"
 #include "platform/scene_toko_tirvo.hpp"
 #include "play/scene_bermain01.hpp"
 #include "play/scene_bermain02.hpp"
+#include "play/scene_bermain03.hpp"
 #include "scenes/scene_bye.hpp"
 #include "scenes/scene_exit.hpp"
 #include "scenes/scene_menu.hpp"
+#include "scenes/scene_pilih_belajar.hpp"
 #include "scenes/scene_pilih_bermain.hpp"
 #include "scenes/scene_rapor.hpp"
 #include "scenes/scene_result.hpp"
@@ -28,6 +32,7 @@ constexpr ScreenMaker kGameScreens[] = {
     {ScreenId::Loading, &SceneLoading::scene},
     {ScreenId::Menu, &SceneMenu::scene},
     {ScreenId::PilihBermain, &ScenePilihBermain::scene},
+    {ScreenId::PilihBelajar, &ScenePilihBelajar::scene},
     {ScreenId::Setting, &SceneSetting::scene},
     {ScreenId::Rapor, &SceneRapor::scene},
     {ScreenId::Exit, &SceneExit::scene},
@@ -35,6 +40,9 @@ constexpr ScreenMaker kGameScreens[] = {
     {ScreenId::Result, &SceneResult::scene},
     {ScreenId::Bermain01, &SceneBermain01::scene},
     {ScreenId::Bermain02, &SceneBermain02::scene},
+    {ScreenId::Bermain03, &SceneBermain03::scene},
+    {ScreenId::BelajarMobil, &SceneBelajarMobil::scene},
+    {ScreenId::BelajarMotor, &SceneBelajarMotor::scene},
     {ScreenId::More, &SceneMore::scene},
     {ScreenId::TokoTirvo, &SceneTokoTirvo::scene},
 };

@@ -353,10 +353,10 @@ TEST_P(MenuDestinationTest, ButtonsCloseTheMenuAskForTheBannerWhereTheyShouldAnd
 
 INSTANTIATE_TEST_SUITE_P(
     Buttons, MenuDestinationTest,
-    testing::Values(DestinationCase{"Setting", 949, 75, true, SceneMenu::kToSetting, false, "SceneSetting"},
-                    DestinationCase{"Belajar", 390, 324, false, SceneMenu::kToPilihBelajar, true, nullptr},
-                    DestinationCase{"Bermain", 638, 324, false, SceneMenu::kToPilihBermain, true,
-                                    "ScenePilihBermain"}),
+    testing::Values(
+        DestinationCase{"Setting", 949, 75, true, SceneMenu::kToSetting, false, "SceneSetting"},
+        DestinationCase{"Belajar", 390, 324, false, SceneMenu::kToPilihBelajar, true, "ScenePilihBelajar"},
+        DestinationCase{"Bermain", 638, 324, false, SceneMenu::kToPilihBermain, true, "ScenePilihBermain"}),
     [](const auto& param) { return std::string(param.param.name); });
 
 // The back key's way to the exit question, with and without an exit unit on disk.
