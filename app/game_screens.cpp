@@ -3,9 +3,13 @@
 #include "app/scene_loading.hpp"
 #include "app/scene_splash.hpp"
 #include "app/screen_registry.hpp"
+#include "engine/core/director.hpp"
 #include "learn/scene_belajar_mobil.hpp"
 #include "learn/scene_belajar_motor.hpp"
 #include "platform/promo_screens.hpp"
+#include "platform/host_setup.hpp"
+#include "platform/scene_more.hpp"
+#include "platform/scene_toko_tirvo.hpp"
 #include "play/scene_bermain01.hpp"
 #include "play/scene_bermain02.hpp"
 #include "play/scene_bermain03.hpp"
@@ -42,6 +46,8 @@ constexpr ScreenMaker kGameScreens[] = {
     {ScreenId::Bermain04, &SceneBermain04::scene},
     {ScreenId::BelajarMobil, &SceneBelajarMobil::scene},
     {ScreenId::BelajarMotor, &SceneBelajarMotor::scene},
+    {ScreenId::More, &SceneMore::scene},
+    {ScreenId::TokoTirvo, &SceneTokoTirvo::scene},
 };
 // clang-format on
 
@@ -75,6 +81,14 @@ pw::RefPtr<pw::Scene> makePromoDestination(PromoScreen screen) {
 void installGameScreens() {
   installScreens(kGameScreens);
   setPromoScreenMaker(&makePromoDestination);
+  // The desktop's more-apps page is the game's own more-apps screen.
+  setInGameMorePage([] {
+    pw::RefPtr<pw::Scene> more = makeScreen(ScreenId::More);
+    if (!more)
+      return false;
+    pw::Director::getInstance()->replaceScene(std::move(more));
+    return true;
+  });
 }
 
 }  // namespace kavrolin

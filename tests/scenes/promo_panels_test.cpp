@@ -30,6 +30,7 @@
 #include "scenes/scene_menu.hpp"
 #include "services/global_var.hpp"
 #include "support/game_harness.hpp"
+#include "support/screen_requests.hpp"
 
 namespace kavrolin::test {
 namespace {
@@ -297,17 +298,31 @@ TEST_P(PanelTest, NoTouchReachesAMenuPictureOrButtonWhileThePanelIsUp) {
   EXPECT_NE(exitPanel(), nullptr);
 }
 
-TEST_P(PanelTest, ThePanelsButtonsLeadWhereTheySayAndPagesNotInTheGameLeaveTheMenuAsItIs) {
+// The strip's tab leads to the more-apps page and its store button to the store page.
+TEST_P(PanelTest, TheStripsTabOpensTheMoreAppsPage) {
   loadFeed();
   ASSERT_NE(openMenu(), nullptr);
   stepToSecond(built, 5.0);
-  // The more-apps and store pages are not in the game yet: the menu stays, still moving.
-  for (size_t i : {size_t{0}, size_t{1}}) {
-    harness.tapNode(stripButtons()[i]);
-    harness.stepSeconds(0.5);
-    EXPECT_EQ(harness.getScreen(), menu);
-  }
-  EXPECT_GT(menu->getButtonMenu()->getChildren().at(0)->getNumberOfRunningActions(), 0u);
+  kavrolin::test::ScreenRequests requests;
+  harness.tapNode(stripButtons()[0]);
+  harness.stepSeconds(1.0);
+  EXPECT_EQ(requests.asked, std::vector<kavrolin::ScreenId>{kavrolin::ScreenId::More});
+}
+
+TEST_P(PanelTest, TheStripsStoreButtonOpensTheStorePage) {
+  loadFeed();
+  ASSERT_NE(openMenu(), nullptr);
+  stepToSecond(built, 5.0);
+  kavrolin::test::ScreenRequests requests;
+  harness.tapNode(stripButtons()[1]);
+  harness.stepSeconds(1.0);
+  EXPECT_EQ(requests.asked, std::vector<kavrolin::ScreenId>{kavrolin::ScreenId::TokoTirvo});
+}
+
+TEST_P(PanelTest, ThePanelsButtonsLeadWhereTheySay) {
+  loadFeed();
+  ASSERT_NE(openMenu(), nullptr);
+  stepToSecond(built, 5.0);
 
   // The install button opens the exit unit's click address in the browser.
   const fs::path opened = fs::path(harness.getWritablePath()) / "opened.txt";
