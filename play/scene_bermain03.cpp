@@ -7,6 +7,7 @@
 #include "engine/render/layer_color.hpp"
 #include "engine/render/sprite.hpp"
 #include "platform/tirvo_ads.hpp"
+#include "play/star_rule.hpp"
 #include "services/global_var.hpp"
 #include "services/tirvo_audio.hpp"
 #include "services/tirvo_res.hpp"
@@ -103,11 +104,6 @@ struct SceneBermain03::Layout {
   static constexpr float kAfterJumpSeconds = 1.0f;
   static constexpr float kBackSeconds = 0.3f;
 
-  struct StarBand {
-    int leastScore;
-    int stars;
-  };
-  static constexpr StarBand kStarBands[] = {{130, 3}, {50, 2}, {1, 1}};
 
   // Help loops, every one 3.6 s: the star hint and the star (0 to 1.2 s), the obstacle hint and one
   // obstacle (1.2 to 2.4 s), the arrow to the steering buttons (2.4 to 3.6 s).
@@ -572,14 +568,7 @@ void SceneBermain03::updateSkor() {
   }
 }
 
-int SceneBermain03::getStars(int score) {
-  for (const auto& band : Layout::kStarBands) {
-    if (score >= band.leastScore) {
-      return band.stars;
-    }
-  }
-  return 0;
-}
+int SceneBermain03::getStars(int score) { return kavrolin::starsForScore(score); }
 
 void SceneBermain03::afterClosing() {
   if (_closed) {
