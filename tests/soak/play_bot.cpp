@@ -416,7 +416,8 @@ class Bot {
       touch(at, 0, 0);
       step(roll(20, 240));
       touch(at, 2, 0);
-    } else if (pick < 88 && roll(0, 2) == 0) {  // rarely enough that games get to their end
+    } else if (pick < 88 && (buttons.empty() ||
+                             roll(0, 2) == 0)) {  // rare, so that games end; always where no button shows
       _harness->pressBack();
       mix(0xBAC);
     } else if (pick < 89) {
