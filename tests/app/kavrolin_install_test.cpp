@@ -88,6 +88,18 @@ TEST(KavrolinInstall, InstalledGameFindsItsAssetsReachesTheMenuAndUninstallsWith
   EXPECT_TRUE(fs::exists(prefix / "share/games/kavrolin/NOTICE-fonts"));
   EXPECT_TRUE(fs::exists(prefix / "share/games/kavrolin/assets/fonts/NOTICE.txt"));
   EXPECT_TRUE(fs::exists(prefix / "share/doc/kavrolin/copyright"));
+  EXPECT_TRUE(fs::exists(prefix / "share/applications/com.tirvostudio.kavrolin.desktop"));
+  EXPECT_TRUE(fs::exists(prefix / "share/metainfo/com.tirvostudio.kavrolin.metainfo.xml"));
+  EXPECT_TRUE(fs::exists(prefix / "share/icons/hicolor/scalable/apps/kavrolin.svg"));
+  for (const int size : {16, 22, 24, 32, 48, 64, 128, 256, 512}) {
+    const std::string name = std::to_string(size) + "x" + std::to_string(size);
+    const fs::path icon = prefix / "share/icons/hicolor" / name / "apps/kavrolin.png";
+    int width = 0;
+    int height = 0;
+    EXPECT_GT(colouredShare(icon, width, height), 0.3) << icon;
+    EXPECT_EQ(width, size);
+    EXPECT_EQ(height, size);
+  }
 
   // The manifest names every file the install wrote, all under the prefix.
   const fs::path manifest = fs::path(KAVROLIN_BINARY_DIR) / "install_manifest_game.txt";
