@@ -21,6 +21,9 @@
 #include "engine/services/sdl_mixer_audio_player.hpp"
 #include "platform/host_setup.hpp"
 
+// The version the build stamps into the game library.
+extern "C" const char* kavrolin_version();
+
 namespace {
 
 // The game's application object plus the scripted-run driver hooked in once the game has started.
@@ -50,6 +53,10 @@ int main(int argc, char** argv) {
   const kavrolin::LaunchOptions& options = parse.options;
   if (options.showHelp) {
     std::fputs(kavrolin::launchUsage().c_str(), stdout);
+    return 0;
+  }
+  if (options.showVersion) {
+    std::printf("kavrolin %s\n", kavrolin_version());
     return 0;
   }
 

@@ -56,6 +56,8 @@ LaunchParse parseLaunchOptions(int argc, const char* const* argv) {
     };
     if (arg == "--help" || arg == "-h") {
       options.showHelp = true;
+    } else if (arg == "--version") {
+      options.showVersion = true;
     } else if (arg == "--fullscreen") {
       options.fullscreen = true;
     } else if (arg == "--headless") {
@@ -101,6 +103,8 @@ LaunchParse parseLaunchOptions(int argc, const char* const* argv) {
 std::string launchUsage() {
   return "usage: kavrolin [--size WxH] [--fullscreen] [--headless] [--quit-after SECONDS]\n"
          "                [--screenshot-at SECONDS:FILE]... [--seed N] [--play FILE]\n"
+         "       kavrolin --help | --version\n"
+         "Kavrolin, a road-safety learning game for young children.\n"
          "  --size WxH               window (or headless frame) size in pixels, default 1366x768\n"
          "  --fullscreen             fill the screen\n"
          "  --headless               no window; game time runs as fast as the machine allows\n"
@@ -108,7 +112,12 @@ std::string launchUsage() {
          "  --screenshot-at S:FILE   save the frame at S seconds of game time as a PNG (repeatable)\n"
          "  --seed N                 repeatable random choices\n"
          "  --play FILE              timed input: 'SECONDS tap X Y', 'SECONDS drag X1 Y1 X2 Y2 DURATION',\n"
-         "                           'SECONDS back' (design coordinates, '#' starts a comment)\n";
+         "                           'SECONDS back' (design coordinates, '#' starts a comment)\n"
+         "  --help, -h               print this text and end\n"
+         "  --version                print the game's version and end\n"
+         "Keys: arrows move the focus ring, Enter presses, Escape goes back, F11 or Alt+Enter\n"
+         "switches full screen, C shows or hides the captions. A gamepad works the same way\n"
+         "(stick or pad, A presses, B goes back). The window remembers its size.\n";
 }
 
 }  // namespace kavrolin

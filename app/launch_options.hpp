@@ -1,7 +1,7 @@
 #pragma once
 // The command line of the kavrolin executable:
 //   --size WxH  --fullscreen  --headless  --quit-after SECONDS
-//   --screenshot-at SECONDS:FILE (repeatable)  --seed N  --play FILE
+//   --screenshot-at SECONDS:FILE (repeatable)  --seed N  --play FILE  --help  --version
 
 #include <cstdint>
 #include <optional>
@@ -27,6 +27,7 @@ struct LaunchOptions {
   std::optional<uint32_t> seed;
   std::string playFile;
   bool showHelp = false;
+  bool showVersion = false;
 };
 
 struct LaunchParse {

@@ -91,6 +91,8 @@ TEST(KavrolinInstall, InstalledGameFindsItsAssetsReachesTheMenuAndUninstallsWith
   EXPECT_TRUE(fs::exists(prefix / "share/applications/com.tirvostudio.kavrolin.desktop"));
   EXPECT_TRUE(fs::exists(prefix / "share/metainfo/com.tirvostudio.kavrolin.metainfo.xml"));
   EXPECT_TRUE(fs::exists(prefix / "share/icons/hicolor/scalable/apps/kavrolin.svg"));
+  EXPECT_TRUE(fs::exists(prefix / "share/man/man6/kavrolin.6.gz"));
+  EXPECT_TRUE(fs::exists(prefix / "share/doc/kavrolin/changelog.gz"));
   for (const int size : {16, 22, 24, 32, 48, 64, 128, 256, 512}) {
     const std::string name = std::to_string(size) + "x" + std::to_string(size);
     const fs::path icon = prefix / "share/icons/hicolor" / name / "apps/kavrolin.png";

@@ -48,6 +48,20 @@ TEST(LaunchOptions, EveryOptionIsRead) {
   ASSERT_TRUE(o.seed);
   EXPECT_EQ(*o.seed, 4294967295u);
   EXPECT_EQ(o.playFile, "in.txt");
+  EXPECT_FALSE(o.showHelp);
+  EXPECT_FALSE(o.showVersion);
+}
+
+TEST(LaunchOptions, HelpAndVersionAreAskedForAndTheUsageNamesEveryOption) {
+  EXPECT_TRUE(parse({"--help"}).options.showHelp);
+  EXPECT_TRUE(parse({"-h"}).options.showHelp);
+  EXPECT_TRUE(parse({"--version"}).options.showVersion);
+  EXPECT_FALSE(parse({"--version"}).options.showHelp);
+  const std::string usage = kavrolin::launchUsage();
+  for (const char* option : {"--size", "--fullscreen", "--headless", "--quit-after", "--screenshot-at", "--seed",
+                             "--play", "--help", "--version", "F11", "Alt+Enter"}) {
+    EXPECT_NE(usage.find(option), std::string::npos) << option;
+  }
 }
 
 TEST(LaunchOptions, MistakesAreNamed) {
