@@ -112,6 +112,11 @@ int main(int argc, char** argv) {
   window.height = options.height;
   window.fullscreen = options.fullscreen;
   window.title = kavrolin::AppDelegate::kViewTitle;
+  if (!options.headless) {
+    // A scripted run neither uses nor changes how the player left the window.
+    window.windowStateFile = dataFolder + "window.txt";
+    window.restoreWindowState = !options.windowGiven;
+  }
   const int status = app.run(window);
   pw::setAudioPlayer(nullptr);
   return status;

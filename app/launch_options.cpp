@@ -60,9 +60,11 @@ LaunchParse parseLaunchOptions(int argc, const char* const* argv) {
       options.showVersion = true;
     } else if (arg == "--fullscreen") {
       options.fullscreen = true;
+      options.windowGiven = true;
     } else if (arg == "--headless") {
       options.headless = true;
     } else if (arg == "--size") {
+      options.windowGiven = true;
       if (const auto text = value(); text && !readSize(*text, options.width, options.height)) {
         parse.error = "--size wants WIDTHxHEIGHT, for example 1366x768, not '" + std::string(*text) + "'";
       }

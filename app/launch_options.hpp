@@ -19,6 +19,8 @@ struct LaunchOptions {
   int width = 1366;
   int height = 768;
   bool fullscreen = false;
+  /// --size or --fullscreen was given: they win over the window's remembered size and state.
+  bool windowGiven = false;
   /// No window; game time runs as fast as the machine allows.
   bool headless = false;
   std::optional<double> quitAfter;

@@ -280,6 +280,13 @@ void Director::handleKey(KeyCode key, bool pressed) {
   _input.push_back(event);
 }
 
+void Director::handleGamepadButton(GamepadButton button, bool pressed) {
+  const KeyCode key = keyForGamepadButton(button);
+  if (key != KeyCode::None) {
+    handleKey(key, pressed);
+  }
+}
+
 void Director::dispatchQueuedInput() {
   if (_input.empty()) return;
   std::vector<InputEvent> batch = std::move(_input);
@@ -287,8 +294,10 @@ void Director::dispatchQueuedInput() {
   for (const InputEvent& event : batch) {
     if (_ending) break;
     if (event.isKey) {
+      if (event.pressed) _lastInput = InputKind::Keys;
       _eventDispatcher->dispatchKey(event.key, event.pressed);
     } else {
+      if (event.phase == TouchPhase::Began) _lastInput = InputKind::Pointer;
       _eventDispatcher->dispatchTouch(event.phase, event.touchId, event.location);
     }
   }

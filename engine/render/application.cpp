@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 #include "engine/base/log.hpp"
 #include "engine/core/director.hpp"
@@ -15,6 +16,7 @@
 #include "engine/render/sprite_frame_cache.hpp"
 #include "engine/render/text_raster.hpp"
 #include "engine/render/texture_cache.hpp"
+#include "engine/render/window_state.hpp"
 
 namespace pw {
 namespace {
@@ -61,6 +63,37 @@ KeyCode toKeyCode(SDL_Keycode key) {
       return KeyCode::Pause;
     default:
       return KeyCode::None;
+  }
+}
+
+std::optional<GamepadButton> toGamepadButton(Uint8 button) {
+  switch (button) {
+    case SDL_CONTROLLER_BUTTON_A:
+      return GamepadButton::A;
+    case SDL_CONTROLLER_BUTTON_B:
+      return GamepadButton::B;
+    case SDL_CONTROLLER_BUTTON_X:
+      return GamepadButton::X;
+    case SDL_CONTROLLER_BUTTON_Y:
+      return GamepadButton::Y;
+    case SDL_CONTROLLER_BUTTON_BACK:
+      return GamepadButton::Back;
+    case SDL_CONTROLLER_BUTTON_START:
+      return GamepadButton::Start;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP:
+      return GamepadButton::Up;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+      return GamepadButton::Down;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+      return GamepadButton::Left;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+      return GamepadButton::Right;
+    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+      return GamepadButton::LeftShoulder;
+    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+      return GamepadButton::RightShoulder;
+    default:
+      return std::nullopt;
   }
 }
 
@@ -150,6 +183,16 @@ bool Application::start() {
     logError("Application: SDL does not start: %s", SDL_GetError());
     return false;
   }
+  // Controllers are a bonus: without them the game plays with the keyboard and the mouse.
+  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
+    logDebug("Application: no game controllers: %s", SDL_GetError());
+  }
+  if (_options.restoreWindowState && !_options.windowStateFile.empty()) {
+    restoreWindowState();
+  }
+  _fullscreen = _options.fullscreen;
+  _windowedWidth = _options.width;
+  _windowedHeight = _options.height;
   if ((IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) == 0) {
     logError("Application: no PNG support: %s", IMG_GetError());
   }
@@ -200,7 +243,122 @@ bool Application::start() {
   return true;
 }
 
+void Application::restoreWindowState() {
+  if (const std::optional<WindowState> saved = WindowState::load(_options.windowStateFile)) {
+    _options.width = saved->width;
+    _options.height = saved->height;
+    _options.fullscreen = saved->fullscreen;
+  }
+}
+
+void Application::saveWindowState() {
+  if (_options.windowStateFile.empty()) {
+    return;
+  }
+  const WindowState state{.width = _windowedWidth, .height = _windowedHeight, .fullscreen = _fullscreen};
+  if (WindowState::load(_options.windowStateFile) != state) {
+    (void)state.save(_options.windowStateFile);
+  }
+}
+
+void Application::setFullscreen(bool fullscreen) {
+  if (fullscreen == _fullscreen) {
+    return;
+  }
+  if (_window && SDL_SetWindowFullscreen(_window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+    logDebug("Application: cannot switch full screen: %s", SDL_GetError());
+    return;
+  }
+  _fullscreen = fullscreen;
+  updateView();
+  saveWindowState();
+}
+
+bool Application::handleWindowKey(const SDL_Event& event) {
+  const SDL_Keycode sym = event.key.keysym.sym;
+  const bool alt = (event.key.keysym.mod & KMOD_ALT) != 0;
+  const bool isSwitch = sym == SDLK_F11 || (alt && (sym == SDLK_RETURN || sym == SDLK_KP_ENTER));
+  if (isSwitch && event.type == SDL_KEYDOWN && !event.key.repeat) {
+    setFullscreen(!_fullscreen);
+  }
+  return isSwitch;
+}
+
+void Application::handleController(const SDL_Event& event) {
+  Director* director = Director::getInstance();
+  switch (event.type) {
+    case SDL_CONTROLLERDEVICEADDED: {
+      SDL_GameController* pad = SDL_GameControllerOpen(event.cdevice.which);
+      if (!pad) {
+        logDebug("Application: cannot open game controller %d: %s", event.cdevice.which, SDL_GetError());
+        break;
+      }
+      const int id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad));
+      if (_controllers.contains(id)) {
+        SDL_GameControllerClose(pad);  // already open: SDL reports controllers at start twice
+        break;
+      }
+      _controllers[id].handle = pad;
+      logInfo("Application: game controller %s", SDL_GameControllerName(pad));
+      break;
+    }
+    case SDL_CONTROLLERDEVICEREMOVED: {
+      auto it = _controllers.find(event.cdevice.which);
+      if (it != _controllers.end()) {
+        SDL_GameControllerClose(static_cast<SDL_GameController*>(it->second.handle));
+        _controllers.erase(it);
+      }
+      break;
+    }
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+      if (const std::optional<GamepadButton> button = toGamepadButton(event.cbutton.button)) {
+        director->handleGamepadButton(*button, event.type == SDL_CONTROLLERBUTTONDOWN);
+      }
+      break;
+    case SDL_CONTROLLERAXISMOTION: {
+      // The left stick moves like the pad: one press per push past the dead zone.
+      const bool horizontal = event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX;
+      if (!horizontal && event.caxis.axis != SDL_CONTROLLER_AXIS_LEFTY) {
+        break;
+      }
+      Controller& pad = _controllers[event.caxis.which];
+      StickAxis& axis = horizontal ? pad.x : pad.y;
+      const int before = axis.held();
+      const int after = axis.update(event.caxis.value);
+      if (after == before) {
+        break;
+      }
+      const GamepadButton negative = horizontal ? GamepadButton::Left : GamepadButton::Up;
+      const GamepadButton positive = horizontal ? GamepadButton::Right : GamepadButton::Down;
+      if (before != 0) {
+        director->handleGamepadButton(before < 0 ? negative : positive, false);
+      }
+      if (after != 0) {
+        director->handleGamepadButton(after < 0 ? negative : positive, true);
+      }
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void Application::updateCursor(double seconds) {
+  const bool show = _cursorIdle.update(seconds, _fullscreen);
+  if (show != _cursorShown) {
+    SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
+    _cursorShown = show;
+  }
+}
+
 void Application::shutdown() {
+  for (auto& [id, pad] : _controllers) {
+    if (pad.handle) {
+      SDL_GameControllerClose(static_cast<SDL_GameController*>(pad.handle));
+    }
+  }
+  _controllers.clear();
   if (!_renderer && !_offscreen && !_window) {
     return;
   }
@@ -302,6 +460,9 @@ void Application::handleEvent(const SDL_Event& event) {
           enterForeground();
           break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
+          if (_window && !_fullscreen && (SDL_GetWindowFlags(_window) & SDL_WINDOW_MAXIMIZED) == 0) {
+            SDL_GetWindowSize(_window, &_windowedWidth, &_windowedHeight);
+          }
           updateView();
           break;
         default:
@@ -318,7 +479,13 @@ void Application::handleEvent(const SDL_Event& event) {
                                      static_cast<float>(event.button.y) * pixelsPerPoint));
       break;
     case SDL_MOUSEMOTION:
-      if (event.motion.which == kTouchMouseId || !_mouseDown) {
+      if (event.motion.which == kTouchMouseId) {
+        break;
+      }
+      _cursorIdle.noteMouseMoved();
+      updateCursor(0.0);
+      director->notePointerMoved();
+      if (!_mouseDown) {
         break;
       }
       director->handleTouch(TouchPhase::Moved, 0,
@@ -352,9 +519,16 @@ void Application::handleEvent(const SDL_Event& event) {
       }
       break;
     }
+    case SDL_CONTROLLERDEVICEADDED:
+    case SDL_CONTROLLERDEVICEREMOVED:
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+    case SDL_CONTROLLERAXISMOTION:
+      handleController(event);
+      break;
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
-      if (event.key.repeat) {
+      if (handleWindowKey(event) || event.key.repeat) {
         break;
       }
       const KeyCode key = toKeyCode(event.key.keysym.sym);
@@ -441,8 +615,10 @@ int Application::run(const Options& options) {
       ran = 1;
     } else {
       const Uint64 now = SDL_GetPerformanceCounter();
-      ran = director->mainLoop(static_cast<double>(now - last) / frequency);
+      const double seconds = static_cast<double>(now - last) / frequency;
+      ran = director->mainLoop(seconds);
       last = now;
+      updateCursor(seconds);
     }
     ticks += ran;
     if (director->hasEnded()) {
@@ -472,6 +648,7 @@ int Application::run(const Options& options) {
       break;
     }
   }
+  saveWindowState();
   shutdown();
   return 0;
 }

@@ -2,13 +2,17 @@
 // The desktop runner: SDL start-up, a resizable window (or a headless frame),
 // the renderer, input mapped to the director's touches and keys, the
 // background/foreground hooks, and the main loop (fixed 1/60 s director ticks
-// from real time, one drawing per display frame). A game subclasses it.
+// from real time, one drawing per display frame), full screen on F11 and
+// Alt+Enter with the window's size and state remembered, game controllers as
+// keys, and the cursor hidden while idle in full screen. A game subclasses it.
 
 #include <map>
 #include <memory>
 #include <string>
 
+#include "engine/core/gamepad.hpp"
 #include "engine/core/types.hpp"
+#include "engine/render/cursor_idle.hpp"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -36,6 +40,10 @@ class Application {
     int screenshotTicks = 120;
     /// Ends after this many ticks (0: run until the game ends or the window closes).
     int maxTicks = 0;
+    /// Where the window remembers its size and full-screen state (WindowState); empty: nothing is kept.
+    std::string windowStateFile;
+    /// Start with the remembered size and full-screen state instead of width, height and fullscreen.
+    bool restoreWindowState = false;
   };
 
   /// Reads --headless, --size WxH, --renderer NAME, --screenshot FILE, --ticks N
@@ -65,6 +73,9 @@ class Application {
   void quit() { _quitRequested = true; }
 
   [[nodiscard]] bool isHeadless() const { return _options.headless; }
+  /// Full screen at the desktop's resolution, or back to the window (F11 and Alt+Enter toggle it).
+  void setFullscreen(bool fullscreen);
+  [[nodiscard]] bool isFullscreen() const { return _fullscreen; }
   [[nodiscard]] SdlRenderer* getRenderer() const;
   /// The drawing surface's size in pixels.
   [[nodiscard]] Size getFrameSize() const;
@@ -73,6 +84,12 @@ class Application {
   [[nodiscard]] bool start();
   void shutdown();
   void handleEvent(const SDL_Event& event);
+  /// F11 and Alt+Enter: true when the key was the full-screen switch (and so no game key).
+  [[nodiscard]] bool handleWindowKey(const SDL_Event& event);
+  void handleController(const SDL_Event& event);
+  void restoreWindowState();
+  void saveWindowState();
+  void updateCursor(double seconds);
   void enterBackground();
   void enterForeground();
   void updateView();
@@ -90,6 +107,19 @@ class Application {
   bool _mouseDown = false;
   std::map<long long, int> _fingers;
   int _nextTouchId = 1;
+  bool _fullscreen = false;
+  /// The window's size when it is not full screen: what is remembered.
+  int _windowedWidth = 0;
+  int _windowedHeight = 0;
+  CursorIdle _cursorIdle;
+  bool _cursorShown = true;
+  /// Open game controllers by joystick instance id, and their left stick's two axes.
+  struct Controller {
+    void* handle = nullptr;
+    StickAxis x;
+    StickAxis y;
+  };
+  std::map<int, Controller> _controllers;
 };
 
 }  // namespace pw

@@ -50,6 +50,11 @@ TEST(LaunchOptions, EveryOptionIsRead) {
   EXPECT_EQ(o.playFile, "in.txt");
   EXPECT_FALSE(o.showHelp);
   EXPECT_FALSE(o.showVersion);
+  EXPECT_TRUE(o.windowGiven);
+  EXPECT_FALSE(parse({}).options.windowGiven);
+  EXPECT_TRUE(parse({"--fullscreen"}).options.windowGiven);
+  EXPECT_TRUE(parse({"--size", "800x600"}).options.windowGiven);
+  EXPECT_FALSE(parse({"--headless"}).options.windowGiven);
 }
 
 TEST(LaunchOptions, HelpAndVersionAreAskedForAndTheUsageNamesEveryOption) {
