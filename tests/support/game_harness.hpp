@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/gamepad.hpp"
+#include "engine/core/key_code.hpp"
+
 #include "engine/core/ref.hpp"
 #include "engine/core/types.hpp"
 
@@ -75,6 +78,10 @@ class GameHarness {
   void drag(const pw::Vec2& from, const pw::Vec2& to, double seconds);
   /// Presses and releases the back key (the game acts on the press).
   void pressBack();
+  /// Presses and releases a key, one tick apart, then one more tick.
+  void pressKey(pw::KeyCode key);
+  /// Presses and releases a gamepad button the same way (through the engine's gamepad mapping).
+  void pressGamepad(pw::GamepadButton button);
   /// The app goes to the background and comes back (the engine's two hooks).
   void enterBackground();
   void enterForeground();
