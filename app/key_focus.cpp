@@ -85,6 +85,14 @@ pw::Rect KeyFocus::boxOf(const pw::Node* node) const {
   }
   const pw::Size size = node->getContentSize();
   const pw::Rect world = node->getNodeToWorldTransform().applyRect(pw::Rect{0.0f, 0.0f, size.width, size.height});
+  // A panel still waiting above the screen holds no targets yet.
+  const pw::Director* director = pw::Director::getInstance();
+  const pw::Vec2 seen = director->getVisibleOrigin();
+  const pw::Size shown = director->getVisibleSize();
+  if (world.getMidX() < seen.x || world.getMidX() > seen.x + shown.width || world.getMidY() < seen.y ||
+      world.getMidY() > seen.y + shown.height) {
+    return {};
+  }
   const pw::Vec2 low = _screen->convertToNodeSpace(world.origin);
   const pw::Vec2 high = _screen->convertToNodeSpace({world.getMaxX(), world.getMaxY()});
   const pw::Rect box{std::min(low.x, high.x), std::min(low.y, high.y), std::fabs(high.x - low.x),
