@@ -56,20 +56,8 @@ void KeyFocus::ensureRing() {
 
 void KeyFocus::showIfKeysInUse() {
   if (keysInUse()) {
+    // Keys brought the player here: the ring comes with the screen (refresh picks where it stands).
     ensureRing();
-    if (_ring != nullptr && !_focused && _collect) {
-      // Keys brought the player here: the ring waits on the first target in reading order.
-      std::vector<pw::Rect> boxes;
-      std::vector<pw::Node*> nodes;
-      for (const FocusTarget& target : _collect()) {
-        const pw::Rect box = boxOf(target.node);
-        if (box.size.width > 0.0f) {
-          boxes.push_back(box);
-          nodes.push_back(target.node);
-        }
-      }
-      if (!nodes.empty()) _focused = nodes[static_cast<size_t>(readingOrder(boxes).front())];
-    }
   }
 }
 
@@ -115,36 +103,45 @@ void KeyFocus::refresh() {
   if (_ring == nullptr) {
     return;
   }
-  if (!keysInUse() || !_focused) {
+  if (!keysInUse()) {
     _ring->setVisible(false);
     return;
   }
-  const pw::Rect box = boxOf(_focused.get());
+  pw::Rect box = boxOf(_focused.get());
   if (box.size.width <= 0.0f) {
-    // The focused node has gone (a card turned, an item put away): the nearest target takes over.
+    // Nothing focused yet, or the focused node has gone (a card turned, an item put away): the target
+    // nearest to where the ring stood takes over, or the first in reading order.
     const std::vector<FocusTarget> targets = _collect ? _collect() : std::vector<FocusTarget>{};
-    const pw::Rect old = _ring->getBox();
-    pw::Node* nearest = nullptr;
-    float best = std::numeric_limits<float>::max();
+    std::vector<pw::Rect> boxes;
+    std::vector<pw::Node*> nodes;
     for (const FocusTarget& target : targets) {
       const pw::Rect candidate = boxOf(target.node);
-      if (candidate.size.width <= 0.0f) continue;
-      const float dx = candidate.getMidX() - old.getMidX();
-      const float dy = candidate.getMidY() - old.getMidY();
-      if (dx * dx + dy * dy < best) {
-        best = dx * dx + dy * dy;
-        nearest = target.node;
+      if (candidate.size.width > 0.0f) {
+        boxes.push_back(candidate);
+        nodes.push_back(target.node);
       }
     }
-    _focused = nearest;
-    if (nearest == nullptr) {
+    if (nodes.empty()) {
       _ring->setVisible(false);
       return;
     }
-    _ring->surround(boxOf(nearest));
-  } else {
-    _ring->surround(box);
+    size_t pick = static_cast<size_t>(readingOrder(boxes).front());
+    const pw::Rect old = _ring->getBox();
+    if (old.size.width > 0.0f) {
+      float best = std::numeric_limits<float>::max();
+      for (size_t i = 0; i < boxes.size(); ++i) {
+        const float dx = boxes[i].getMidX() - old.getMidX();
+        const float dy = boxes[i].getMidY() - old.getMidY();
+        if (dx * dx + dy * dy < best) {
+          best = dx * dx + dy * dy;
+          pick = i;
+        }
+      }
+    }
+    _focused = nodes[pick];
+    box = boxes[pick];
   }
+  _ring->surround(box);
   _ring->setVisible(true);
 }
 

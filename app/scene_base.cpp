@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/caption_strip.hpp"
 #include "app/screen_registry.hpp"
 
 #include "engine/core/actions.hpp"
@@ -190,6 +191,10 @@ void SceneBase::beginKeyCarry(const pw::Node* node) {
 }
 
 bool SceneBase::handleFocusKey(pw::KeyCode key) {
+  if (key == pw::KeyCode::C) {
+    kavrolin::CaptionStrip::toggle();
+    return true;
+  }
   if (_carry) {
     return handleCarryKey(key);
   }

@@ -117,7 +117,7 @@ class KeysOnlyPlay : public testing::TestWithParam<Input> {
     ASSERT_TRUE(focusOn(smallest));
     press(pw::KeyCode::Enter);
     int pairs = 0;
-    while (screenName() == "SceneBermain02" && pairs < 200) {
+    while (memory.game() != nullptr && pairs < 200) {
       if (!memory.waitForTouches(3.0)) {
         harness.stepSeconds(0.5);
         continue;
@@ -129,9 +129,12 @@ class KeysOnlyPlay : public testing::TestWithParam<Input> {
       }
       const int second = memory.partnerOf(first);
       ASSERT_GE(second, 0);
+      SCOPED_TRACE("pair " + std::to_string(pairs) + ": cards " + std::to_string(first) + " and " +
+                   std::to_string(second));
       ASSERT_TRUE(focusOn(memory.game()->getCard(first)));
       press(pw::KeyCode::Enter);
-      ASSERT_TRUE(memory.waitForTouches(3.0));
+      // The clock may ring between the two cards: then the round is over.
+      if (!memory.waitForTouches(3.0)) continue;
       ASSERT_TRUE(focusOn(memory.game()->getCard(second)));
       press(pw::KeyCode::Enter);
       ++pairs;
