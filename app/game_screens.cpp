@@ -3,11 +3,16 @@
 #include "app/scene_loading.hpp"
 #include "app/scene_splash.hpp"
 #include "app/screen_registry.hpp"
+#include "learn/scene_belajar_mobil.hpp"
+#include "learn/scene_belajar_motor.hpp"
 #include "play/scene_bermain01.hpp"
 #include "play/scene_bermain02.hpp"
+#include "play/scene_bermain03.hpp"
+#include "play/scene_bermain04.hpp"
 #include "scenes/scene_bye.hpp"
 #include "scenes/scene_exit.hpp"
 #include "scenes/scene_menu.hpp"
+#include "scenes/scene_pilih_belajar.hpp"
 #include "scenes/scene_pilih_bermain.hpp"
 #include "scenes/scene_rapor.hpp"
 #include "scenes/scene_result.hpp"
@@ -24,6 +29,7 @@ constexpr ScreenMaker kGameScreens[] = {
     {ScreenId::Loading, &SceneLoading::scene},
     {ScreenId::Menu, &SceneMenu::scene},
     {ScreenId::PilihBermain, &ScenePilihBermain::scene},
+    {ScreenId::PilihBelajar, &ScenePilihBelajar::scene},
     {ScreenId::Setting, &SceneSetting::scene},
     {ScreenId::Rapor, &SceneRapor::scene},
     {ScreenId::Exit, &SceneExit::scene},
@@ -31,6 +37,10 @@ constexpr ScreenMaker kGameScreens[] = {
     {ScreenId::Result, &SceneResult::scene},
     {ScreenId::Bermain01, &SceneBermain01::scene},
     {ScreenId::Bermain02, &SceneBermain02::scene},
+    {ScreenId::Bermain03, &SceneBermain03::scene},
+    {ScreenId::BelajarMobil, &SceneBelajarMobil::scene},
+    {ScreenId::BelajarMotor, &SceneBelajarMotor::scene},
+    {ScreenId::Bermain04, &SceneBermain04::scene},
 };
 // clang-format on
 

@@ -55,7 +55,7 @@ void KeyFocus::ensureRing() {
 }
 
 void KeyFocus::showIfKeysInUse() {
-  if (keysInUse()) {
+  if (_enabled && keysInUse()) {
     // Keys brought the player here: the ring comes with the screen (refresh picks where it stands).
     ensureRing();
   }
@@ -103,7 +103,7 @@ void KeyFocus::refresh() {
   if (_ring == nullptr) {
     return;
   }
-  if (!keysInUse()) {
+  if (!_enabled || !keysInUse()) {
     _ring->setVisible(false);
     return;
   }

@@ -28,6 +28,8 @@ class KeyFocus {
 
   /// Takes the screen the ring goes on (drawn over everything, made at the first key) and the targets.
   void attach(pw::Node* screen, Collect collect);
+  /// A disabled ring never shows and takes no key (a screen that steers with the arrows).
+  void setEnabled(bool enabled) { _enabled = enabled; }
   /// On entering the screen: when keys brought the player here, the ring comes straight away.
   void showIfKeysInUse();
   /// The arrows (when taken) move the ring, Enter presses; true when the key was used.
@@ -57,6 +59,7 @@ class KeyFocus {
   FocusRing* _ring = nullptr;
   Collect _collect;
   pw::RefPtr<pw::Node> _focused;
+  bool _enabled = true;
 };
 
 }  // namespace kavrolin

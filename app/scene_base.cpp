@@ -198,7 +198,7 @@ bool SceneBase::handleFocusKey(pw::KeyCode key) {
   if (_carry) {
     return handleCarryKey(key);
   }
-  return _keyFocus.handleKey(key, !_screenTakesArrows);
+  return !_screenTakesArrows && _keyFocus.handleKey(key, true);
 }
 
 bool SceneBase::handleCarryKey(pw::KeyCode key) {

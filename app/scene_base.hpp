@@ -166,9 +166,12 @@ class SceneBase : public pw::Layer {
   /// What the focus ring can stand on: every enabled, visible image button of the screen's menus. Screens
   /// with other things to press (cards, pieces) add them after calling this.
   virtual void collectFocusTargets(std::vector<kavrolin::FocusTarget>& out);
-  /// A screen that steers with the arrow keys takes them for itself; the ring then moves no more (Enter
-  /// still presses the focused button).
-  void setArrowKeysForScreen(bool screenTakesThem) { _screenTakesArrows = screenTakesThem; }
+  /// A screen that steers with the arrow keys takes them (and Enter) for itself; the ring then steps aside
+  /// (its buttons stay a tap or the back key away).
+  void setArrowKeysForScreen(bool screenTakesThem) {
+    _screenTakesArrows = screenTakesThem;
+    _keyFocus.setEnabled(!screenTakesThem);
+  }
 
   /// Presses node as a tap on its centre would, through this screen's own touch handlers (for pieces the
   /// screen handles itself, such as cards).

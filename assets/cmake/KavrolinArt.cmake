@@ -8,6 +8,10 @@
 # "#" starts a comment.
 
 set(KAVROLIN_PACKS QuorviKavrolin-0 QuorviKavrolin-1 QuorviKavrolin-2 QuorviKavrolin-3 QuorviKavrolin-4 SceneMore)
+# Every pack fits a 2048 x 2048 texture, except QuorviKavrolin-2: it holds the bus trip's town map, 2132 wide,
+# and may grow to 4096 on a side (the packer still picks the smallest texture that fits, 4096 x 1024 today).
+set(KAVROLIN_PACK_MAX_SIZE 2048)
+set(KAVROLIN_PACK_MAX_SIZE_QuorviKavrolin-2 4096)
 
 find_program(KAVROLIN_RSVG_CONVERT rsvg-convert REQUIRED)
 
@@ -142,9 +146,13 @@ function(kavrolin_add_art art_dir root work out_var)
     set(_plist ${root}/tpack/${_pack}.plist)
     set(_texture ${root}/tpack/${_pack}.png)
     list(SORT _pngs_${_pack})
+    set(_max_size ${KAVROLIN_PACK_MAX_SIZE})
+    if(DEFINED KAVROLIN_PACK_MAX_SIZE_${_pack})
+      set(_max_size ${KAVROLIN_PACK_MAX_SIZE_${_pack}})
+    endif()
     add_custom_command(OUTPUT ${_plist} ${_texture}
       COMMAND atlas_packer --name ${_pack} --format plist --png ${_texture} --data ${_plist}
-        --prefix "${_prefix}" ${_pngs_${_pack}}
+        --max-size ${_max_size} --prefix "${_prefix}" ${_pngs_${_pack}}
       DEPENDS atlas_packer ${_pngs_${_pack}}
       COMMENT "Packing ${_pack}"
       VERBATIM)

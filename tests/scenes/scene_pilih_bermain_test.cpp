@@ -10,6 +10,8 @@
 #include "engine/core/scene.hpp"
 #include "play/scene_bermain01.hpp"
 #include "play/scene_bermain02.hpp"
+#include "play/scene_bermain03.hpp"
+#include "play/scene_bermain04.hpp"
 #include "services/global_var.hpp"
 #include "services/tirvo_audio.hpp"
 #include "support/game_harness.hpp"
@@ -103,6 +105,28 @@ TEST_F(ScenePilihBermainTest, TebakGambarOpensTheMemoryGameAfterTheClosing) {
   EXPECT_EQ(harness.getScreenLog().back(), "SceneBermain02");
 }
 
+TEST_F(ScenePilihBermainTest, BerkendaraOpensTheRideAfterTheClosing) {
+  open();
+  harness.stepSeconds(1.2);
+  harness.tap(at(kBerkendara));
+  EXPECT_EQ(touches(), 1u);
+  EXPECT_EQ(screen->getDestination(), ScenePilihBermain::kToBermain03);
+  harness.stepSeconds(1.6);
+  EXPECT_NE(harness.getScreenAs<SceneBermain03>(), nullptr);
+  EXPECT_EQ(harness.getScreenLog().back(), "SceneBermain03");
+}
+
+TEST_F(ScenePilihBermainTest, KavrolinOpensTheBusTripAfterTheClosing) {
+  open();
+  harness.stepSeconds(1.2);
+  harness.tap(at(kKavrolin));
+  EXPECT_EQ(touches(), 1u);
+  EXPECT_EQ(screen->getDestination(), ScenePilihBermain::kToBermain04);
+  harness.stepSeconds(1.6);
+  EXPECT_NE(harness.getScreenAs<SceneBermain04>(), nullptr);
+  EXPECT_EQ(harness.getScreenLog().back(), "SceneBermain04");
+}
+
 TEST_F(ScenePilihBermainTest, BackKeyAfterTheOpeningLeadsToTheMenu) {
   open();
   harness.stepSeconds(1.2);
@@ -111,22 +135,6 @@ TEST_F(ScenePilihBermainTest, BackKeyAfterTheOpeningLeadsToTheMenu) {
   EXPECT_EQ(screen->getDestination(), ScenePilihBermain::kToMenu);
   harness.stepSeconds(1.6);
   EXPECT_EQ(harness.getScreenLog().back(), "SceneMenu");
-}
-
-TEST_F(ScenePilihBermainTest, GamesNotBuiltYetOnlyAnswerWithTheTouchSound) {
-  open();
-  harness.stepSeconds(1.2);
-  for (const pw::Vec2& button : {kBerkendara, kKavrolin}) {
-    harness.tap(at(button));
-  }
-  EXPECT_EQ(touches(), 2u);
-  EXPECT_FALSE(screen->isFrozen());
-  harness.stepSeconds(2.0);
-  EXPECT_EQ(harness.getScreenAs<ScenePilihBermain>(), screen);
-  // The sorting game still opens afterwards.
-  harness.tap(at(kKotak));
-  harness.stepSeconds(1.6);
-  EXPECT_NE(harness.getScreenAs<SceneBermain01>(), nullptr);
 }
 
 TEST_F(ScenePilihBermainTest, Screenshot) {

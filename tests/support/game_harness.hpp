@@ -12,7 +12,6 @@
 
 #include "engine/core/gamepad.hpp"
 #include "engine/core/key_code.hpp"
-
 #include "engine/core/ref.hpp"
 #include "engine/core/types.hpp"
 
@@ -82,6 +81,9 @@ class GameHarness {
   void pressKey(pw::KeyCode key);
   /// Presses and releases a gamepad button the same way (through the engine's gamepad mapping).
   void pressGamepad(pw::GamepadButton button);
+  /// A key goes down or comes up (queued like a touch: the game sees it on the next tick).
+  void keyDown(pw::KeyCode key);
+  void keyUp(pw::KeyCode key);
   /// The app goes to the background and comes back (the engine's two hooks).
   void enterBackground();
   void enterForeground();
