@@ -2,7 +2,7 @@
 # assets/art/<group>/manifest.txt says. A manifest line is "<file> <destination>":
 #   <Name>.png QuorviKavrolin-0 ... QuorviKavrolin-4   a frame of that texture pack (tpack/<pack>.plist + .png)
 #   <Name>.png SceneMore                               a frame "SceneMore/<Name>.png" of the SceneMore pack
-#   <Name>.png splash/hd_gfx | internal                a plain file <root>/<folder>/<Name>.png
+#   <Name>.png splash/hd_gfx | internal[/<sub>]        a plain file <root>/<folder>/<Name>.png
 #   <Name>.png spine/<skeleton>                        a region <Name> of <root>/spine/<skeleton>.atlas + .png
 #   <file> copy:<folder>                               <file> copied as it is to <root>/<folder>/<file>
 # "#" starts a comment.
@@ -106,7 +106,7 @@ function(kavrolin_add_art art_dir root work out_var)
         list(APPEND _frame_names ${_frame})
         list(APPEND _pngs_${_dest} ${_png})
         string(APPEND _index "${_frame}\t${_dest}\t${_png}\n")
-      elseif(_dest STREQUAL "splash/hd_gfx" OR _dest STREQUAL "internal")
+      elseif(_dest STREQUAL "splash/hd_gfx" OR _dest MATCHES "^internal(/[A-Za-z0-9_-]+)*$")
         set(_out ${root}/${_dest}/${_file})
         add_custom_command(OUTPUT ${_out}
           COMMAND ${CMAKE_COMMAND} -E copy ${_png} ${_out}
@@ -124,7 +124,7 @@ function(kavrolin_add_art art_dir root work out_var)
         string(APPEND _index "${_name}\t${_dest}\t${_png}\n")
       else()
         message(FATAL_ERROR "${_where}: unknown destination \"${_dest}\"; use one of ${KAVROLIN_PACKS}, "
-          "SceneMore, splash/hd_gfx, internal, spine/<skeleton> or copy:<folder>")
+          "SceneMore, splash/hd_gfx, internal[/<sub>], spine/<skeleton> or copy:<folder>")
       endif()
     endforeach()
   endforeach()

@@ -287,6 +287,14 @@ void Director::handleGamepadButton(GamepadButton button, bool pressed) {
   }
 }
 
+void Director::handleScroll(const Vec2& designLocation, float scrollX, float scrollY) {
+  InputEvent event;
+  event.isScroll = true;
+  event.location = designLocation;
+  event.scroll = Vec2{scrollX, scrollY};
+  _input.push_back(event);
+}
+
 void Director::dispatchQueuedInput() {
   if (_input.empty()) return;
   std::vector<InputEvent> batch = std::move(_input);
@@ -296,6 +304,9 @@ void Director::dispatchQueuedInput() {
     if (event.isKey) {
       if (event.pressed) _lastInput = InputKind::Keys;
       _eventDispatcher->dispatchKey(event.key, event.pressed);
+    } else if (event.isScroll) {
+      _lastInput = InputKind::Pointer;
+      _eventDispatcher->dispatchScroll(event.location, event.scroll.x, event.scroll.y);
     } else {
       if (event.phase == TouchPhase::Began) _lastInput = InputKind::Pointer;
       _eventDispatcher->dispatchTouch(event.phase, event.touchId, event.location);

@@ -128,6 +128,9 @@ class Director {
   /// The mouse moved without a button: the pointer is in use again.
   void notePointerMoved() { _lastInput = InputKind::Pointer; }
 
+  /// Queues a mouse-wheel turn at a design-space location for the next tick.
+  void handleScroll(const Vec2& designLocation, float scrollX, float scrollY);
+
   /// The director's managers; they live as long as the director.
   [[nodiscard]] Scheduler* getScheduler() const { return _scheduler.get(); }
   [[nodiscard]] ActionManager* getActionManager() const { return _actionManager.get(); }
@@ -138,6 +141,8 @@ class Director {
  private:
   struct InputEvent {
     bool isKey = false;
+    bool isScroll = false;
+    Vec2 scroll;
     TouchPhase phase = TouchPhase::Began;
     int touchId = 0;
     Vec2 location;

@@ -42,8 +42,8 @@ constexpr BuiltCase kBuiltCases[] = {
     {ScreenId::Bermain04, "SceneBermain04", true},
     {ScreenId::BelajarMobil, "SceneBelajarMobil", true},
     {ScreenId::BelajarMotor, "SceneBelajarMotor", true},
-    {ScreenId::More, "SceneMore", false},
-    {ScreenId::TokoTirvo, "SceneTokoTirvo", false},
+    {ScreenId::More, "SceneMore", true},
+    {ScreenId::TokoTirvo, "SceneTokoTirvo", true},
 };
 
 TEST(ScreenRegistryTest, EveryScreenHasItsClassNameAndTheBuiltOnesAreKnown) {
