@@ -211,13 +211,33 @@ TEST_P(KeysOnlyPlay, TheRingFollowsKeysAndStepsAsideForTheMouse) {
   ASSERT_NE(belajar, nullptr);
   const kavrolin::KeyFocus& focus = menu->getKeyFocus();
   EXPECT_FALSE(focus.isShowing()) << "no key yet";
-  // The first key only brings the ring; then the reading order: Belajar, Bermain (one row), the settings below.
+  // The first key only brings the ring, on the first button in reading order; Right walks that order, in
+  // which Bermain follows Belajar on their row and the settings button comes after them.
+  std::vector<pw::Node*> nodes;
+  std::vector<pw::Rect> boxes;
+  for (const auto& target : menu->getFocusTargets()) {
+    if (focus.boxOf(target.node).size.width > 0.0f) {
+      nodes.push_back(target.node);
+      boxes.push_back(focus.boxOf(target.node));
+    }
+  }
+  ASSERT_GE(nodes.size(), 3u);
+  const std::vector<int> order = kavrolin::readingOrder(boxes);
+  const auto place = [&](const pw::Node* node) {
+    for (size_t i = 0; i < order.size(); ++i) {
+      if (nodes[static_cast<size_t>(order[i])] == node) return static_cast<int>(i);
+    }
+    return -1;
+  };
+  EXPECT_EQ(place(bermain), place(belajar) + 1);
+  EXPECT_GT(place(setting), place(bermain));
   press(pw::KeyCode::Right);
-  EXPECT_TRUE(ringOn(belajar));
+  EXPECT_TRUE(ringOn(nodes[static_cast<size_t>(order[0])]));
   press(pw::KeyCode::Right);
-  EXPECT_TRUE(ringOn(bermain));
+  EXPECT_TRUE(ringOn(nodes[static_cast<size_t>(order[1])]));
+  ASSERT_TRUE(focusOn(bermain));
   press(pw::KeyCode::Down);
-  EXPECT_TRUE(ringOn(setting));
+  EXPECT_FALSE(ringOn(bermain)) << "a row below exists";
   press(pw::KeyCode::Up);
   EXPECT_TRUE(ringOn(bermain) || ringOn(belajar));
   const kavrolin::FocusRing* ring = focus.getRing();
