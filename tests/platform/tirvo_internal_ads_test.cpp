@@ -4,6 +4,7 @@
 #include "platform/tirvo_internal_ads.hpp"
 
 #include <gtest/gtest.h>
+#include <httplib.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -51,7 +52,8 @@ class PromoFeedFlow : public testing::Test {
     folder = fs::path(harness.getWritablePath()).parent_path().parent_path() / "promo";
     fs::create_directories(folder);
     for (const auto& entry : fs::directory_iterator(PROMO_SAMPLE_FOLDER)) {
-      fs::copy_file(entry.path(), folder / entry.path().filename(), fs::copy_options::overwrite_existing);
+      fs::copy(entry.path(), folder / entry.path().filename(),
+               fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     }
     server = std::make_unique<promo::PromoServer>(promo::ServerOptions{.folder = folder.string()});
     ASSERT_TRUE(server->start());
@@ -215,6 +217,22 @@ TEST_F(PromoFeedFlow, AFeedFetchedAgainDoesNotRepeatItsWarning) {
   ASSERT_TRUE(runUntil([&] { return server->getCounts().feedRequests >= 3; }));
   EXPECT_EQ(countLogContaining("1 unit(s) without a whole-number id_unit"), 1u);
   EXPECT_EQ(idsOf(TirvoInternalAds::adsVector), std::vector<int>{4});
+}
+
+// The same server carries the more-apps and store pages of its folder's "web" folder, beside the feed.
+TEST_F(PromoFeedFlow, TheServerAlsoServesTheMoreAppsAndStorePages) {
+  httplib::Client client(server->getAddress().substr(0, server->getAddress().size() - 1));
+  for (const char* page : {"/brand/quorvi", "/brand/quorviandfriends", "/com.tirvostudio.kavrolin/android",
+                           "/style.css"}) {
+    const httplib::Result answer = client.Get(page);
+    ASSERT_TRUE(answer) << page;
+    EXPECT_EQ(answer->status, 200) << page;
+    EXPECT_FALSE(answer->body.empty()) << page;
+  }
+  const httplib::Result feed = client.Get(std::string("/cross/v1/ads_request/") + kPackage + "/android");
+  ASSERT_TRUE(feed);
+  EXPECT_EQ(feed->status, 200);
+  EXPECT_EQ(server->getCounts().feedRequests, 1);
 }
 
 TEST_F(PromoFeedFlow, TheLastUnitOfADoubledIdIsTheOneFound) {

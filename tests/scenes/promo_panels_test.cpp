@@ -68,7 +68,8 @@ class PanelTest : public testing::TestWithParam<float> {
     folder = fs::path(harness.getWritablePath()).parent_path() / "promo";
     fs::create_directories(folder);
     for (const auto& entry : fs::directory_iterator(PROMO_SAMPLE_FOLDER)) {
-      fs::copy_file(entry.path(), folder / entry.path().filename(), fs::copy_options::overwrite_existing);
+      fs::copy(entry.path(), folder / entry.path().filename(),
+               fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     }
     server = std::make_unique<promo::PromoServer>(promo::ServerOptions{.folder = folder.string()});
     ASSERT_TRUE(server->start());

@@ -144,6 +144,11 @@ PromoServer::PromoServer(ServerOptions options)
   };
   server.Get("/api/app_install", report("install", &ServerCounts::installReports));
   server.Get("/api/app_open", report("open", &ServerCounts::openReports));
+  // The maker's more-apps and store pages, when the folder has them (its "web" folder, served as it is).
+  const std::filesystem::path pages = std::filesystem::path(_options.folder) / "web";
+  if (std::filesystem::is_directory(pages)) {
+    server.set_mount_point("/", pages.string());
+  }
 
   server.set_error_handler([this](const httplib::Request& request, httplib::Response& response) {
     if (response.status == 404 && request.path.rfind("/pictures/", 0) != 0 &&
