@@ -61,6 +61,13 @@ int main(int argc, char** argv) {
     return 0;
   }
 
+  std::string rendererError;
+  const std::string renderer = kavrolin::resolveRenderer(options, std::getenv("KAVROLIN_RENDERER"), rendererError);
+  if (!rendererError.empty()) {
+    std::fprintf(stderr, "kavrolin: %s\n", rendererError.c_str());
+    return 2;
+  }
+
   kavrolin::PlayScript script;
   if (!options.playFile.empty()) {
     std::string text;
@@ -101,6 +108,7 @@ int main(int argc, char** argv) {
   window.width = options.width;
   window.height = options.height;
   window.fullscreen = options.fullscreen;
+  window.renderDriver = renderer;
   window.title = kavrolin::AppDelegate::kViewTitle;
   const int status = app.run(window);
   pw::setAudioPlayer(nullptr);

@@ -28,7 +28,8 @@ class Application {
     bool fullscreen = false;
     int width = 1366;
     int height = 768;
-    /// SDL render driver ("software", "opengl", ...); empty picks SDL's default.
+    /// "software" or "opengl" forces that renderer; empty chooses: the
+    /// software renderer when OpenGL is drawn on the CPU, OpenGL on a GPU.
     std::string renderDriver;
     std::string title = "Kavrolin";
     /// Saves a PNG of the frame drawn after screenshotTicks ticks, then ends.
@@ -78,6 +79,8 @@ class Application {
   void updateView();
   void drawFrame(const std::string* savePath);
   [[nodiscard]] Vec2 toDesign(float pixelX, float pixelY) const;
+  [[nodiscard]] bool createWindowAndRenderer();
+  [[nodiscard]] bool isWindowHidden() const;
   [[nodiscard]] int touchIdFor(long long finger);
 
   Options _options;
@@ -87,6 +90,8 @@ class Application {
   std::unique_ptr<OffscreenTarget> _offscreen;
   bool _quitRequested = false;
   bool _inBackground = false;
+  /// Present waits for the display's refresh (no timer pacing needed).
+  bool _vsync = false;
   bool _mouseDown = false;
   std::map<long long, int> _fingers;
   int _nextTouchId = 1;
