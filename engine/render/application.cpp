@@ -17,6 +17,7 @@
 #include "engine/render/sdl_renderer.hpp"
 #include "engine/render/sprite_frame_cache.hpp"
 #include "engine/render/text_raster.hpp"
+#include "engine/render/texture.hpp"
 #include "engine/render/texture_cache.hpp"
 
 namespace pw {
@@ -145,6 +146,9 @@ Size Application::getFrameSize() const {
 }
 
 bool Application::start() {
+  if (!_options.headless && _options.renderDriver.empty()) {
+    _probedGlRenderer = probeGlRendererInChild();
+  }
   if (_options.headless) {
     // The same drawing code, into memory: no window, no display needed.
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
@@ -182,7 +186,7 @@ bool Application::createWindowAndRenderer() {
       return false;
     }
   }
-  const RendererChoice choice = chooseRenderer(forced, forced ? std::string() : probeGlRenderer());
+  const RendererChoice choice = chooseRenderer(forced, _probedGlRenderer);
   const bool software = choice.kind == RendererKind::Software;
   if (software) {
     // The window's own framebuffer (shared memory on X11), not a GL texture, carries the frame.
@@ -235,6 +239,7 @@ void Application::shutdown() {
     return;
   }
   Director::resetInstance();
+  Texture::holdPixelsOnlyIn(nullptr);
   _renderer.reset();
   if (_sdlRenderer) {
     SDL_DestroyRenderer(_sdlRenderer);

@@ -92,6 +92,8 @@ class Application {
   bool _inBackground = false;
   /// Present waits for the display's refresh (no timer pacing needed).
   bool _vsync = false;
+  /// GL_RENDERER of this machine, read before SDL starts (empty when forced or without GL).
+  std::string _probedGlRenderer;
   bool _mouseDown = false;
   std::map<long long, int> _fingers;
   int _nextTouchId = 1;

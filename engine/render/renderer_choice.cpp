@@ -1,6 +1,10 @@
 #include "engine/render/renderer_choice.hpp"
 
 #include <SDL.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -48,6 +52,48 @@ RendererChoice chooseRenderer(std::optional<RendererKind> forced, std::string_vi
     return {RendererKind::Software, "OpenGL is drawn on the CPU here (" + std::string(glRenderer) + ")"};
   }
   return {RendererKind::OpenGL, "OpenGL runs on a GPU (" + std::string(glRenderer) + ")"};
+}
+
+std::string probeGlRendererInChild() {
+  int pipeEnds[2];
+  if (pipe(pipeEnds) != 0) {
+    return {};
+  }
+  const pid_t child = fork();
+  if (child < 0) {
+    close(pipeEnds[0]);
+    close(pipeEnds[1]);
+    return {};
+  }
+  if (child == 0) {
+    close(pipeEnds[0]);
+    std::string name;
+    if (SDL_Init(SDL_INIT_VIDEO) == 0) {
+      name = probeGlRenderer();
+    }
+    (void)!write(pipeEnds[1], name.data(), name.size());
+    _exit(0);  // no clean-up: nothing of the child's must touch what it shares with the parent
+  }
+  close(pipeEnds[1]);
+  std::string name;
+  char buffer[256];
+  pollfd readable{pipeEnds[0], POLLIN, 0};
+  // A driver that hangs must not hang the game's start.
+  constexpr int kProbeMilliseconds = 5000;
+  while (poll(&readable, 1, kProbeMilliseconds) > 0) {
+    const ssize_t got = read(pipeEnds[0], buffer, sizeof buffer);
+    if (got <= 0) {
+      break;
+    }
+    name.append(buffer, static_cast<size_t>(got));
+  }
+  close(pipeEnds[0]);
+  int status = 0;
+  if (waitpid(child, &status, WNOHANG) == 0) {
+    kill(child, SIGKILL);
+    waitpid(child, &status, 0);
+  }
+  return name;
 }
 
 std::string probeGlRenderer() {

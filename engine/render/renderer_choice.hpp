@@ -34,4 +34,8 @@ struct RendererChoice {
 /// GL is available. Needs SDL's video subsystem started.
 [[nodiscard]] std::string probeGlRenderer();
 
+/// probeGlRenderer() in a short-lived child process, so the GL driver (tens
+/// of megabytes once loaded) never enters this one. Call before SDL_Init.
+[[nodiscard]] std::string probeGlRendererInChild();
+
 }  // namespace pw

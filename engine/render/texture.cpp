@@ -32,7 +32,11 @@ SDL_Surface* toEngineFormat(SDL_Surface* surface) {
   return converted;
 }
 
+SDL_Renderer* g_onlyRenderer = nullptr;
+
 }  // namespace
+
+void Texture::holdPixelsOnlyIn(SDL_Renderer* renderer) { g_onlyRenderer = renderer; }
 
 RefPtr<Texture> Texture::createWithFile(const std::string& path) {
   SDL_Surface* surface = toEngineFormat(IMG_Load(path.c_str()));
@@ -56,11 +60,13 @@ RefPtr<Texture> Texture::createWithSurface(SDL_Surface* surface) {
 Texture::Texture(SDL_Surface* surface) {
   takeSurface(surface);
   liveTextures().push_back(this);
+  uploadIfHeldOnlyThere();
 }
 
 void Texture::takeSurface(SDL_Surface* surface) {
   static uint64_t nextPixelsId = 1;
   _pixelsId = nextPixelsId++;
+  _mask = OpacityMask();
   _surface = surface;
   SDL_SetSurfaceBlendMode(_surface, SDL_BLENDMODE_NONE);
   _width = surface->w;
@@ -89,6 +95,9 @@ bool Texture::isRegionOpaque(int x, int y, int width, int height) const {
   if (_opaque) {
     return true;
   }
+  if (!_surface) {
+    return _mask.isRegionOpaque(x, y, width, height);
+  }
   if (x < 0 || y < 0 || width <= 0 || height <= 0 || x + width > _width || y + height > _height) {
     return false;
   }
@@ -115,6 +124,13 @@ void Texture::setSurface(SDL_Surface* surface) {
   _uploadFailedFor = nullptr;
   SDL_FreeSurface(_surface);
   takeSurface(surface);
+  uploadIfHeldOnlyThere();
+}
+
+void Texture::uploadIfHeldOnlyThere() {
+  if (g_onlyRenderer) {
+    (void)getDeviceTexture(g_onlyRenderer);
+  }
 }
 
 SDL_Texture* Texture::getDeviceTexture(SDL_Renderer* renderer) {
@@ -125,6 +141,11 @@ SDL_Texture* Texture::getDeviceTexture(SDL_Renderer* renderer) {
     return nullptr;
   }
   dropDeviceTexture();
+  if (!_surface && !reloadPixels()) {
+    _uploadFailedFor = renderer;
+    logError("Texture: the pixels of '%s' were dropped and cannot be read again", _path.c_str());
+    return nullptr;
+  }
   _device = SDL_CreateTextureFromSurface(renderer, _surface);
   if (!_device) {
     _uploadFailedFor = renderer;  // logged once, not on every frame
@@ -134,7 +155,32 @@ SDL_Texture* Texture::getDeviceTexture(SDL_Renderer* renderer) {
   _deviceOwner = renderer;
   SDL_SetTextureBlendMode(_device, SDL_BLENDMODE_BLEND);
   SDL_SetTextureScaleMode(_device, SDL_ScaleModeLinear);
+  if (renderer == g_onlyRenderer) {
+    dropPixelsAfterUpload();
+  }
   return _device;
+}
+
+void Texture::dropPixelsAfterUpload() {
+  if (!_opaque) {
+    _mask = OpacityMask(_surface);
+  }
+  SDL_FreeSurface(_surface);
+  _surface = nullptr;
+}
+
+bool Texture::reloadPixels() {
+  if (_path.empty()) {
+    return false;
+  }
+  SDL_Surface* surface = toEngineFormat(IMG_Load(_path.c_str()));
+  if (!surface || surface->w != _width || surface->h != _height) {
+    SDL_FreeSurface(surface);
+    return false;
+  }
+  SDL_SetSurfaceBlendMode(surface, SDL_BLENDMODE_NONE);
+  _surface = surface;
+  return true;
 }
 
 void Texture::releaseDeviceTextures(SDL_Renderer* renderer) {
