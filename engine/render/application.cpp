@@ -221,6 +221,8 @@ bool Application::createWindowAndRenderer() {
     return false;
   }
   _renderer = std::make_unique<SdlRenderer>(_sdlRenderer);
+  // One renderer for the whole run: its copy of each picture is the only one needed.
+  Texture::holdPixelsOnlyIn(_sdlRenderer);
   SDL_RendererInfo info{};
   SDL_GetRendererInfo(_sdlRenderer, &info);
   // The software renderer reports vsync but its present never waits for the display.

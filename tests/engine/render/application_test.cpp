@@ -16,6 +16,7 @@
 #include "engine/core/touch.hpp"
 #include "engine/render/atlas_fixture.hpp"
 #include "engine/render/layer_color.hpp"
+#include "engine/render/texture.hpp"
 
 namespace {
 
@@ -137,6 +138,9 @@ double processCpuSeconds() {
 class HidingApplication : public pw::Application {
  public:
   bool applicationDidFinishLaunching() override {
+    // A window's pictures live on its renderer only.
+    picture = pw::Texture::createWithSurface(pw::test::makePatternPicture(8, 8, 0, 1));
+    pictureKeptPixels = picture->getSurface() != nullptr;
     pw::RefPtr<pw::Scene> scene = pw::Scene::create();
     counter = new DrawCounter();
     scene->addChild(pw::RefPtr<pw::Node>(counter));
@@ -166,6 +170,8 @@ class HidingApplication : public pw::Application {
   void applicationDidEnterBackground() override { hooks.push_back("background"); }
 
   DrawCounter* counter = nullptr;
+  pw::RefPtr<pw::Texture> picture;
+  bool pictureKeptPixels = true;
   int ticks = 0;
   int drawsWhenHidden = -1;
   double cpuWhenHidden = 0.0;
@@ -183,6 +189,7 @@ TEST(Application, AHiddenWindowDrawsNothingAndSleeps) {
   SDL_SetHint(SDL_HINT_VIDEODRIVER, nullptr);
   ASSERT_GE(app.drawsWhenHidden, 9);
   EXPECT_EQ(app.ticks, 10) << "no game time passes while hidden";
+  EXPECT_FALSE(app.pictureKeptPixels) << "each picture held once";
   EXPECT_EQ(app.hooks, (std::vector<std::string>{"background"})) << "the music follows the hooks";
   // 0.6 s hidden: a loop still drawing or polling would burn far more.
   EXPECT_LT(processCpuSeconds() - app.cpuWhenHidden, 0.05);
