@@ -5,10 +5,8 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <memory>
 #include <random>
-#include <sstream>
 #include <string>
 
 #include "app/app_delegate.hpp"
@@ -17,6 +15,9 @@
 #include "app/scripted_run.hpp"
 #include "engine/core/random.hpp"
 #include "engine/services/audio_player.hpp"
+#include "engine/services/file_utils.hpp"
+#include "engine/services/instance_lock.hpp"
+#include "engine/services/message_box.hpp"
 #include "engine/services/sdl_mixer_audio_player.hpp"
 #include "platform/host_setup.hpp"
 
@@ -36,15 +37,6 @@ class KavrolinApplication final : public kavrolin::AppDelegate {
  private:
   kavrolin::ScriptedRun& _run;
 };
-
-bool readWholeFile(const std::string& path, std::string& text) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream content;
-  content << in.rdbuf();
-  text = content.str();
-  return !in.bad();
-}
 
 }  // namespace
 
@@ -70,17 +62,28 @@ int main(int argc, char** argv) {
 
   kavrolin::PlayScript script;
   if (!options.playFile.empty()) {
-    std::string text;
-    if (!readWholeFile(options.playFile, text)) {
-      std::fprintf(stderr, "kavrolin: cannot read the play script %s\n", options.playFile.c_str());
+    script = kavrolin::loadPlayScript(options.playFile);
+    if (!script.ok && script.errorLine == 0) {
+      std::fprintf(stderr, "kavrolin: the play script %s: %s\n", options.playFile.c_str(),
+                   script.error.c_str());
       return 2;
     }
-    script = kavrolin::parsePlayScript(text);
     if (!script.ok) {
       std::fprintf(stderr, "kavrolin: %s:%d: %s\n", options.playFile.c_str(), script.errorLine,
                    script.error.c_str());
       return 2;
     }
+  }
+
+  // Two games on one data folder would write over each other's progress.
+  const std::string dataFolder = pw::FileUtils::getWritablePath();
+  const pw::InstanceLock lock(dataFolder + pw::InstanceLock::kFileName);
+  if (lock.getStatus() == pw::InstanceLock::Status::HeldElsewhere) {
+    const std::string message = "Kavrolin is already running (data folder " + dataFolder +
+                                "). Close the game that is open, then start it again.";
+    std::fprintf(stderr, "kavrolin: %s\n", message.c_str());
+    if (!options.headless) pw::showMessageBox(kavrolin::AppDelegate::kViewTitle, message);
+    return 1;
   }
 
   // A seed makes every random choice of the run repeatable; without one each start differs.

@@ -5,6 +5,7 @@
 #include "app/screen_registry.hpp"
 #include "play/scene_bermain01.hpp"
 #include "play/scene_bermain02.hpp"
+#include "play/scene_bermain03.hpp"
 #include "scenes/scene_bye.hpp"
 #include "scenes/scene_exit.hpp"
 #include "scenes/scene_menu.hpp"
@@ -31,6 +32,7 @@ constexpr ScreenMaker kGameScreens[] = {
     {ScreenId::Result, &SceneResult::scene},
     {ScreenId::Bermain01, &SceneBermain01::scene},
     {ScreenId::Bermain02, &SceneBermain02::scene},
+    {ScreenId::Bermain03, &SceneBermain03::scene},
 };
 // clang-format on
 

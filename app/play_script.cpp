@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <optional>
 
 #include "engine/core/time.hpp"
+#include "engine/services/file_utils.hpp"
 
 namespace kavrolin {
 namespace {
@@ -61,9 +63,9 @@ struct LineReader {
   }
 };
 
-// Expands one line into events; false with reader.error set when the line is malformed.
-bool readLine(LineReader& reader, int touchId, std::vector<PlayInput>& out) {
-  using Kind = PlayInput::Kind;
+// Reads one line into a command; false with reader.error set when the line is malformed.
+bool readLine(LineReader& reader, int touchId, PlayCommand& out) {
+  using Kind = PlayCommand::Kind;
   const auto& words = reader.words;
   const auto seconds = reader.number(0, "time", 0.0, kLatestSecond);
   if (!seconds) return false;
@@ -71,7 +73,7 @@ bool readLine(LineReader& reader, int touchId, std::vector<PlayInput>& out) {
     reader.error = "a command (tap, drag or back) must follow the time";
     return false;
   }
-  const uint64_t tick = tickAtSeconds(*seconds);
+  out.tick = tickAtSeconds(*seconds);
   const std::string_view command = words[1];
   if (command == "tap") {
     if (words.size() != 4) {
@@ -80,8 +82,9 @@ bool readLine(LineReader& reader, int touchId, std::vector<PlayInput>& out) {
     }
     const auto at = reader.point(2);
     if (!at) return false;
-    out.push_back({tick, Kind::TouchBegan, touchId, *at});
-    out.push_back({tick + 1, Kind::TouchEnded, touchId, *at});
+    out.kind = Kind::Tap;
+    out.touchId = touchId;
+    out.from = *at;
     return true;
   }
   if (command == "drag") {
@@ -99,13 +102,11 @@ bool readLine(LineReader& reader, int touchId, std::vector<PlayInput>& out) {
       reader.error = "the drag's duration must be above 0";
       return false;
     }
-    const uint64_t steps = std::max<uint64_t>(1, tickAtSeconds(*duration));
-    out.push_back({tick, Kind::TouchBegan, touchId, *from});
-    for (uint64_t i = 1; i <= steps; ++i) {
-      const float t = static_cast<float>(i) / static_cast<float>(steps);
-      out.push_back({tick + i, Kind::TouchMoved, touchId, *from + (*to - *from) * t});
-    }
-    out.push_back({tick + steps, Kind::TouchEnded, touchId, *to});
+    out.kind = Kind::Drag;
+    out.touchId = touchId;
+    out.from = *from;
+    out.to = *to;
+    out.steps = std::max<uint64_t>(1, tickAtSeconds(*duration));
     return true;
   }
   if (command == "back") {
@@ -113,12 +114,39 @@ bool readLine(LineReader& reader, int touchId, std::vector<PlayInput>& out) {
       reader.error = "back takes nothing after it";
       return false;
     }
-    out.push_back({tick, Kind::BackPressed, 0, {}});
-    out.push_back({tick + 1, Kind::BackReleased, 0, {}});
+    out.kind = Kind::Back;
     return true;
   }
   reader.error = "unknown command '" + std::string(command) + "' (tap, drag or back)";
   return false;
+}
+
+uint64_t eventCount(const PlayCommand& command) {
+  return command.kind == PlayCommand::Kind::Drag ? command.steps + 2 : 2;
+}
+
+// Event number i of a command: a tap or back is a press and a release on the
+// next tick; a drag begins, moves once a tick and ends on its last move's tick.
+PlayInput eventOf(const PlayCommand& command, uint64_t i) {
+  using Kind = PlayInput::Kind;
+  switch (command.kind) {
+    case PlayCommand::Kind::Tap:
+      return {command.tick + i, i == 0 ? Kind::TouchBegan : Kind::TouchEnded, command.touchId, command.from};
+    case PlayCommand::Kind::Back:
+      return {command.tick + i, i == 0 ? Kind::BackPressed : Kind::BackReleased, 0, {}};
+    case PlayCommand::Kind::Drag:
+      break;
+  }
+  if (i == 0) return {command.tick, Kind::TouchBegan, command.touchId, command.from};
+  if (i > command.steps) return {command.tick + command.steps, Kind::TouchEnded, command.touchId, command.to};
+  const float t = static_cast<float>(i) / static_cast<float>(command.steps);
+  return {command.tick + i, Kind::TouchMoved, command.touchId,
+          command.from + (command.to - command.from) * t};
+}
+
+// The heap's order: the earliest tick on top, and within a tick the earlier line.
+bool laterThan(uint64_t tickA, size_t commandA, uint64_t tickB, size_t commandB) {
+  return tickA != tickB ? tickA > tickB : commandA > commandB;
 }
 
 }  // namespace
@@ -130,6 +158,11 @@ uint64_t tickAtSeconds(double seconds) {
 
 PlayScript parsePlayScript(std::string_view text) {
   PlayScript script;
+  if (text.size() > kMaxPlayScriptBytes) {
+    script.ok = false;
+    script.error = "the script is larger than " + std::to_string(kMaxPlayScriptBytes) + " bytes";
+    return script;
+  }
   int lineNumber = 0;
   size_t at = 0;
   while (at <= text.size()) {
@@ -143,17 +176,71 @@ PlayScript parsePlayScript(std::string_view text) {
     LineReader reader{splitWords(line), {}};
     if (reader.words.empty()) continue;
     // Each line's touch is its own finger, so overlapping drags do not mix.
-    if (!readLine(reader, lineNumber, script.inputs)) {
-      script.inputs.clear();
+    PlayCommand command;
+    if (!readLine(reader, lineNumber, command)) {
+      script.commands.clear();
       script.ok = false;
       script.errorLine = lineNumber;
       script.error = reader.error;
       return script;
     }
+    script.commands.push_back(command);
   }
-  std::stable_sort(script.inputs.begin(), script.inputs.end(),
-                   [](const PlayInput& a, const PlayInput& b) { return a.tick < b.tick; });
   return script;
 }
+
+PlayScript loadPlayScript(const std::string& path) {
+  using Status = pw::FileUtils::FileRead::Status;
+  const pw::FileUtils::FileRead read = pw::FileUtils::readRegularFile(path, kMaxPlayScriptBytes);
+  PlayScript script;
+  switch (read.status) {
+    case Status::Ok:
+      return parsePlayScript(read.text);
+    case Status::NotRegular:
+      script.error = "not a regular file";
+      break;
+    case Status::TooLarge:
+      script.error = "larger than " + std::to_string(kMaxPlayScriptBytes) + " bytes";
+      break;
+    case Status::Absent:
+    case Status::Failed:
+      script.error = std::string("cannot read it: ") + std::strerror(read.error);
+      break;
+  }
+  script.ok = false;
+  return script;
+}
+
+PlayInputQueue::PlayInputQueue(std::vector<PlayCommand> commands) : _commands(std::move(commands)) {
+  _byStart.reserve(_commands.size());
+  for (size_t i = 0; i < _commands.size(); ++i) _byStart.push_back(i);
+  std::stable_sort(_byStart.begin(), _byStart.end(),
+                   [this](size_t a, size_t b) { return _commands[a].tick < _commands[b].tick; });
+}
+
+std::optional<PlayInput> PlayInputQueue::next(uint64_t tick) {
+  const auto heapOrder = [](const Cursor& a, const Cursor& b) {
+    return laterThan(a.tick, a.command, b.tick, b.command);
+  };
+  while (_started < _byStart.size() && _commands[_byStart[_started]].tick <= tick) {
+    const size_t command = _byStart[_started++];
+    _active.push_back({_commands[command].tick, command, 0});
+    std::push_heap(_active.begin(), _active.end(), heapOrder);
+  }
+  if (_active.empty() || _active.front().tick > tick) return std::nullopt;
+  std::pop_heap(_active.begin(), _active.end(), heapOrder);
+  Cursor cursor = _active.back();
+  _active.pop_back();
+  const PlayCommand& command = _commands[cursor.command];
+  const PlayInput input = eventOf(command, cursor.event);
+  if (++cursor.event < eventCount(command)) {
+    cursor.tick = eventOf(command, cursor.event).tick;
+    _active.push_back(cursor);
+    std::push_heap(_active.begin(), _active.end(), heapOrder);
+  }
+  return input;
+}
+
+bool PlayInputQueue::isDone() const { return _started == _byStart.size() && _active.empty(); }
 
 }  // namespace kavrolin

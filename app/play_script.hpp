@@ -5,9 +5,11 @@
 //   SECONDS drag X1 Y1 X2 Y2 DURATION
 //   SECONDS back
 // '#' starts a comment; blank lines are skipped. Commands become touch and
-// key events on whole ticks of 1/60 s.
+// key events on whole ticks of 1/60 s. A drag's moves are made as it plays,
+// so a day-long drag costs no more memory than a tap.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,19 +27,60 @@ struct PlayInput {
   pw::Vec2 at;
 };
 
+/// One line of a script.
+struct PlayCommand {
+  enum class Kind { Tap, Drag, Back };
+  Kind kind = Kind::Tap;
+  uint64_t tick = 0;  // the first event's tick
+  int touchId = 0;
+  pw::Vec2 from;
+  pw::Vec2 to;         // drags only
+  uint64_t steps = 0;  // drags only: the moves, one a tick
+};
+
 struct PlayScript {
-  /// Every event of the script by tick; events of one tick keep the script's order.
-  std::vector<PlayInput> inputs;
-  /// Whether anything went wrong; then error and errorLine say what and where, and inputs is empty.
+  /// The commands in the script's line order.
+  std::vector<PlayCommand> commands;
+  /// Whether anything went wrong; then error and errorLine (0: the whole
+  /// script) say what and where, and commands is empty.
   bool ok = true;
   int errorLine = 0;
   std::string error;
 };
+
+/// The largest script read: some ten thousand lines.
+constexpr size_t kMaxPlayScriptBytes = 1u << 20;
 
 /// The tick on which something due at seconds of game time happens (the nearest whole tick).
 [[nodiscard]] uint64_t tickAtSeconds(double seconds);
 
 /// Reads a script; the first malformed line makes the whole script fail with its line number.
 [[nodiscard]] PlayScript parsePlayScript(std::string_view text);
+/// Reads the script file at path: a regular file of at most kMaxPlayScriptBytes.
+[[nodiscard]] PlayScript loadPlayScript(const std::string& path);
+
+/// The events of a script's commands in the order they are due: by tick, and
+/// within a tick in the script's line order.
+class PlayInputQueue {
+ public:
+  PlayInputQueue() = default;
+  explicit PlayInputQueue(std::vector<PlayCommand> commands);
+
+  /// The next event due on or before tick, or nothing when none is due yet.
+  [[nodiscard]] std::optional<PlayInput> next(uint64_t tick);
+  /// True when every event has been taken.
+  [[nodiscard]] bool isDone() const;
+
+ private:
+  struct Cursor {
+    uint64_t tick;  // of the command's next event
+    size_t command;
+    uint64_t event;
+  };
+  std::vector<PlayCommand> _commands;
+  std::vector<size_t> _byStart;  // command indices by first tick, line order kept
+  size_t _started = 0;
+  std::vector<Cursor> _active;  // a heap: the earliest event first
+};
 
 }  // namespace kavrolin

@@ -25,7 +25,7 @@ void markLaunchTime() { g_launch = std::chrono::steady_clock::now(); }
 
 ScriptedRun::ScriptedRun(PlayScript script, std::vector<ScreenshotRequest> screenshots,
                          std::optional<double> quitAfter, Actions actions)
-    : _script(std::move(script)),
+    : _input(std::move(script.commands)),
       _screenshots(std::move(screenshots)),
       _quitAfter(quitAfter),
       _actions(std::move(actions)) {
@@ -78,17 +78,16 @@ void ScriptedRun::onTick() {
 void ScriptedRun::queueInputUpTo(uint64_t tick) {
   pw::Director* director = pw::Director::getInstance();
   using Kind = PlayInput::Kind;
-  while (_nextInput < _script.inputs.size() && _script.inputs[_nextInput].tick <= tick) {
-    const PlayInput& input = _script.inputs[_nextInput++];
-    switch (input.kind) {
+  while (const std::optional<PlayInput> input = _input.next(tick)) {
+    switch (input->kind) {
       case Kind::TouchBegan:
-        director->handleTouch(pw::TouchPhase::Began, input.touchId, input.at);
+        director->handleTouch(pw::TouchPhase::Began, input->touchId, input->at);
         break;
       case Kind::TouchMoved:
-        director->handleTouch(pw::TouchPhase::Moved, input.touchId, input.at);
+        director->handleTouch(pw::TouchPhase::Moved, input->touchId, input->at);
         break;
       case Kind::TouchEnded:
-        director->handleTouch(pw::TouchPhase::Ended, input.touchId, input.at);
+        director->handleTouch(pw::TouchPhase::Ended, input->touchId, input->at);
         break;
       case Kind::BackPressed:
         director->handleKey(pw::KeyCode::Back, true);

@@ -41,11 +41,10 @@ class ScriptedRun {
  private:
   void queueInputUpTo(uint64_t tick);
 
-  PlayScript _script;
+  PlayInputQueue _input;
   std::vector<ScreenshotRequest> _screenshots;
   std::optional<double> _quitAfter;
   Actions _actions;
-  size_t _nextInput = 0;
   size_t _nextScreenshot = 0;
   bool _quitting = false;
   bool _started = false;

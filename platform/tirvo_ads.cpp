@@ -28,6 +28,10 @@ const char* bannerClass(int serviceId) {
 
 void TirvoAds::hideBanner() {
   _allowBanner.store(false);
+  hideBannerOnHost();
+}
+
+void TirvoAds::hideBannerOnHost() {
   if (const char* banner = bannerClass(_AdServiceID)) hostCallVoid(banner, "hideBanner");
 }
 

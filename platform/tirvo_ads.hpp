@@ -40,6 +40,9 @@ class TirvoAds {
 
   /// Marks the banner unwanted and hides it; safe from any thread.
   static void hideBanner();
+  /// Hides the banner on the host without touching _allowBanner: the ad callbacks' way, so that a report
+  /// racing with showBanner on the main thread cannot undo what the game wants. Safe from any thread.
+  static void hideBannerOnHost();
   /// Hides, then marks the banner wanted and shows it.
   static void showBanner();
   /// Shows an interstitial, except on the first request of the run.

@@ -253,6 +253,10 @@ void SceneBermain01::resetMain() {
     _order[static_cast<size_t>(slot)] = index;
   }
   TirvoAudio::playEffect("sfx/drop", false);
+  // NOTE: a picture that cannot be loaded (logged once by the engine) has no
+  // item; the items after it wait one step lower, so that each correct drop
+  // still brings the next existing item down to the centre.
+  int queued = 0;
   for (int tag = 0; tag < kItemCount; ++tag) {
     const int index = _order[static_cast<size_t>(tag)];
     pw::RefPtr<pw::Sprite> item = TirvoRes::createSprite(_pictureNames[static_cast<size_t>(index)]);
@@ -261,7 +265,8 @@ void SceneBermain01::resetMain() {
     }
     item->setTag(tag);
     item->setPosition(rx + Layout::kToolX,
-                      Layout::kFirstDropY + Layout::kScreenStep * static_cast<float>(tag));
+                      Layout::kFirstDropY + Layout::kScreenStep * static_cast<float>(queued));
+    ++queued;
     if (index >= kToolCount) {
       item->setPositionX(rx + Layout::kObatX);
     }
@@ -277,11 +282,21 @@ bool SceneBermain01::isWaiting(const pw::Node* item) const {
   return x == rx + Layout::kToolX || x == rx + Layout::kObatX;
 }
 
+bool SceneBermain01::isAnyWaiting() const {
+  for (int tag = 0; tag < kItemCount; ++tag) {
+    const pw::Node* item = getChildByTag(tag);
+    if (item != nullptr && isWaiting(item)) {
+      return true;
+    }
+  }
+  return false;
+}
+
 bool SceneBermain01::onTouchBegan(pw::Touch* touch, pw::Event* /*event*/) {
   if (_freeze) {
     return false;
   }
-  if (!_touchEnabled) {
+  if (!_touchEnabled || _dragging) {
     return true;
   }
   const pw::Vec2 point = convertTouchToNodeSpace(touch);
@@ -290,13 +305,14 @@ bool SceneBermain01::onTouchBegan(pw::Touch* touch, pw::Event* /*event*/) {
     // NOTE: an item still bouncing into the column is not taken: its fall
     // would carry on under the finger and drag it away from the touch.
     if (item == nullptr || !isWaiting(item) || item->getNumberOfRunningActions() != 0 ||
-        !item->getBoundingBox().containsPoint(point)) {
+        !item->boundingBoxContains(point)) {
       continue;
     }
     sTouch();
     _selectedTag = tag;
     _touchEnabled = false;
     _dragging = true;
+    _dragTouch.take(touch);
     _startPosition = item->getPosition();
     reorderChild(item, Layout::kDraggedZ);
     item->setScale(Layout::kDraggedScale);
@@ -307,7 +323,7 @@ bool SceneBermain01::onTouchBegan(pw::Touch* touch, pw::Event* /*event*/) {
 }
 
 void SceneBermain01::onTouchMoved(pw::Touch* touch, pw::Event* /*event*/) {
-  if (!_dragging) {
+  if (!_dragging || !_dragTouch.owns(touch)) {
     return;
   }
   if (pw::Node* item = getChildByTag(_selectedTag)) {
@@ -316,15 +332,15 @@ void SceneBermain01::onTouchMoved(pw::Touch* touch, pw::Event* /*event*/) {
 }
 
 void SceneBermain01::onTouchEnded(pw::Touch* touch, pw::Event* /*event*/) {
-  pw::Node* item = releaseDraggedItem();
+  pw::Node* item = releaseDraggedItem(touch);
   if (item == nullptr) {
     return;
   }
   const pw::Vec2 drop = convertTouchToNodeSpace(touch) - _dragOffset;
   item->setPosition(drop);
   const bool isTool = _startPosition.x == rx + Layout::kToolX;
-  const bool inAlat = _kotakAlat != nullptr && _kotakAlat->getBoundingBox().containsPoint(drop);
-  const bool inP3K = !inAlat && _kotakP3K != nullptr && _kotakP3K->getBoundingBox().containsPoint(drop);
+  const bool inAlat = _kotakAlat != nullptr && _kotakAlat->boundingBoxContains(drop);
+  const bool inP3K = !inAlat && _kotakP3K != nullptr && _kotakP3K->boundingBoxContains(drop);
 
   if (!inAlat && !inP3K) {
     returnToColumn(item);
@@ -344,14 +360,14 @@ void SceneBermain01::onTouchEnded(pw::Touch* touch, pw::Event* /*event*/) {
   }
 }
 
-void SceneBermain01::onTouchCancelled(pw::Touch* /*touch*/, pw::Event* /*event*/) {
-  if (pw::Node* item = releaseDraggedItem()) {
+void SceneBermain01::onTouchCancelled(pw::Touch* touch, pw::Event* /*event*/) {
+  if (pw::Node* item = releaseDraggedItem(touch)) {
     returnToColumn(item);
   }
 }
 
-pw::Node* SceneBermain01::releaseDraggedItem() {
-  if (!_dragging) {
+pw::Node* SceneBermain01::releaseDraggedItem(const pw::Touch* touch) {
+  if (!_dragging || !_dragTouch.release(touch)) {
     return nullptr;
   }
   _dragging = false;
@@ -409,13 +425,14 @@ void SceneBermain01::cekSelesai() {
           pw::MoveBy::create(Layout::kNextDropSeconds, {0.0f, -Layout::kScreenStep})));
     }
   }
-  for (int tag = 0; tag < kItemCount; ++tag) {
-    pw::Node* item = getChildByTag(tag);
-    if (item != nullptr && isWaiting(item)) {
-      _touchEnabled = true;
-      return;
-    }
+  if (isAnyWaiting()) {
+    _touchEnabled = true;
+    return;
   }
+  finishRound();
+}
+
+void SceneBermain01::finishRound() {
   _destination = kToResult;
   runAfter(Layout::kFinishSeconds, [this] { afterClosing(); });
 }
@@ -428,6 +445,7 @@ void SceneBermain01::afterClosing() {
   // Once leaving, no press or touch is taken any more.
   _freeze = true;
   _dragging = false;
+  _dragTouch.clear();
   _touchEnabled = false;
   for (const auto& destination : Layout::kDestinations) {
     if (destination.code != _destination) {

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "app/scene_base.hpp"
+#include "app/touch_owner.hpp"
 #include "engine/core/types.hpp"
 
 namespace pw {
@@ -37,7 +38,8 @@ class SceneBermain01 : public SceneBase {
 
   ~SceneBermain01() override = default;
   bool init() override;
-  /// Picks up the waiting item under the finger; not claimed while frozen.
+  /// Picks up the waiting item under the finger; not claimed while frozen. The drag then belongs to this
+  /// touch: other fingers' moves, ends and cancels do nothing to it.
   bool onTouchBegan(pw::Touch* touch, pw::Event* event) override;
   void onTouchMoved(pw::Touch* touch, pw::Event* event) override;
   /// Files the item, counts a wrong drop, or sends it back to the column.
@@ -85,12 +87,17 @@ class SceneBermain01 : public SceneBase {
   void sSalah();
   /// The item of the tag still waits in the middle column (its x is one of the two kind values).
   [[nodiscard]] bool isWaiting(const pw::Node* item) const;
+  /// Some item of the round still waits in the column.
+  [[nodiscard]] bool isAnyWaiting() const;
+  /// Every item is filed: the result screen follows after a second.
+  void finishRound();
   /// The mark ("Benar.png" or "Salah.png") that rises from the drop point with its sound.
   void showMark(const char* picture, const pw::Vec2& at, bool correct);
   /// The dragged item goes back to where it waited, at full size, and touches come back on.
   void returnToColumn(pw::Node* item);
-  /// Ends a drag: the dragged item, or nothing when no drag runs (or its item is gone, touches back on).
-  [[nodiscard]] pw::Node* releaseDraggedItem();
+  /// Ends the drag of touch: the dragged item, or nothing when touch drags nothing (or its item is gone,
+  /// touches back on).
+  [[nodiscard]] pw::Node* releaseDraggedItem(const pw::Touch* touch);
 
   pw::Sprite* _background = nullptr;
   pw::LayerColor* _dim = nullptr;
@@ -110,6 +117,7 @@ class SceneBermain01 : public SceneBase {
   int _selectedTag = -1;
   pw::Vec2 _dragOffset;
   bool _dragging = false;
+  kavrolin::TouchOwner _dragTouch;
   pw::Vec2 _startPosition;
   int _wrongCount = 0;
 };

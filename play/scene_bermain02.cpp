@@ -9,6 +9,7 @@
 #include "engine/render/layer_color.hpp"
 #include "engine/render/sprite.hpp"
 #include "platform/tirvo_ads.hpp"
+#include "play/star_rule.hpp"
 #include "services/global_var.hpp"
 #include "services/tirvo_audio.hpp"
 #include "services/tirvo_res.hpp"
@@ -125,11 +126,6 @@ struct SceneBermain02::Layout {
 
   static constexpr int kMatchPoints = 10;
   static constexpr int kMissPoints = 2;
-  struct StarBand {
-    int leastScore;
-    int stars;
-  };
-  static constexpr StarBand kStarBands[] = {{130, 3}, {50, 2}, {1, 1}};
 
   // Help loops: the text sways, the two arrows blink in turn.
   static constexpr float kSway = 10.0f;
@@ -477,7 +473,7 @@ bool SceneBermain02::onTouchBegan(pw::Touch* touch, pw::Event* /*event*/) {
   const float s = _cardScale;
   for (int i = 0; i < _n; ++i) {
     pw::Sprite* card = getCard(i);
-    if (card == nullptr || isFaceUp(i) || !card->getBoundingBox().containsPoint(point)) {
+    if (card == nullptr || isFaceUp(i) || !card->boundingBoxContains(point)) {
       continue;
     }
     _touchEnabled = false;
@@ -602,14 +598,7 @@ void SceneBermain02::updateWaktu() {
   }
 }
 
-int SceneBermain02::getStars(int score) {
-  for (const auto& band : Layout::kStarBands) {
-    if (score >= band.leastScore) {
-      return band.stars;
-    }
-  }
-  return 0;
-}
+int SceneBermain02::getStars(int score) { return kavrolin::starsForScore(score); }
 
 void SceneBermain02::afterClosing() {
   if (_closed) {

@@ -105,7 +105,7 @@ void pulseForever(pw::Node* button, float before, bool bounce, float after) {
 }
 
 bool contains(const pw::Node* node, const pw::Vec2& point) {
-  return node != nullptr && node->getBoundingBox().containsPoint(point);
+  return node != nullptr && node->boundingBoxContains(point);
 }
 
 }  // namespace

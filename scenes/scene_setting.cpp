@@ -190,7 +190,7 @@ bool SceneSetting::onTouchBegan(pw::Touch* touch, pw::Event* /*event*/) {
   if (_freeze) {
     return false;
   }
-  if (_dragTouch) {
+  if (_dragTouch.isHeld()) {
     // A knob is held by another finger: this one is claimed and does nothing.
     return true;
   }
@@ -199,10 +199,10 @@ bool SceneSetting::onTouchBegan(pw::Touch* touch, pw::Event* /*event*/) {
   _dragOffset = 0.0f;
   for (const Slider& slider : Layout::kSliders) {
     pw::Sprite* knob = this->*slider.knob;
-    if (knob != nullptr && knob->getBoundingBox().containsPoint(point)) {
+    if (knob != nullptr && knob->boundingBoxContains(point)) {
       _dragMode = slider.mode;
       _dragOffset = knob->getPositionX() - point.x;
-      _dragTouch = touch->getId();
+      _dragTouch.take(touch);
       break;
     }
   }
@@ -210,7 +210,7 @@ bool SceneSetting::onTouchBegan(pw::Touch* touch, pw::Event* /*event*/) {
 }
 
 void SceneSetting::onTouchMoved(pw::Touch* touch, pw::Event* /*event*/) {
-  if (!_dragTouch || *_dragTouch != touch->getId()) {
+  if (!_dragTouch.owns(touch)) {
     return;
   }
   const Slider* slider = heldSlider();
@@ -233,21 +233,21 @@ void SceneSetting::onTouchMoved(pw::Touch* touch, pw::Event* /*event*/) {
 }
 
 void SceneSetting::onTouchEnded(pw::Touch* touch, pw::Event* /*event*/) {
-  if (!_dragTouch || *_dragTouch != touch->getId()) {
+  if (!_dragTouch.owns(touch)) {
     return;
   }
   finishDrag(true);
 }
 
 void SceneSetting::onTouchCancelled(pw::Touch* touch, pw::Event* /*event*/) {
-  if (!_dragTouch || *_dragTouch != touch->getId()) {
+  if (!_dragTouch.owns(touch)) {
     return;
   }
   finishDrag(false);
 }
 
 void SceneSetting::finishDrag(bool sample) {
-  _dragTouch.reset();
+  _dragTouch.clear();
   const Slider* slider = heldSlider();
   pw::Sprite* knob = slider != nullptr ? this->*slider->knob : nullptr;
   if (knob == nullptr) {
@@ -348,7 +348,7 @@ void SceneSetting::playClosing() {
   // A closing that cuts the opening short (the report button) stays frozen:
   // the opening's end must not clear the flag halfway through it.
   stopActionByTag(Layout::kOpeningEndTag);
-  if (_dragTouch) {
+  if (_dragTouch.isHeld()) {
     finishDrag(false);
   }
   if (_dimmer != nullptr) {

@@ -5,10 +5,10 @@
 // music follows its knob while it is dragged; both volumes are stored when
 // the knob is let go.
 
-#include <optional>
 #include <vector>
 
 #include "app/scene_base.hpp"
+#include "app/touch_owner.hpp"
 
 namespace pw {
 class Label;
@@ -101,5 +101,5 @@ class SceneSetting : public SceneBase {
   // Knob x minus touch x when the drag began.
   float _dragOffset = 0.0f;
   // The touch that holds a knob; other fingers move nothing.
-  std::optional<int> _dragTouch;
+  kavrolin::TouchOwner _dragTouch;
 };

@@ -91,6 +91,11 @@ void TirvoAudio::unloadEffect(const std::string& name) {
 }
 
 void TirvoAudio::setVolume(pw::Node* layer, float duration, float target) {
+  // Refused before the shared values change: a fade running elsewhere keeps its target.
+  if (layer == nullptr) {
+    pw::logError("TirvoAudio::setVolume: no layer to run the fade on");
+    return;
+  }
   targetVolume = target;
   // A fade lasts at least one step; the cap keeps a huge or invalid duration from overflowing the count.
   const float steps = duration / kFadeStep;
@@ -98,10 +103,6 @@ void TirvoAudio::setVolume(pw::Node* layer, float duration, float target) {
   volumeNow = pw::audioPlayer().getBackgroundMusicVolume();
   difPerUpdate = std::fabs(volumeNow - targetVolume) / static_cast<float>(totalUpdate);
   pw::logDebug("Diff = %f", static_cast<double>(difPerUpdate));
-  if (layer == nullptr) {
-    pw::logError("TirvoAudio::setVolume: no layer to run the fade on");
-    return;
-  }
   auto step = pw::Sequence::create(pw::DelayTime::create(kFadeStep), pw::CallFunc::create(stepFade));
   layer->runAction(pw::Repeat::create(step, static_cast<unsigned>(totalUpdate)));
 }

@@ -44,6 +44,7 @@ void ActionManager::addAction(RefPtr<Action> action, Node* target, bool paused) 
 
 void ActionManager::removeItemAt(Entry& entry, size_t index) {
   RefPtr<Action> dropped = std::move(entry.items[index].action);
+  if (dropped) dropped->markRemoved();
   ++_holes;
   const bool empty = std::none_of(entry.items.begin(), entry.items.end(),
                                   [](const Item& item) { return static_cast<bool>(item.action); });

@@ -69,8 +69,7 @@ MenuItem* Menu::getItemForTouch(const Touch* touch) const {
   for (auto it = children.rbegin(); it != children.rend(); ++it) {
     auto* item = dynamic_cast<MenuItem*>(*it);
     if (item == nullptr || !item->isVisible() || !item->isEnabled()) continue;
-    const Vec2 local = item->convertToNodeSpace(touch->getLocation());
-    if (Rect(Vec2::ZERO, item->getContentSize()).containsPoint(local)) return item;
+    if (item->hitTest(touch->getLocation())) return item;
   }
   return nullptr;
 }

@@ -155,6 +155,21 @@ Rect Node::getBoundingBox() const {
   return getNodeToParentTransform().applyRect(Rect(Vec2::ZERO, _contentSize));
 }
 
+bool Node::hitTest(const Vec2& worldPoint) const {
+  if (_contentSize.width <= 0.0f || _contentSize.height <= 0.0f) return false;
+  const AffineTransform toWorld = getNodeToWorldTransform();
+  // NOTE: the inverse of a flattened transform falls back to the identity,
+  // which would compare the world point with the node's own box.
+  if (!toWorld.isInvertible()) return false;
+  return Rect(Vec2::ZERO, _contentSize).containsPoint(toWorld.invert().apply(worldPoint));
+}
+
+bool Node::boundingBoxContains(const Vec2& parentPoint) const {
+  if (_contentSize.width <= 0.0f || _contentSize.height <= 0.0f) return false;
+  if (!getNodeToParentTransform().isInvertible()) return false;
+  return getBoundingBox().containsPoint(parentPoint);
+}
+
 // --- appearance --------------------------------------------------------------
 
 void Node::setVisible(bool visible) { _visible = visible; }

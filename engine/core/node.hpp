@@ -88,6 +88,13 @@ class Node : public Ref {
   [[nodiscard]] Vec2 convertTouchToNodeSpace(const Touch* touch) const;
   /// The axis-aligned box of the transformed content rectangle, in parent space.
   [[nodiscard]] Rect getBoundingBox() const;
+  /// Whether a world point falls on the content rectangle. A node that covers no area (an empty
+  /// content size, or a scale of 0 on itself or an ancestor, so its transform cannot be inverted) is
+  /// hit nowhere.
+  [[nodiscard]] bool hitTest(const Vec2& worldPoint) const;
+  /// Whether a point of the parent's space falls in the bounding box; a node that covers no area is
+  /// hit nowhere.
+  [[nodiscard]] bool boundingBoxContains(const Vec2& parentPoint) const;
 
   // --- appearance ------------------------------------------------------------
   /// Invisible nodes and their subtrees are not drawn (they still get touches).

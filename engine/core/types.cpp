@@ -1,6 +1,7 @@
 #include "engine/core/types.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 namespace pw {
 
@@ -27,6 +28,14 @@ Rect AffineTransform::applyRect(const Rect& r) const {
 AffineTransform AffineTransform::concat(const AffineTransform& t) const {
   return {a * t.a + b * t.c,          a * t.b + b * t.d,          c * t.a + d * t.c,
           c * t.b + d * t.d,          tx * t.a + ty * t.c + t.tx, tx * t.b + ty * t.d + t.ty};
+}
+
+bool AffineTransform::isInvertible() const {
+  const float det = a * d - b * c;
+  if (det == 0.0f || !std::isfinite(det)) return false;
+  const AffineTransform inverse = invert();
+  return std::isfinite(inverse.a) && std::isfinite(inverse.b) && std::isfinite(inverse.c) &&
+         std::isfinite(inverse.d) && std::isfinite(inverse.tx) && std::isfinite(inverse.ty);
 }
 
 AffineTransform AffineTransform::invert() const {

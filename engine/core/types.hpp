@@ -187,8 +187,11 @@ struct AffineTransform {
   [[nodiscard]] Rect applyRect(const Rect& r) const;
   /// This transform followed by `then` (so then.apply(this.apply(p))).
   [[nodiscard]] AffineTransform concat(const AffineTransform& then) const;
-  /// The inverse; a singular transform gives the identity.
+  /// The inverse; a singular transform gives the identity (so callers that hit-test must ask
+  /// isInvertible first: a node squashed to nothing is not the identity).
   [[nodiscard]] AffineTransform invert() const;
+  /// False when the transform flattens the plane (a scale of 0 on an axis) or its inverse overflows.
+  [[nodiscard]] bool isInvertible() const;
   /// A pure translation.
   [[nodiscard]] static constexpr AffineTransform translation(float x, float y) {
     return {1.0f, 0.0f, 0.0f, 1.0f, x, y};

@@ -25,7 +25,8 @@ OpacityMask::OpacityMask(const SDL_Surface* surface) {
 }
 
 bool OpacityMask::isRegionOpaque(int x, int y, int width, int height) const {
-  if (x < 0 || y < 0 || width <= 0 || height <= 0 || x + width > _width || y + height > _height) {
+  if (x < 0 || y < 0 || width <= 0 || height <= 0 || int64_t{x} + width > _width ||
+      int64_t{y} + height > _height) {
     return false;
   }
   for (int row = y; row < y + height; ++row) {

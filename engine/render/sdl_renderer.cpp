@@ -189,6 +189,14 @@ bool SdlRenderer::drawAsCopy(SDL_Texture* device, const Texture* texture, const 
     tx[i] = p[i].u * texW;
     ty[i] = p[i].v * texH;
   }
+  // A source beyond the picture (a hand-made frame, a wrapping uv) has no one
+  // blit, and its size would not fit the int rectangles below.
+  for (int i = 0; i < 4; ++i) {
+    if (!(tx[i] >= -kPixelTolerance && tx[i] <= texW + kPixelTolerance && ty[i] >= -kPixelTolerance &&
+          ty[i] <= texH + kPixelTolerance)) {
+      return false;
+    }
+  }
   if (!nearly(tx[3], tx[1] + tx[2] - tx[0], kPixelTolerance) ||
       !nearly(ty[3], ty[1] + ty[2] - ty[0], kPixelTolerance)) {
     return false;
@@ -271,6 +279,14 @@ bool SdlRenderer::drawAsCopy(SDL_Texture* device, const Texture* texture, const 
     centreX = (left + right) * 0.5f;
     centreY = (top + bottom) * 0.5f;
   }
+  // SDL's software renderer scales and turns through a temporary picture of
+  // the whole destination, however little of it shows: a quad far larger
+  // than the output goes to the triangles, which draw only what shows.
+  const float largestBlit = static_cast<float>(std::max({2048, 2 * _viewport.w, 2 * _viewport.h}));
+  if (!(width <= largestBlit && height <= largestBlit && std::fabs(centreX) <= largestBlit &&
+        std::fabs(centreY) <= largestBlit)) {
+    return false;
+  }
   // SDL cuts the rectangle to whole pixels; 199.99998 must stay 200 wide.
   auto snap = [](float v) { return std::fabs(v - std::round(v)) < 0.01f ? std::round(v) : v; };
   const SDL_FRect dst{snap(centreX - width * 0.5f), snap(centreY - height * 0.5f), snap(width), snap(height)};
@@ -284,7 +300,7 @@ bool SdlRenderer::drawAsCopy(SDL_Texture* device, const Texture* texture, const 
   // makes SDL's software renderer choose its blitter again.
   constexpr int kBigPicture = 256 * 256;
   const bool covers = blend == BlendMode::Alpha && p[0].color.a == 255 && angle == snapped &&
-                      src.w * src.h >= kBigPicture && isRegionOpaque(texture, src);
+                      static_cast<int64_t>(src.w) * src.h >= kBigPicture && isRegionOpaque(texture, src);
   SDL_SetTextureBlendMode(device, covers ? SDL_BLENDMODE_NONE : toSdl(blend));
   ++_stats.copies;
   if (_clearPending && covers && angle == 0.0 && !mirrored && coversView(dst)) {
@@ -490,9 +506,71 @@ bool SdlRenderer::drawGradientAsCopy(const PixelVertex (&p)[4], BlendMode blend)
   return true;
 }
 
+namespace {
+
+SDL_Vertex between(const SDL_Vertex& a, const SDL_Vertex& b, float t) {
+  const auto mix = [t](float from, float to) { return from + (to - from) * t; };
+  const auto mixByte = [t](Uint8 from, Uint8 to) {
+    return static_cast<Uint8>(std::lround(static_cast<float>(from) + (static_cast<float>(to) - from) * t));
+  };
+  return SDL_Vertex{SDL_FPoint{mix(a.position.x, b.position.x), mix(a.position.y, b.position.y)},
+                    SDL_Color{mixByte(a.color.r, b.color.r), mixByte(a.color.g, b.color.g),
+                              mixByte(a.color.b, b.color.b), mixByte(a.color.a, b.color.a)},
+                    SDL_FPoint{mix(a.tex_coord.x, b.tex_coord.x), mix(a.tex_coord.y, b.tex_coord.y)}};
+}
+
+// Cuts a convex polygon to the side of one line where inside(v) >= 0.
+template <typename Inside>
+std::vector<SDL_Vertex> cutPolygon(const std::vector<SDL_Vertex>& polygon, Inside inside) {
+  std::vector<SDL_Vertex> out;
+  for (size_t i = 0; i < polygon.size(); ++i) {
+    const SDL_Vertex& a = polygon[i];
+    const SDL_Vertex& b = polygon[(i + 1) % polygon.size()];
+    const float da = inside(a);
+    const float db = inside(b);
+    if (da >= 0) out.push_back(a);
+    if ((da >= 0) != (db >= 0)) out.push_back(between(a, b, da / (da - db)));
+  }
+  return out;
+}
+
+}  // namespace
+
 void SdlRenderer::addToBatch(SDL_Texture* device, const PixelVertex (&p)[4], BlendMode blend) {
   startBatch(device, blend);
   const int base = static_cast<int>(_batchVertices.size());
+  // SDL's software triangles fill their whole bounding box, however little of
+  // it shows (a 70000 pixel quad took half a minute): a quad reaching far
+  // beyond the clip is cut to it first, colours and texels interpolated.
+  if (!_clips.empty()) {
+    const SDL_Rect& clip = _clips.back();
+    const float margin = static_cast<float>(std::max(clip.w, clip.h));
+    const float left = static_cast<float>(clip.x) - 1, right = static_cast<float>(clip.x + clip.w) + 1;
+    const float top = static_cast<float>(clip.y) - 1, bottom = static_cast<float>(clip.y + clip.h) + 1;
+    bool far = false;
+    for (const PixelVertex& v : p) {
+      far = far ||
+            !(v.x >= left - margin && v.x <= right + margin && v.y >= top - margin && v.y <= bottom + margin);
+    }
+    if (far) {
+      // The corners in order around the quad: BL, BR, TR, TL.
+      std::vector<SDL_Vertex> polygon;
+      for (int index : {0, 1, 3, 2}) {
+        const PixelVertex& v = p[index];
+        polygon.push_back(SDL_Vertex{SDL_FPoint{v.x, v.y}, v.color, SDL_FPoint{v.u, v.v}});
+      }
+      polygon = cutPolygon(polygon, [left](const SDL_Vertex& v) { return v.position.x - left; });
+      polygon = cutPolygon(polygon, [right](const SDL_Vertex& v) { return right - v.position.x; });
+      polygon = cutPolygon(polygon, [top](const SDL_Vertex& v) { return v.position.y - top; });
+      polygon = cutPolygon(polygon, [bottom](const SDL_Vertex& v) { return bottom - v.position.y; });
+      if (polygon.size() < 3) return;
+      for (const SDL_Vertex& v : polygon) _batchVertices.push_back(v);
+      for (int i = 1; i + 1 < static_cast<int>(polygon.size()); ++i) {
+        for (int index : {0, i, i + 1}) _batchIndices.push_back(base + index);
+      }
+      return;
+    }
+  }
   for (const PixelVertex& v : p) {
     _batchVertices.push_back(SDL_Vertex{SDL_FPoint{v.x, v.y}, v.color, SDL_FPoint{v.u, v.v}});
   }

@@ -4,9 +4,14 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cstring>
+#include <optional>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/base/log.hpp"
+#include "engine/services/file_utils.hpp"
 
 namespace pw {
 namespace {
@@ -32,16 +37,75 @@ SDL_Surface* toEngineFormat(SDL_Surface* surface) {
   return converted;
 }
 
+// The width and height a PNG's header declares, or nothing when the data is
+// not a PNG with its IHDR chunk first.
+std::optional<std::pair<std::uint32_t, std::uint32_t>> pngSize(std::string_view data) {
+  constexpr std::string_view kSignature = "\x89PNG\r\n\x1a\n";
+  if (data.size() < 24 || data.substr(0, 8) != kSignature || data.substr(12, 4) != "IHDR") {
+    return std::nullopt;
+  }
+  const auto bigEndian = [&data](size_t at) {
+    std::uint32_t value = 0;
+    for (size_t i = 0; i < 4; ++i) {
+      value = value << 8 | static_cast<unsigned char>(data[at + i]);
+    }
+    return value;
+  };
+  return std::pair{bigEndian(16), bigEndian(20)};
+}
+
+bool sideFits(long long side) { return side > 0 && side <= Texture::kMaxSide; }
+
 SDL_Renderer* g_onlyRenderer = nullptr;
 
 }  // namespace
 
 void Texture::holdPixelsOnlyIn(SDL_Renderer* renderer) { g_onlyRenderer = renderer; }
 
-RefPtr<Texture> Texture::createWithFile(const std::string& path) {
-  SDL_Surface* surface = toEngineFormat(IMG_Load(path.c_str()));
+SDL_Surface* Texture::loadSurface(const std::string& path, std::string& error) {
+  using Status = FileUtils::FileRead::Status;
+  const FileUtils::FileRead read = FileUtils::readRegularFile(path, kMaxFileBytes);
+  switch (read.status) {
+    case Status::Ok:
+      break;
+    case Status::NotRegular:
+      error = "not a regular file";
+      return nullptr;
+    case Status::TooLarge:
+      error = "larger than " + std::to_string(kMaxFileBytes) + " bytes";
+      return nullptr;
+    case Status::Absent:
+    case Status::Failed:
+      error = std::strerror(read.error);
+      return nullptr;
+  }
+  // A small PNG can declare a picture of gigabytes; its header says so first.
+  if (const auto size = pngSize(read.text); size && (!sideFits(size->first) || !sideFits(size->second))) {
+    error = "a picture of " + std::to_string(size->first) + " x " + std::to_string(size->second) +
+            " pixels is larger than " + std::to_string(kMaxSide) + " x " + std::to_string(kMaxSide);
+    return nullptr;
+  }
+  SDL_RWops* source = SDL_RWFromConstMem(read.text.data(), static_cast<int>(read.text.size()));
+  SDL_Surface* surface = source ? IMG_Load_RW(source, 1) : nullptr;
   if (!surface) {
-    logError("Texture: cannot load image '%s': %s", path.c_str(), IMG_GetError());
+    error = IMG_GetError();
+    return nullptr;
+  }
+  if (!sideFits(surface->w) || !sideFits(surface->h)) {
+    error = "a picture of " + std::to_string(surface->w) + " x " + std::to_string(surface->h) +
+            " pixels is larger than " + std::to_string(kMaxSide) + " x " + std::to_string(kMaxSide);
+    SDL_FreeSurface(surface);
+    return nullptr;
+  }
+  return surface;
+}
+
+RefPtr<Texture> Texture::createWithFile(const std::string& path) {
+  std::string error;
+  SDL_Surface* surface = toEngineFormat(loadSurface(path, error));
+  if (!surface) {
+    logError("Texture: cannot load image '%s': %s", path.c_str(),
+             error.empty() ? SDL_GetError() : error.c_str());
     return nullptr;
   }
   RefPtr<Texture> texture = createWithSurface(surface);
@@ -50,6 +114,12 @@ RefPtr<Texture> Texture::createWithFile(const std::string& path) {
 }
 
 RefPtr<Texture> Texture::createWithSurface(SDL_Surface* surface) {
+  if (surface && (!sideFits(surface->w) || !sideFits(surface->h))) {
+    logError("Texture: refusing a %d x %d picture (at most %d x %d)", surface->w, surface->h, kMaxSide,
+             kMaxSide);
+    SDL_FreeSurface(surface);
+    return nullptr;
+  }
   surface = toEngineFormat(surface);
   if (!surface) {
     return nullptr;
@@ -98,7 +168,8 @@ bool Texture::isRegionOpaque(int x, int y, int width, int height) const {
   if (!_surface) {
     return _mask.isRegionOpaque(x, y, width, height);
   }
-  if (x < 0 || y < 0 || width <= 0 || height <= 0 || x + width > _width || y + height > _height) {
+  if (x < 0 || y < 0 || width <= 0 || height <= 0 || int64_t{x} + width > _width ||
+      int64_t{y} + height > _height) {
     return false;
   }
   for (int row = y; row < y + height; ++row) {
@@ -173,7 +244,8 @@ bool Texture::reloadPixels() {
   if (_path.empty()) {
     return false;
   }
-  SDL_Surface* surface = toEngineFormat(IMG_Load(_path.c_str()));
+  std::string error;
+  SDL_Surface* surface = toEngineFormat(loadSurface(_path, error));
   if (!surface || surface->w != _width || surface->h != _height) {
     SDL_FreeSurface(surface);
     return false;

@@ -21,9 +21,20 @@ namespace pw {
 
 class Texture : public Ref {
  public:
+  /// The longest side of a picture the engine loads: what the renderers we
+  /// draw with all support, four times our largest atlas.
+  static constexpr int kMaxSide = 8192;
+  /// The largest image file read.
+  static constexpr std::uint64_t kMaxFileBytes = 64u << 20;
+
+  /// Decodes an image file of at most kMaxSide on each side into a new
+  /// surface; nullptr with the reason in error otherwise. A PNG's declared
+  /// size is checked before anything is decoded.
+  [[nodiscard]] static SDL_Surface* loadSurface(const std::string& path, std::string& error);
   /// Loads an image file through SDL_image; nullptr and one log line when it fails.
   [[nodiscard]] static RefPtr<Texture> createWithFile(const std::string& path);
-  /// Adopts a surface (converted to the engine's pixel format); nullptr for a null surface.
+  /// Adopts a surface (converted to the engine's pixel format); nullptr for a
+  /// null surface or one with a side above kMaxSide.
   [[nodiscard]] static RefPtr<Texture> createWithSurface(SDL_Surface* surface);
 
   ~Texture() override;

@@ -1,7 +1,5 @@
 #include "engine/render/texture_cache.hpp"
 
-#include <SDL_image.h>
-
 #include "engine/base/log.hpp"
 #include "engine/services/file_utils.hpp"
 
@@ -17,12 +15,13 @@ Texture* TextureCache::addImage(const std::string& path) {
   if (auto it = _textures.find(full); it != _textures.end()) {
     return it->second.get();
   }
-  SDL_Surface* surface = IMG_Load(full.c_str());
+  std::string error;
+  SDL_Surface* surface = Texture::loadSurface(full, error);
   if (!surface) {
     // A missing picture may appear later (a download), so it is tried again
     // on every request; only the first failure is logged.
     if (_reportedMissing.insert(full).second) {
-      logError("TextureCache: cannot load image '%s': %s", full.c_str(), IMG_GetError());
+      logError("TextureCache: cannot load image '%s': %s", full.c_str(), error.c_str());
     }
     return nullptr;
   }

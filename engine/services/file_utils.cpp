@@ -6,13 +6,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <mutex>
-#include <sstream>
 #include <vector>
 
 #include "engine/base/log.hpp"
@@ -190,21 +189,86 @@ std::optional<std::uint64_t> FileUtils::getFileSize(const std::string& path) {
   return static_cast<std::uint64_t>(info.st_size);
 }
 
+FileUtils::FileRead FileUtils::readRegularFile(const std::string& path, std::uint64_t maxBytes) {
+  FileRead result;
+  // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) {
+    result.error = errno;
+    result.status = result.error == ENOENT ? FileRead::Status::Absent : FileRead::Status::Failed;
+    return result;
+  }
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) {
+    result.error = errno;
+    ::close(fd);
+    return result;
+  }
+  if (!S_ISREG(info.st_mode)) {
+    ::close(fd);
+    result.status = FileRead::Status::NotRegular;
+    return result;
+  }
+  if (static_cast<std::uint64_t>(info.st_size) > maxBytes) {
+    ::close(fd);
+    result.status = FileRead::Status::TooLarge;
+    return result;
+  }
+  std::string text;
+  text.resize(static_cast<size_t>(info.st_size));
+  size_t filled = 0;
+  for (;;) {
+    // A file growing while it is read is read up to one byte past the cap.
+    if (filled == text.size()) {
+      if (text.size() > maxBytes) {
+        break;
+      }
+      text.resize(std::min<std::uint64_t>(maxBytes + 1, text.size() + 4096));
+    }
+    const ssize_t got = ::read(fd, text.data() + filled, text.size() - filled);
+    if (got < 0) {
+      if (errno == EINTR) {
+        continue;
+      }
+      result.error = errno;
+      ::close(fd);
+      return result;
+    }
+    if (got == 0) {
+      break;
+    }
+    filled += static_cast<size_t>(got);
+  }
+  ::close(fd);
+  if (filled > maxBytes) {
+    result.status = FileRead::Status::TooLarge;
+    return result;
+  }
+  text.resize(filled);
+  result.text = std::move(text);
+  result.status = FileRead::Status::Ok;
+  return result;
+}
+
 std::optional<std::string> FileUtils::getStringFromFile(const std::string& path) {
   const std::string full = fullPathForFilename(path);
-  std::ifstream in(full, std::ios::binary);
-  if (in && isDirectory(full)) {
-    in.setstate(std::ios::failbit);
+  FileRead read = readRegularFile(full, kMaxFileBytes);
+  switch (read.status) {
+    case FileRead::Status::Ok:
+      return std::move(read.text);
+    case FileRead::Status::NotRegular:
+      logWarning("FileUtils: cannot read %s: not a regular file", full.c_str());
+      break;
+    case FileRead::Status::TooLarge:
+      logWarning("FileUtils: cannot read %s: larger than %llu bytes", full.c_str(),
+                 static_cast<unsigned long long>(kMaxFileBytes));
+      break;
+    case FileRead::Status::Absent:
+    case FileRead::Status::Failed:
+      logWarning("FileUtils: cannot read %s: %s", full.c_str(), std::strerror(read.error));
+      break;
   }
-  std::ostringstream content;
-  if (in) {
-    content << in.rdbuf();
-  }
-  if (!in || in.bad()) {
-    logWarning("FileUtils: cannot read %s", full.c_str());
-    return std::nullopt;
-  }
-  return std::move(content).str();
+  return std::nullopt;
 }
 
 bool FileUtils::writeStringToFile(const std::string& data, const std::string& path) {

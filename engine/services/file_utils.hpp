@@ -34,7 +34,21 @@ class FileUtils {
   [[nodiscard]] static bool isDirectoryExist(const std::string& path);
   /// Size in bytes of a regular file; nothing when it does not exist.
   [[nodiscard]] static std::optional<std::uint64_t> getFileSize(const std::string& path);
-  /// The whole content of a file; nothing (and one log line) when unreadable.
+  /// What readRegularFile found at a path.
+  struct FileRead {
+    enum class Status { Ok, Absent, NotRegular, TooLarge, Failed };
+    Status status = Status::Failed;
+    std::string text;  // the content when Ok
+    int error = 0;     // errno when Failed
+  };
+  /// Reads a regular file (a link to one is followed) of at most maxBytes.
+  /// Folders, FIFOs and devices are refused without reading or blocking.
+  [[nodiscard]] static FileRead readRegularFile(const std::string& path, std::uint64_t maxBytes);
+
+  /// The most getStringFromFile reads: far above any asset of ours.
+  static constexpr std::uint64_t kMaxFileBytes = 64u << 20;
+  /// The whole content of a regular file of at most kMaxFileBytes; nothing
+  /// (and one log line) when unreadable.
   [[nodiscard]] static std::optional<std::string> getStringFromFile(const std::string& path);
   /// Replaces the file's content atomically (temp file, fsync, rename).
   [[nodiscard]] static bool writeStringToFile(const std::string& data, const std::string& path);

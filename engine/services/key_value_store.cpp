@@ -1,212 +1,25 @@
 #include "engine/services/key_value_store.hpp"
 
 #include <dirent.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <charconv>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <optional>
-#include <sstream>
-#include <string_view>
-#include <vector>
 
 #include "engine/base/log.hpp"
 #include "engine/services/atomic_file.hpp"
 #include "engine/services/file_utils.hpp"
+#include "engine/services/key_value_format.hpp"
 
 namespace pw {
 namespace {
 
-// File format, one record a line, fields separated by one tab:
-//   kavrolin-store 1
-//   <type> <key> <value>     type i (int), f (float), b (bool 0/1), s (string)
-//   end <number of records>
-// Keys and strings escape backslash, tab, newline and carriage return as
-// \\ \t \n \r. The closing "end" line makes a file cut short detectable.
-constexpr std::string_view kHeader = "kavrolin-store 1";
-
-std::string escape(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (const char c : text) {
-    switch (c) {
-      case '\\':
-        out += "\\\\";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\r':
-        out += "\\r";
-        break;
-      default:
-        out += c;
-    }
-  }
-  return out;
-}
-
-std::optional<std::string> unescape(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c == '\r') {
-      return std::nullopt;
-    }
-    if (c != '\\') {
-      out += c;
-      continue;
-    }
-    if (++i == text.size()) {
-      return std::nullopt;
-    }
-    switch (text[i]) {
-      case '\\':
-        out += '\\';
-        break;
-      case 't':
-        out += '\t';
-        break;
-      case 'n':
-        out += '\n';
-        break;
-      case 'r':
-        out += '\r';
-        break;
-      default:
-        return std::nullopt;
-    }
-  }
-  return out;
-}
-
-template <typename Number>
-std::optional<Number> parseNumber(std::string_view text) {
-  Number value{};
-  const char* end = text.data() + text.size();
-  const auto [next, error] = std::from_chars(text.data(), end, value);
-  if (error != std::errc() || next != end || text.empty()) {
-    return std::nullopt;
-  }
-  return value;
-}
-
-template <typename Number>
-std::string formatNumber(Number value) {
-  char buffer[64];
-  const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
-  return error == std::errc() ? std::string(buffer, end) : std::string("0");
-}
-
-std::vector<std::string_view> splitTabs(std::string_view line) {
-  std::vector<std::string_view> fields;
-  size_t start = 0;
-  while (true) {
-    const size_t tab = line.find('\t', start);
-    fields.push_back(
-        line.substr(start, tab == std::string_view::npos ? std::string_view::npos : tab - start));
-    if (tab == std::string_view::npos) {
-      return fields;
-    }
-    start = tab + 1;
-  }
-}
-
-template <typename Map>
-bool parseStore(std::string_view text, Map& values) {
-  // Every line, the last included, ends in a newline; anything after the
-  // "end" line, or a missing one, means the file is not one we wrote.
-  if (text.empty() || text.back() != '\n') {
-    return false;
-  }
-  std::vector<std::string_view> lines;
-  size_t start = 0;
-  while (start < text.size()) {
-    const size_t newline = text.find('\n', start);
-    lines.push_back(text.substr(start, newline - start));
-    start = newline + 1;
-  }
-  if (lines.size() < 2 || lines.front() != kHeader) {
-    return false;
-  }
-  const auto footer = splitTabs(lines.back());
-  if (footer.size() != 2 || footer[0] != "end") {
-    return false;
-  }
-  const auto count = parseNumber<size_t>(footer[1]);
-  if (!count || *count != lines.size() - 2) {
-    return false;
-  }
-
-  for (size_t i = 1; i + 1 < lines.size(); ++i) {
-    const auto fields = splitTabs(lines[i]);
-    if (fields.size() != 3 || fields[0].size() != 1) {
-      return false;
-    }
-    auto key = unescape(fields[1]);
-    if (!key || values.count(*key) != 0) {
-      return false;
-    }
-    const std::string_view raw = fields[2];
-    switch (fields[0][0]) {
-      case 'i': {
-        const auto value = parseNumber<int>(raw);
-        if (!value) {
-          return false;
-        }
-        values.emplace(std::move(*key), *value);
-        break;
-      }
-      case 'f': {
-        const auto value = parseNumber<float>(raw);
-        if (!value) {
-          return false;
-        }
-        values.emplace(std::move(*key), *value);
-        break;
-      }
-      case 'b': {
-        if (raw != "0" && raw != "1") {
-          return false;
-        }
-        values.emplace(std::move(*key), raw == "1");
-        break;
-      }
-      case 's': {
-        auto value = unescape(raw);
-        if (!value) {
-          return false;
-        }
-        values.emplace(std::move(*key), std::move(*value));
-        break;
-      }
-      default:
-        return false;
-    }
-  }
-  return true;
-}
-
-std::optional<std::string> readWholeFile(const std::string& path, bool& absent) {
-  absent = false;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    absent = errno == ENOENT;
-    return std::nullopt;
-  }
-  std::ostringstream content;
-  content << in.rdbuf();
-  if (in.bad()) {
-    return std::nullopt;
-  }
-  return std::move(content).str();
-}
+// Far above what the game stores (a few numbers); a file beyond it was not
+// written by us, and the store never writes one.
+constexpr std::uint64_t kMaxStoreBytes = 1u << 20;
 
 void moveAside(const std::string& path, const char* reason) {
   for (int n = 1; n < 1000; ++n) {
@@ -225,6 +38,17 @@ void moveAside(const std::string& path, const char* reason) {
   logError("KeyValueStore: %s is %s; too many kept copies, starting empty", path.c_str(), reason);
 }
 
+// Whether the temp file name (prefix, pid, '-', counter) belongs to another
+// process that still runs: its writer may be about to rename it.
+bool ofAnotherLiveProcess(const char* suffix) {
+  char* end = nullptr;
+  const long pid = std::strtol(suffix, &end, 10);
+  if (end == suffix || *end != '-' || pid <= 0 || pid == ::getpid()) {
+    return false;
+  }
+  return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+}
+
 // A killed writer can leave its temp file behind; it holds nothing the
 // store file does not, so it goes.
 void removeStaleTemps(const std::string& path) {
@@ -237,7 +61,8 @@ void removeStaleTemps(const std::string& path) {
     return;
   }
   while (const dirent* entry = ::readdir(dir)) {
-    if (std::strncmp(entry->d_name, namePrefix.c_str(), namePrefix.size()) == 0) {
+    if (std::strncmp(entry->d_name, namePrefix.c_str(), namePrefix.size()) == 0 &&
+        !ofAnotherLiveProcess(entry->d_name + namePrefix.size())) {
       ::unlinkat(::dirfd(dir), entry->d_name, 0);
     }
   }
@@ -272,49 +97,47 @@ void KeyValueStore::loadLocked() {
   _values.clear();
   _typeWarned.clear();
   _saveFailing = false;
+  _readOnly = false;
   removeStaleTemps(_path);
-  bool absent = false;
-  const auto text = readWholeFile(_path, absent);
-  if (!text) {
-    if (!absent) {
-      moveAside(_path, "unreadable");
-    }
-    return;
+  using Status = FileUtils::FileRead::Status;
+  const FileUtils::FileRead read = FileUtils::readRegularFile(_path, kMaxStoreBytes);
+  switch (read.status) {
+    case Status::Absent:
+      return;
+    case Status::Ok:
+      if (!parseStoreText(read.text, _values)) {
+        moveAside(_path, "corrupt");
+      }
+      return;
+    case Status::TooLarge:
+      moveAside(_path, "larger than any store file");
+      return;
+    case Status::NotRegular:
+    case Status::Failed:
+      // A passing failure (no free descriptor, an I/O error) or something
+      // that is not a file of ours: the progress in it may be intact, so it
+      // is neither moved nor written over during this run.
+      _readOnly = true;
+      logError("KeyValueStore: cannot read %s (%s); keeping it and saving nothing during this run",
+               _path.c_str(),
+               read.status == Status::NotRegular ? "not a regular file" : std::strerror(read.error));
+      return;
   }
-  std::map<std::string, Value> parsed;
-  if (!parseStore(*text, parsed)) {
-    moveAside(_path, "corrupt");
-    return;
-  }
-  _values = std::move(parsed);
 }
 
 void KeyValueStore::saveLocked() {
-  std::string text(kHeader);
-  text += '\n';
-  for (const auto& [key, value] : _values) {
-    std::visit(
-        [&, &name = key](const auto& v) {
-          using T = std::decay_t<decltype(v)>;
-          if constexpr (std::is_same_v<T, int>) {
-            text += "i\t" + escape(name) + '\t' + formatNumber(v);
-          } else if constexpr (std::is_same_v<T, float>) {
-            text += "f\t" + escape(name) + '\t' + formatNumber(v);
-          } else if constexpr (std::is_same_v<T, bool>) {
-            text += "b\t" + escape(name) + '\t' + (v ? '1' : '0');
-          } else {
-            text += "s\t" + escape(name) + '\t' + escape(v);
-          }
-        },
-        value);
-    text += '\n';
+  if (_readOnly) {
+    return;  // logged once when the file could not be read
   }
-  text += "end\t" + std::to_string(_values.size()) + '\n';
-
+  const std::string text = formatStoreText(_values);
   std::string error;
-  if (writeFileAtomically(_path, text, &error)) {
+  if (text.size() > kMaxStoreBytes) {
+    error = "the store would exceed " + std::to_string(kMaxStoreBytes) + " bytes";
+  } else if (writeFileAtomically(_path, text, &error)) {
     _saveFailing = false;
-  } else if (!_saveFailing) {
+    return;
+  }
+  if (!_saveFailing) {
     // One line per run of failures, not one per write.
     logError("KeyValueStore: %s; changes stay in memory only", error.c_str());
     _saveFailing = true;

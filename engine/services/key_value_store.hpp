@@ -3,7 +3,9 @@
 // writable folder. Every change is written atomically (temp file, fsync,
 // rename, fsync of the folder), so a kill at any instant leaves the old or
 // the new file. A file that does not parse is moved aside to
-// "<file>.corrupt-<n>" and the store starts empty. Thread-safe.
+// "<file>.corrupt-<n>" and the store starts empty; a file that cannot be
+// read (no free descriptor, an I/O error, not a regular file) is kept and the
+// store saves nothing until it is opened again. Thread-safe.
 
 #include <map>
 #include <memory>
@@ -11,6 +13,8 @@
 #include <set>
 #include <string>
 #include <variant>
+
+#include "engine/services/key_value_format.hpp"
 
 namespace pw {
 
@@ -55,7 +59,7 @@ class KeyValueStore {
   [[nodiscard]] const std::string& getPath() const { return _path; }
 
  private:
-  using Value = std::variant<int, float, bool, std::string>;
+  using Value = StoredValue;
 
   void store(const std::string& key, Value value);
   void loadLocked();
@@ -65,9 +69,10 @@ class KeyValueStore {
 
   mutable std::mutex _mutex;
   std::string _path;
-  std::map<std::string, Value> _values;
+  StoredValues _values;
   mutable std::set<std::string> _typeWarned;
   bool _saveFailing = false;
+  bool _readOnly = false;  // the file could not be read; never write over it
 };
 
 }  // namespace pw

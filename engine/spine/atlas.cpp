@@ -1,6 +1,7 @@
 #include "engine/spine/atlas.hpp"
 
 #include <charconv>
+#include <cstdint>
 #include <utility>
 
 #include "engine/base/log.hpp"
@@ -108,8 +109,9 @@ bool AtlasReader::finishRegion(AtlasRegion& region) {
     region.originalWidth = region.width;
     region.originalHeight = region.height;
   }
-  if (region.offsetX + region.width > region.originalWidth ||
-      region.offsetY + region.height > region.originalHeight) {
+  // Sums in 64 bits: numbers near INT_MAX must not wrap round past the check.
+  if (int64_t{region.offsetX} + region.width > region.originalWidth ||
+      int64_t{region.offsetY} + region.height > region.originalHeight) {
     return fail("region \"" + region.name + "\" is larger than its orig");
   }
   _seenXy = _seenSize = _seenOrig = false;
@@ -167,7 +169,7 @@ bool AtlasReader::read(std::string_view text, std::vector<AtlasPage>& pages,
     if (region.page != pageIndex) continue;
     const int coveredWidth = region.rotate ? region.height : region.width;
     const int coveredHeight = region.rotate ? region.width : region.height;
-    if (region.x + coveredWidth > page.width || region.y + coveredHeight > page.height) {
+    if (int64_t{region.x} + coveredWidth > page.width || int64_t{region.y} + coveredHeight > page.height) {
       error = "region \"" + region.name + "\" lies outside its page " + page.name;
       return false;
     }

@@ -15,8 +15,8 @@ Curve Curve::bezier(float cx1, float cy1, float cx2, float cy2) {
   curve._type = Type::Bezier;
   // Forward differencing of B(t) = 3(1-t)^2 t c1 + 3(1-t) t^2 c2 + t^3 in steps of 1/10;
   // doubles keep the ninth point within float rounding of the exact cubic.
-  constexpr double h = 0.1;
-  const auto firstDifferences = [h](double c1, double c2, double& d1, double& d2, double& d3) {
+  static constexpr double h = 0.1;
+  const auto firstDifferences = [](double c1, double c2, double& d1, double& d2, double& d3) {
     // B(t) = a t^3 + b t^2 + c t with a = 1 + 3c1 - 3c2, b = 3c2 - 6c1, c = 3c1.
     const double a = 1.0 + 3.0 * c1 - 3.0 * c2;
     const double b = 3.0 * c2 - 6.0 * c1;

@@ -4,10 +4,10 @@
 #include "engine/spine/skeleton_data.hpp"
 
 #include <rapidjson/document.h>
-#include <rapidjson/error/en.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <limits>
 #include <string>
@@ -15,6 +15,7 @@
 
 #include "engine/base/log.hpp"
 #include "engine/services/file_utils.hpp"
+#include "engine/services/json_document.hpp"
 
 namespace pw::spine {
 namespace {
@@ -482,7 +483,8 @@ bool JsonReader::readDrawOrder(const Value& keys, const SkeletonData& data, Anim
         if (!entry.HasMember("offset") || !entry["offset"].IsInt()) {
           return fail(entryWhere + ": \"offset\" is not a whole number");
         }
-        const int target = slot + entry["offset"].GetInt();
+        // In 64 bits: an offset near INT_MAX must not wrap round into range.
+        const int64_t target = int64_t{slot} + entry["offset"].GetInt();
         if (target < 0 || target >= slotCount)
           return fail(entryWhere + ": slot \"" + slotName + "\" moves out of range");
         if (moved[static_cast<size_t>(slot)] || order[static_cast<size_t>(target)] >= 0) {
@@ -603,12 +605,7 @@ const RegionAttachment* Skin::findAttachment(int slot, std::string_view attachme
 std::optional<SkeletonData> SkeletonData::parseJson(std::string_view json, float scale, std::string& error) {
   error.clear();
   rapidjson::Document doc;
-  doc.Parse(json.data(), json.size());
-  if (doc.HasParseError()) {
-    error = std::string("JSON error at byte ") + std::to_string(doc.GetErrorOffset()) + ": " +
-            rapidjson::GetParseError_En(doc.GetParseError());
-    return std::nullopt;
-  }
+  if (!parseJsonDocument(json, doc, error)) return std::nullopt;
   SkeletonData data;
   JsonReader reader(scale, error);
   if (!reader.read(doc, data)) return std::nullopt;

@@ -4,7 +4,9 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +18,7 @@
 
 #include "app/scene_splash.hpp"
 #include "engine/core/random.hpp"
+#include "engine/services/instance_lock.hpp"
 #include "scenes/scene_menu.hpp"
 #include "support/game_harness.hpp"
 
@@ -237,6 +240,74 @@ TEST(KavrolinExecutable, CommandLineMistakesAreNamedAndAGoodScriptRuns) {
       runGame(folder, {"--headless", "--play", (folder / "play.txt").string(), "--quit-after", "3"});
   EXPECT_EQ(good.status, 0) << good.err;
   EXPECT_NE(good.err.find("quitting after 3.00 s of game time"), std::string::npos) << good.err;
+}
+
+// What is not a small regular file is no play script: a folder once ran an
+// empty script with status 0 and /dev/zero aborted the game.
+TEST(KavrolinExecutable, APlayScriptThatIsNotARegularFileStopsTheGameWithAClearError) {
+  const fs::path folder = makeFolder("play-not-a-file");
+  fs::create_directories(folder / "scripts");
+  for (const fs::path& script : {folder / "scripts", fs::path("/dev/zero")}) {
+    SCOPED_TRACE(script);
+    const GameRun run = runGame(folder, {"--headless", "--play", script.string(), "--quit-after", "1"});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find("kavrolin: the play script " + script.string() + ": not a regular file"),
+              std::string::npos)
+        << run.err;
+  }
+}
+
+// Two games on one data folder lost progress (12 + 12 rounds left 12 plays):
+// while one runs, a second start says so and leaves without touching the store.
+TEST(KavrolinExecutable, ASecondGameOnTheSameDataFolderSaysItIsRunningAndLeaves) {
+  const fs::path folder = makeFolder("second-game");
+  const fs::path store = folder / "data" / "kavrolin" / "UserDefault.kv";
+  fs::create_directories(store.parent_path());
+  std::ofstream(store) << "kavrolin-store 1\ni\tVAR_TOTAL_PLAY1\t12\ni\thighscore1\t150\nend\t2\n";
+  const pid_t first = fork();
+  ASSERT_GE(first, 0);
+  if (first == 0) {
+    setenv("XDG_DATA_HOME", (folder / "data").c_str(), 1);
+    unsetenv("KAVROLIN_CONTENT_SERVER");
+    unsetenv("KAVROLIN_PROMO_SERVER");
+    if (!std::freopen((folder / "first-err.txt").c_str(), "w", stderr) ||
+        !std::freopen((folder / "first-out.txt").c_str(), "w", stdout)) {
+      _exit(100);
+    }
+    // A day of game time: far longer than this test, which ends it.
+    execl(KAVROLIN_EXECUTABLE, KAVROLIN_EXECUTABLE, "--headless", "--quit-after", "86400", nullptr);
+    _exit(101);
+  }
+  // Wait until the first game holds its folder (its store is open by then).
+  const fs::path lockFile = folder / "data" / "kavrolin" / pw::InstanceLock::kFileName;
+  bool held = false;
+  for (int i = 0; i < 600 && !held; ++i) {
+    held = readFile(folder / "first-err.txt").find("analytics screen: SceneSplash") != std::string::npos &&
+           pw::InstanceLock(lockFile.string()).getStatus() == pw::InstanceLock::Status::HeldElsewhere;
+    if (!held) usleep(50 * 1000);
+  }
+  const std::string storeBefore = readFile(store);
+  const GameRun second = runGame(folder, {"--headless", "--quit-after", "1"});
+  const std::string storeAfter = readFile(store);
+  int status = 0;
+  const bool firstStillRunning = waitpid(first, &status, WNOHANG) == 0;
+  kill(first, SIGKILL);
+  waitpid(first, &status, 0);
+
+  ASSERT_TRUE(held) << readFile(folder / "first-err.txt");
+  EXPECT_TRUE(firstStillRunning) << "the second start must leave the first game alone";
+  EXPECT_EQ(second.status, 1);
+  EXPECT_NE(second.err.find("kavrolin: Kavrolin is already running (data folder " +
+                            (folder / "data" / "kavrolin").string() + "/)"),
+            std::string::npos)
+      << second.err;
+  EXPECT_EQ(second.err.find("analytics screen"), std::string::npos) << "no screen of the second game";
+  EXPECT_EQ(storeAfter, storeBefore);
+  EXPECT_NE(storeAfter.find("highscore1\t150"), std::string::npos);
+
+  // With the first game gone the folder is free again.
+  const GameRun third = runGame(folder, {"--headless", "--quit-after", "1"});
+  EXPECT_EQ(third.status, 0) << third.err;
 }
 
 }  // namespace

@@ -59,16 +59,16 @@ class SceneDummy : public SceneBase {
     return true;
   }
 
-  void playOpening() {
+  void playOpening() override {
     _freeze = true;
     runAfter(1.0f, [this] { afterOpening(); });
   }
-  void afterOpening() { _freeze = false; }
-  void playClosing() {
+  void afterOpening() override { _freeze = false; }
+  void playClosing() override {
     _freeze = true;
     runAfter(1.0f, [this] { afterClosing(); });
   }
-  void afterClosing() {
+  void afterClosing() override {
     GlobalVar::layerCleanup(this);
     replaceWith(_destination == 1 ? SceneNext::scene() : nullptr);
   }

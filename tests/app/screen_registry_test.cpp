@@ -38,7 +38,7 @@ constexpr BuiltCase kBuiltCases[] = {
     {ScreenId::Result, "SceneResult", true},
     {ScreenId::Bermain01, "SceneBermain01", true},
     {ScreenId::Bermain02, "SceneBermain02", true},
-    {ScreenId::Bermain03, "SceneBermain03", false},
+    {ScreenId::Bermain03, "SceneBermain03", true},
     {ScreenId::Bermain04, "SceneBermain04", false},
     {ScreenId::BelajarMobil, "SceneBelajarMobil", false},
     {ScreenId::BelajarMotor, "SceneBelajarMotor", false},
@@ -141,7 +141,8 @@ INSTANTIATE_TEST_SUITE_P(
                    1.5,
                    2.0,
                    {ScreenId::Bermain02}},
-        WayOutCase{"PilihBerkendara", ScreenId::PilihBermain, 0, "ButtonBerkendara1.png", 1.5, 2.0, {}},
+        WayOutCase{"PilihBerkendara", ScreenId::PilihBermain, 0, "ButtonBerkendara1.png", 1.5, 2.0,
+                   {ScreenId::Bermain03}},
         WayOutCase{"PilihKavrolin", ScreenId::PilihBermain, 0, "ButtonKavrolin1.png", 1.5, 2.0, {}},
         WayOutCase{"SettingClose", ScreenId::Setting, 0, "ButtonClose1.png", 1.5, 1.5, {ScreenId::Menu}},
         WayOutCase{"SettingReport", ScreenId::Setting, 0, "ButtonRapor1.png", 1.5, 1.5, {ScreenId::Rapor}},
@@ -158,11 +159,15 @@ INSTANTIATE_TEST_SUITE_P(
                    1.0,
                    0.5,
                    {ScreenId::Bermain02}},
-        WayOutCase{"ResultAgainNotBuilt", ScreenId::Result, 3, "ButtonPlayAgain1.png", 1.0, 0.5, {}},
+        WayOutCase{
+            "ResultAgainRide", ScreenId::Result, 3, "ButtonPlayAgain1.png", 1.0, 0.5, {ScreenId::Bermain03}},
+        WayOutCase{"ResultAgainNotBuilt", ScreenId::Result, 4, "ButtonPlayAgain1.png", 1.0, 0.5, {}},
         WayOutCase{
             "SortingBack", ScreenId::Bermain01, 0, "ButtonKembali1.png", 3.0, 2.0, {ScreenId::PilihBermain}},
         WayOutCase{
-            "MemoryBack", ScreenId::Bermain02, 0, "ButtonKembali1.png", 2.0, 0.5, {ScreenId::PilihBermain}}),
+            "MemoryBack", ScreenId::Bermain02, 0, "ButtonKembali1.png", 2.0, 0.5, {ScreenId::PilihBermain}},
+        WayOutCase{
+            "RideBack", ScreenId::Bermain03, 0, "ButtonKembali1.png", 2.0, 0.5, {ScreenId::PilihBermain}}),
     [](const testing::TestParamInfo<WayOutCase>& p) { return std::string(p.param.label); });
 
 }  // namespace

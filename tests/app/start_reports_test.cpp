@@ -278,24 +278,36 @@ TEST_F(StartReportsTest, AnInstallAnswerWithinTheWaitStillComesBeforeTheOpenRepo
 }
 
 // The desktop build's own internet check against a content server that swallows every connection: the
-// splash's first frame waits no longer than the check's bound, and the game goes on offline.
+// splash's first frame waits no longer than the check's bound beyond an offline start's own cost, and the
+// game goes on offline. The offline start is measured in the same run so that a loaded machine or a
+// sanitizer slows both alike.
 TEST_F(StartReportsTest, TheSplashIsNotHeldByAServerThatSwallowsConnections) {
+  const auto timeFirstFrame = [](const char* contentServer) {
+    if (contentServer != nullptr) {
+      setenv("KAVROLIN_CONTENT_SERVER", contentServer, 1);
+    } else {
+      unsetenv("KAVROLIN_CONTENT_SERVER");
+    }
+    GameHarness harness({.loadPacks = false});
+    kavrolin::HostSettings settings = kavrolin::readHostSettings();
+    kavrolin::setHostTransport(
+        std::make_shared<kavrolin::DesktopHost>(settings, kavrolin::DesktopHost::Services{}));
+    const auto started = std::chrono::steady_clock::now();
+    harness.startGame();
+    harness.stepTicks(1);
+    const auto held = std::chrono::steady_clock::now() - started;
+    EXPECT_TRUE(isFirstStart());
+    EXPECT_EQ(harness.countLog("start report:"), 0u);
+    EXPECT_EQ(harness.countLog("analytics screen: SceneSplash"), 1u);
+    return held;
+  };
+  const auto offline = timeFirstFrame(nullptr);
   pw::test::BlackHolePort hole;
   ASSERT_TRUE(hole.isReady());
-  setenv("KAVROLIN_CONTENT_SERVER", hole.url("/").c_str(), 1);
-  GameHarness harness({.loadPacks = false});
-  kavrolin::HostSettings settings = kavrolin::readHostSettings();
-  kavrolin::setHostTransport(
-      std::make_shared<kavrolin::DesktopHost>(settings, kavrolin::DesktopHost::Services{}));
-  const auto started = std::chrono::steady_clock::now();
-  harness.startGame();
-  harness.stepTicks(1);
-  const auto held = std::chrono::steady_clock::now() - started;
-  EXPECT_LT(held, kavrolin::DesktopHost::kInternetCheckBound + std::chrono::milliseconds(250))
-      << std::chrono::duration_cast<std::chrono::milliseconds>(held).count() << " ms";
-  EXPECT_TRUE(isFirstStart());
-  EXPECT_EQ(harness.countLog("start report:"), 0u);
-  EXPECT_EQ(harness.countLog("analytics screen: SceneSplash"), 1u);
+  const auto held = timeFirstFrame(hole.url("/").c_str());
+  EXPECT_LT(held - offline, kavrolin::DesktopHost::kInternetCheckBound + std::chrono::milliseconds(250))
+      << std::chrono::duration_cast<std::chrono::milliseconds>(held).count() << " ms against "
+      << std::chrono::duration_cast<std::chrono::milliseconds>(offline).count() << " ms offline";
 }
 
 TEST(StartReportUrl, JoinsServerPathAndAnEncodedQuery) {

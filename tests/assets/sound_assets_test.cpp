@@ -133,6 +133,12 @@ TEST_F(SoundAssetsTest, EverySoundTheScreensNameIsBuilt) {
                                   "sfx/woohoo.ogg",
                                   "sfx/transportasi_mobil1.ogg",
                                   "sfx/bye.ogg",
+                                  "sfx/koin.ogg",
+                                  "sfx/bintang.ogg",
+                                  "sfx/nubruk.ogg",
+                                  "sfx/motor_loop.ogg",
+                                  "sfx/motor_belok.ogg",
+                                  "sfx/voices_id/title_bermain_berkendara_motor.ogg",
                                   "splash/sfx/tirvostudio.ogg",
                                   "sfx/voices_id/salah.ogg",
                                   "sfx/voices_id/true1.ogg",
@@ -211,6 +217,29 @@ TEST_F(SoundAssetsTest, MusicLoopsWithoutAJump) {
     EXPECT_GT(loudnessDb(tail), -40.0) << e.path << " ends with a gap";
   }
   EXPECT_EQ(tunes, 2);
+}
+
+// An effect the game plays looping (its name ends in "_loop") runs from its end into its start without a
+// click: across the loop point the wave moves no more than it does from one sample to the next within it.
+TEST_F(SoundAssetsTest, LoopingEffectsLoopWithoutAClick) {
+  int loops = 0;
+  for (const SoundEntry& e : entries_) {
+    if (e.kind != "effect" || !e.path.ends_with("_loop.ogg")) continue;
+    ++loops;
+    const auto d = decode(assetRoot() + "/" + e.path);
+    ASSERT_TRUE(d) << e.path << " does not decode";
+    const std::vector<float>& s = d->samples;
+    float largestStep = 0;
+    for (size_t i = 1; i < s.size(); ++i) largestStep = std::max(largestStep, std::abs(s[i] - s[i - 1]));
+    EXPECT_LE(std::abs(s.front() - s.back()), largestStep) << e.path;
+    // Nor does it fade at either end, which would be heard as a dip at every lap.
+    const size_t tenth = static_cast<size_t>(d->rate / 10);
+    Decoded head{1, d->rate, std::vector<float>(s.begin(), s.begin() + static_cast<long>(tenth))};
+    Decoded tail{1, d->rate, std::vector<float>(s.end() - static_cast<long>(tenth), s.end())};
+    EXPECT_NEAR(loudnessDb(head), loudnessDb(tail), 1.5) << e.path;
+    EXPECT_NEAR(loudnessDb(head), loudnessDb(*d), 3.0) << e.path;
+  }
+  EXPECT_EQ(loops, 1);
 }
 
 // The menu's voices play over "theme" and the sorting game's over "gameplay", both at the volumes the

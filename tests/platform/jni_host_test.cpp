@@ -204,6 +204,37 @@ std::vector<std::string> takeJavaCalls(JNIEnv* env) {
   return callStringArray(env, kHostLog, "takeCalls", "()[Ljava/lang/String;");
 }
 
+constexpr char kReachability[] = "com/tirvostudio/test/Reachability";
+
+int callStaticInt(JNIEnv* env, const char* cls, const char* method) {
+  jclass c = findTestClass(env, cls);
+  jmethodID m = env->GetStaticMethodID(c, method, "()I");
+  const jint value = m != nullptr ? env->CallStaticIntMethod(c, m) : -1;
+  env->DeleteLocalRef(c);
+  javaThrew(env, method);
+  return value;
+}
+
+// Whether the thread of each host call so far was a Java daemon thread.
+std::vector<bool> takeCallerDaemons(JNIEnv* env) {
+  jclass c = findTestClass(env, kHostLog);
+  jmethodID m = env->GetStaticMethodID(c, "takeCallerDaemons", "()[Z");
+  auto array = static_cast<jbooleanArray>(env->CallStaticObjectMethod(c, m));
+  env->DeleteLocalRef(c);
+  std::vector<bool> out;
+  if (javaThrew(env, "takeCallerDaemons") || array == nullptr) return out;
+  std::vector<jboolean> flags(static_cast<size_t>(env->GetArrayLength(array)));
+  env->GetBooleanArrayRegion(array, 0, static_cast<jsize>(flags.size()), flags.data());
+  env->DeleteLocalRef(array);
+  for (jboolean flag : flags) out.push_back(flag == JNI_TRUE);
+  return out;
+}
+
+// Watches object weakly from Java; Reachability::aliveAfterCollection counts it while it stays referenced.
+void watch(JNIEnv* env, jobject object) {
+  callStatic(env, kReachability, "watch", "(Ljava/lang/Object;)V", object);
+}
+
 class Jni : public testing::Test {
  protected:
   void SetUp() override {
@@ -374,6 +405,84 @@ TEST_F(Jni, EveryExportedCallbackBindsWhenCalledFromAJavaThread) {
   const std::vector<std::string> lines = log.getLines();
   EXPECT_NE(std::find(lines.begin(), lines.end(), "host copied " + copied + " to shared storage"),
             lines.end());
+}
+
+// A thread the bridge attaches shows as a live Java thread while it runs, as a
+// daemon (a non-daemon one would hold the VM's shutdown), and is detached when
+// it ends (a thread that ends attached aborts the app on the phone).
+TEST_F(Jni, NativeThreadsRunAsDaemonsAndAreDetachedWhenTheyEnd) {
+  scriptAnswer(env, keyOf(kCreative, "isTablet"), true);
+  (void)takeCallerDaemons(env);
+  const int before = callStaticInt(env, kReachability, "liveThreads");
+  constexpr int kThreads = 3;
+  std::atomic<int> tablets{0};
+  std::atomic<int> done{0};
+  std::atomic<bool> leave{false};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&] {
+      for (int i = 0; i < 5; ++i) tablets += GlobalVar::jniIsTablet() ? 1 : 0;
+      ++done;
+      while (!leave.load()) std::this_thread::yield();
+    });
+  }
+  while (done.load() < kThreads) std::this_thread::yield();
+  const int during = callStaticInt(env, kReachability, "liveThreads");
+  leave = true;
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(tablets.load(), 15);
+  EXPECT_EQ(during, before + kThreads);
+  EXPECT_EQ(callStaticInt(env, kReachability, "liveThreads"), before) << "threads left attached";
+  const std::vector<bool> daemons = takeCallerDaemons(env);
+  ASSERT_EQ(daemons.size(), 15u);
+  for (size_t i = 0; i < daemons.size(); ++i) EXPECT_TRUE(daemons[i]) << "call " << i;
+  EXPECT_EQ(takeJavaCalls(env).size(), 15u);
+  EXPECT_TRUE(log.takeErrors().empty());
+}
+
+// This thread made the VM, so its local references live until the process
+// ends: a text argument or answer whose local reference the bridge kept would
+// survive collection.
+TEST_F(Jni, TextsThatCrossTheBridgeAreLetGo) {
+  scriptAnswer(env, keyOf(kCreative, "getStringFromURL"), std::string("{\"units\":[]}"));
+  scriptAnswer(env, keyOf(kCreative, "getUUID"), std::string("6f1c-uuid"));
+  callStatic(env, kHostLog, "setWatching", "(Z)V", JNI_TRUE);
+  for (int i = 0; i < 10; ++i) {
+    EXPECT_EQ(GlobalVar::jniGetStringFromURL("http://127.0.0.1/feed/" + std::to_string(i)), "{\"units\":[]}");
+    EXPECT_EQ(GlobalVar::jniGetUUID(), "6f1c-uuid");
+    GlobalVar::jniDisplayToast("Jalan aman " + std::to_string(i), 3);
+    hostCallVoid(kCreative, "showLoadingDialog",
+                 {std::string("Memuat"), std::string("ü") + std::to_string(i)});
+  }
+  callStatic(env, kHostLog, "setWatching", "(Z)V", JNI_FALSE);
+  EXPECT_EQ(takeJavaCalls(env).size(), 40u);
+  EXPECT_EQ(callStaticInt(env, kReachability, "aliveAfterCollection"), 0) << "texts still referenced";
+  EXPECT_TRUE(log.takeErrors().empty());
+}
+
+// A class loader replaced by a second setJavaVM is let go by the bridge, and
+// with it every class it defined: neither the loader's global reference nor a
+// local reference to a class found through it may outlive its use.
+TEST_F(Jni, AReplacedClassLoaderIsReleasedWithEverythingFoundThroughIt) {
+  jobject replaced = makeAppLoader(env);  // a loader of its own, with its own copies of the host classes
+  ASSERT_NE(replaced, nullptr);
+  watch(env, replaced);
+  setJavaVM(g_vm, replaced);  // the bridge owns it from here
+  setHostTransport(makeJniHostTransport());
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_FALSE(GlobalVar::jniIsTablet());  // its copy of the host has no script: the neutral answer
+    EXPECT_EQ(GlobalVar::jniGetUUID(), "");
+    GlobalVar::jniShowRate();
+  }
+  EXPECT_TRUE(takeJavaCalls(env).empty()) << "the calls reached the first loader's classes";
+  EXPECT_TRUE(log.takeErrors().empty());
+
+  setJavaVM(g_vm, env->NewGlobalRef(g_appLoader));
+  setHostTransport(makeJniHostTransport());
+  EXPECT_EQ(callStaticInt(env, kReachability, "aliveAfterCollection"), 0)
+      << "the replaced loader is still held";
+  scriptAnswer(env, keyOf(kCreative, "getPackageName"), std::string("com.example.back"));
+  EXPECT_EQ(GlobalVar::jniGetPackageName(), "com.example.back");
 }
 
 std::vector<std::string> bannerCalls(const std::vector<std::string>& calls) {

@@ -178,6 +178,69 @@ TEST_F(Ads, ListenerKeepsAnUnwantedBannerHidden) {
   }
 }
 
+// A host that holds the main thread inside the "hideBanner" call of
+// showBanner until the network thread is on its way with a banner report, so
+// that the report reads "unwanted" just as showBanner is about to say
+// "wanted" again: the two threads then race for the flag on every round.
+class RacingHost final : public HostTransport {
+ public:
+  HostStatus call(const HostCall& call, HostValue& result) override {
+    result = std::monostate{};
+    if (call.method == "hideBanner" && std::this_thread::get_id() == mainThread && armed.exchange(false)) {
+      mainInHide.store(true);
+      // Spinning, not yielding: the main thread must resume the moment the report starts.
+      for (int spin = 1; !reportUnderWay.load(); ++spin) {
+        if (spin % 4096 == 0) std::this_thread::yield();
+      }
+    }
+    return HostStatus::Ok;
+  }
+
+  std::thread::id mainThread = std::this_thread::get_id();
+  std::atomic<bool> armed{false};
+  std::atomic<bool> mainInHide{false};
+  std::atomic<bool> reportUnderWay{false};
+};
+
+TEST_F(Ads, ABannerReportRacingWithShowBannerNeverUndoesIt) {
+  auto racing = std::make_shared<RacingHost>();
+  setHostTransport(racing);
+  constexpr int kRounds = 200000;
+  std::atomic<int> round{0};
+  std::atomic<int> reported{0};
+  std::thread network([&] {
+    for (int r = 1; r <= kRounds; ++r) {
+      while (round.load() < r) std::this_thread::yield();
+      for (int spin = 1; !racing->mainInHide.load(); ++spin) {
+        if (spin % 4096 == 0) std::this_thread::yield();
+      }
+      racing->reportUnderWay.store(true);
+      // A varying head start for the main thread, so that some rounds land
+      // the report right on showBanner's own store.
+      for (int spin = 0; spin < r % 97; ++spin) std::atomic_signal_fence(std::memory_order_seq_cst);
+      if (r % 2 == 0) {
+        TirvoAdsListener::onBannerLoaded();
+      } else {
+        TirvoAdsListener::onBannerFailedToLoad();
+      }
+      reported.store(r);
+    }
+  });
+  int undone = 0;
+  for (int r = 1; r <= kRounds; ++r) {
+    TirvoAds::hideBanner();
+    racing->mainInHide.store(false);
+    racing->reportUnderWay.store(false);
+    racing->armed.store(true);
+    round.store(r);
+    TirvoAds::showBanner();
+    while (reported.load() < r) std::this_thread::yield();
+    undone += TirvoAds::_allowBanner.load() ? 0 : 1;
+  }
+  network.join();
+  EXPECT_EQ(undone, 0) << "rounds of " << kRounds << " in which a report undid showBanner";
+}
+
 // The ad networks report on threads of their own while the game hides and
 // shows the banner on the main thread; under ThreadSanitizer this must be clean.
 TEST_F(Ads, CallbacksFromAnotherThreadRaceCleanlyWithTheMainThread) {

@@ -282,6 +282,107 @@ TEST_F(SceneBermain01Test, AFiledItemCannotBePickedAgain) {
   EXPECT_EQ(driver.item(0)->getScale(), 0.5f);
 }
 
+// Two fingers on the screen: the drag belongs to the finger that picked the
+// item up; the other one's moves, lift or cancel over the wrong box do nothing.
+TEST_F(SceneBermain01Test, AnotherFingerDoesNothingToADraggedItem) {
+  enum class Leaves { Lifted, Cancelled, StillDown };
+  const Leaves endings[] = {Leaves::Lifted, Leaves::Cancelled, Leaves::StillDown};
+  driver.startRound();
+  SceneBermain01* game = driver.game();
+  for (int tag = 0; tag < 3; ++tag) {
+    SCOPED_TRACE(tag);
+    ASSERT_TRUE(driver.waitForItem(tag));
+    pw::Node* item = driver.item(tag);
+    const pw::Vec2 rest = item->getPosition();
+    const size_t touches = countAudio("playEffect sfx/touch.ogg loop=0");
+    harness.touchBegan(rest, 0);
+    harness.stepTicks(1);
+    harness.touchMoved(rest + pw::Vec2(30.0f, 30.0f), 0);
+    harness.stepTicks(1);
+    const pw::Vec2 wrong = driver.wrongBox(tag);
+    harness.touchBegan(wrong, 1);
+    harness.stepTicks(1);
+    harness.touchMoved(wrong + pw::Vec2(5.0f, 5.0f), 1);
+    harness.stepTicks(1);
+    if (endings[tag] == Leaves::Lifted) harness.touchEnded(wrong, 1);
+    if (endings[tag] == Leaves::Cancelled) harness.touchCancelled(wrong, 1);
+    harness.stepSeconds(0.3);
+    EXPECT_TRUE(game->isDragging());
+    EXPECT_EQ(item->getPosition(), rest + pw::Vec2(30.0f, 30.0f));
+    EXPECT_EQ(item->getScale(), 0.5f);
+    EXPECT_EQ(game->getWrongCount(), 0);
+    EXPECT_EQ(harness.findByFrameName("Salah.png"), nullptr);
+    EXPECT_EQ(countAudio("playEffect sfx/touch.ogg loop=0"), touches + 1);
+    // The first finger still carries it home.
+    harness.touchMoved(driver.rightBox(tag), 0);
+    harness.stepTicks(1);
+    harness.touchEnded(driver.rightBox(tag), 0);
+    if (endings[tag] == Leaves::StillDown) harness.touchEnded(wrong, 1);
+    harness.stepSeconds(0.3);
+    EXPECT_FALSE(game->isDragging());
+    EXPECT_EQ(item->getPosition(), game->getSpotPosition(game->getOrder(tag)));
+    EXPECT_EQ(game->getWrongCount(), 0);
+  }
+}
+
+// The next item falls for half a second after a correct drop while touches
+// are already back on; grabbing it mid-fall must not take it (its fall would
+// carry on under the finger).
+TEST_F(SceneBermain01Test, AnItemStillFallingCannotBePicked) {
+  driver.startRound();
+  SceneBermain01* game = driver.game();
+  harness.drag(driver.item(0)->getPosition(), driver.rightBox(0), 0.2);
+  pw::Node* next = driver.item(1);
+  ASSERT_TRUE(harness.stepUntil(
+      [&] {
+        return game->isTouchEnabled() && next->getNumberOfRunningActions() > 0 &&
+               next->getPositionY() < 700.0f;
+      },
+      1.0));
+  const size_t touches = countAudio("playEffect sfx/touch.ogg loop=0");
+  const pw::Vec2 grabbed = next->getPosition();
+  harness.touchBegan(grabbed);
+  harness.stepTicks(1);
+  EXPECT_FALSE(game->isDragging());
+  EXPECT_EQ(countAudio("playEffect sfx/touch.ogg loop=0"), touches);
+  harness.touchMoved(driver.rightBox(1));
+  harness.stepTicks(1);
+  harness.touchEnded(driver.rightBox(1));
+  ASSERT_TRUE(driver.waitForItem(1));
+  EXPECT_EQ(next->getPosition(),
+            driver.at(SortingDriver::kColumn) + pw::Vec2(game->getOrder(1) < 10 ? 0.0f : 0.1f, 0.0f));
+  EXPECT_EQ(next->getScale(), 1.0f);
+  EXPECT_EQ(game->getWrongCount(), 0);
+  // Once it rests it is taken as usual.
+  driver.dropAt(1, driver.rightBox(1));
+  EXPECT_EQ(next->getPosition(), game->getSpotPosition(game->getOrder(1)));
+}
+
+// A picture that cannot be loaded leaves a gap in the queue; the round must
+// still bring every other item down and end on the result screen.
+TEST_F(SceneBermain01Test, AMissingItemPictureStillLetsTheRoundEnd) {
+  pw::SpriteFrameCache::getInstance().removeSpriteFrameByName("Alat3.png");
+  harness.stepSeconds(SceneBermain01::kOpeningSeconds + 0.1);
+  harness.tap(driver.at(SortingDriver::kStartButton));
+  SceneBermain01* game = driver.game();
+  int missing = 0;
+  for (int tag = 0; tag < SceneBermain01::kItemCount; ++tag) {
+    if (driver.item(tag) == nullptr) {
+      EXPECT_EQ(game->getOrder(tag), 2) << "only Alat3 is missing";
+      ++missing;
+      continue;
+    }
+    ASSERT_TRUE(driver.waitForItem(tag)) << "item " << tag << " never reached the centre";
+    driver.dropAt(tag, driver.rightBox(tag));
+  }
+  EXPECT_EQ(missing, 1);
+  ASSERT_TRUE(harness.stepUntil([&] { return harness.getScreenAs<SceneResult>() != nullptr; }, 1.5));
+  EXPECT_EQ(GlobalVar::resultsGame, 1);
+  EXPECT_EQ(GlobalVar::resultsScore, 200);
+  EXPECT_EQ(GlobalVar::resultsStar, 3);
+  EXPECT_EQ(harness.countLog("Alat3.png"), 1u);
+}
+
 TEST_F(SceneBermain01Test, BackDuringADragLeavesWithTheInterstitialAndNoResult) {
   TirvoAds::_isFirstAd = false;
   GlobalVar::resultsGame = 4;

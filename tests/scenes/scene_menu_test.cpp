@@ -289,6 +289,25 @@ TEST_F(MenuTest, PressesDuringTheOpeningAndTheClosingAreTakenAndTheLastDestinati
   EXPECT_GE(count("stopAllEffects"), 1u);
 }
 
+// Belajar and Bermain shrink to scale 0 in the first half second of the
+// closing and stay there for the second half: no tap, not even in the
+// bottom-left corner that lies inside their own boxes in local terms, may
+// press them again.
+TEST_F(MenuTest, ButtonsShrunkToNothingByTheClosingTakeNoTap) {
+  ASSERT_NE(openMenu(), nullptr);
+  stepToSecond(SceneMenu::kOpeningSeconds);
+  harness.tap(at(638, 324));
+  const uint64_t press = harness.getTicks();
+  harness.stepSeconds(0.55);
+  ASSERT_EQ(picture("ButtonBermain1.png")->getParent()->getScale(), 0.0f);
+  for (const pw::Vec2& corner : {pw::Vec2(6.0f, 6.0f), pw::Vec2(1.0f, 1.0f), pw::Vec2(40.0f, 30.0f)}) {
+    harness.tap(corner);
+  }
+  EXPECT_EQ(count(kTouch), 1u);
+  harness.stepTicks(static_cast<int>(press + 60 - harness.getTicks()));
+  EXPECT_EQ(harness.getScreenLog(), (std::vector<std::string>{"SceneMenu", "ScenePilihBermain"}));
+}
+
 struct DestinationCase {
   const char* name;
   float x;

@@ -10,6 +10,7 @@
 #include "engine/core/scene.hpp"
 #include "play/scene_bermain01.hpp"
 #include "play/scene_bermain02.hpp"
+#include "play/scene_bermain03.hpp"
 #include "services/global_var.hpp"
 #include "services/tirvo_audio.hpp"
 #include "support/game_harness.hpp"
@@ -103,6 +104,17 @@ TEST_F(ScenePilihBermainTest, TebakGambarOpensTheMemoryGameAfterTheClosing) {
   EXPECT_EQ(harness.getScreenLog().back(), "SceneBermain02");
 }
 
+TEST_F(ScenePilihBermainTest, BerkendaraOpensTheRideAfterTheClosing) {
+  open();
+  harness.stepSeconds(1.2);
+  harness.tap(at(kBerkendara));
+  EXPECT_EQ(touches(), 1u);
+  EXPECT_EQ(screen->getDestination(), ScenePilihBermain::kToBermain03);
+  harness.stepSeconds(1.6);
+  EXPECT_NE(harness.getScreenAs<SceneBermain03>(), nullptr);
+  EXPECT_EQ(harness.getScreenLog().back(), "SceneBermain03");
+}
+
 TEST_F(ScenePilihBermainTest, BackKeyAfterTheOpeningLeadsToTheMenu) {
   open();
   harness.stepSeconds(1.2);
@@ -116,9 +128,8 @@ TEST_F(ScenePilihBermainTest, BackKeyAfterTheOpeningLeadsToTheMenu) {
 TEST_F(ScenePilihBermainTest, GamesNotBuiltYetOnlyAnswerWithTheTouchSound) {
   open();
   harness.stepSeconds(1.2);
-  for (const pw::Vec2& button : {kBerkendara, kKavrolin}) {
-    harness.tap(at(button));
-  }
+  harness.tap(at(kKavrolin));
+  harness.tap(at(kKavrolin));
   EXPECT_EQ(touches(), 2u);
   EXPECT_FALSE(screen->isFrozen());
   harness.stepSeconds(2.0);

@@ -221,6 +221,24 @@ TEST_F(SceneResultTest, OnlyABeatenBestBringsTheTrophyAndTheVoice) {
   EXPECT_EQ(plays(3), 3);
 }
 
+// Without stars the buttons grow at once, "MAIN LAGI" a quarter second later:
+// until then it is at scale 0 and must not take a tap anywhere, not even in
+// the bottom-left corner that lies inside its own box in local terms.
+TEST_F(SceneResultTest, APlayAgainButtonStillAtScaleZeroTakesNoTap) {
+  TirvoAds::_isFirstAd = false;
+  open(1, 120, 0);
+  harness.stepTicks(2);
+  const pw::Node* playAgain = harness.findByFrameName("ButtonPlayAgain1.png");
+  ASSERT_NE(playAgain, nullptr);
+  ASSERT_EQ(playAgain->getParent()->getScale(), 0.0f);
+  for (const pw::Vec2& corner : {pw::Vec2(6.0f, 6.0f), pw::Vec2(1.0f, 1.0f), at(kPlayAgainButton)}) {
+    harness.tap(corner);
+  }
+  harness.stepTicks(1);
+  EXPECT_EQ(harness.getScreenAs<SceneResult>(), screen);
+  EXPECT_EQ(countInterstitialRequests(), 0u);
+}
+
 TEST_F(SceneResultTest, PlayAgainOpensTheSameModuleThroughAnInterstitial) {
   TirvoAds::_isFirstAd = false;
   open(1, 120, 2);

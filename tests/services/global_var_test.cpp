@@ -3,6 +3,9 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
 #include "engine/core/actions.hpp"
 #include "engine/core/layer.hpp"
 #include "engine/core/menu_item.hpp"
@@ -205,6 +208,46 @@ TEST(GlobalVarCleanup, StopsTheLayerAndItsChildrenButNotGrandchildren) {
   EXPECT_EQ(childTimer, before[1]);
   EXPECT_EQ(grandchildTimer, before[2] + 3);
   EXPECT_GT(grandchild->getPositionX(), grandchildX);
+}
+
+// Stopping a child may run code that changes the layer's children: here the
+// first child's pending call-back owns a guard that takes that child out of
+// the layer as it is let go. Every other child must still be stopped.
+TEST(GlobalVarCleanup, StopsEveryChildEvenWhenStoppingOneChangesTheChildList) {
+  kavrolin::test::GameHarness harness({.loadPacks = false});
+  auto scene = pw::Scene::create();
+  auto layer = pw::Layer::create();
+  scene->addChild(layer);
+  harness.runScene(scene);
+  std::vector<pw::RefPtr<pw::Node>> children;
+  for (int i = 0; i < 4; ++i) {
+    children.push_back(pw::Node::create());
+    layer->addChild(children.back());
+    children.back()->runAction(pw::MoveBy::create(10.0f, {100.0f, 0.0f}));
+  }
+  struct LeaveOnRelease {
+    LeaveOnRelease(pw::Layer* l, pw::Node* n) : layer(l), node(n) {}
+    LeaveOnRelease(const LeaveOnRelease&) = delete;
+    LeaveOnRelease& operator=(const LeaveOnRelease&) = delete;
+    ~LeaveOnRelease() { layer->removeChild(node, false); }
+    pw::Layer* layer;
+    pw::Node* node;
+  };
+  auto guard = std::make_shared<LeaveOnRelease>(layer.get(), children[0].get());
+  children[0]->runAction(
+      pw::Sequence::create(pw::DelayTime::create(5.0f), pw::CallFunc::create([guard] { (void)guard; })));
+  guard.reset();
+  harness.stepTicks(2);
+  ASSERT_EQ(children[0]->getParent(), layer.get());
+  GlobalVar::layerCleanup(layer);
+  EXPECT_EQ(children[0]->getParent(), nullptr) << "the guard did not run during the clean-up";
+  for (size_t i = 0; i < children.size(); ++i) {
+    EXPECT_EQ(children[i]->getNumberOfRunningActions(), 0u) << "child " << i;
+  }
+  std::vector<float> xs;
+  for (const auto& child : children) xs.push_back(child->getPositionX());
+  harness.stepTicks(3);
+  for (size_t i = 0; i < children.size(); ++i) EXPECT_EQ(children[i]->getPositionX(), xs[i]) << "child " << i;
 }
 
 }  // namespace

@@ -81,6 +81,30 @@ TEST_F(TirvoAudioFade, ZeroDurationSetsTheVolumeAfterOneStep) {
   }
 }
 
+// A fade asked for without a layer is refused before it touches the values
+// that the fade running elsewhere shares.
+TEST_F(TirvoAudioFade, AFadeWithoutALayerLeavesTheRunningFadeAlone) {
+  pw::audioPlayer().setBackgroundMusicVolume(0.8f);
+  TirvoAudio::setVolume(_layer, 0.5f, 0.2f);
+  harness.stepTicks(8);  // two of its eight steps
+  const float target = TirvoAudio::targetVolume;
+  const float now = TirvoAudio::volumeNow;
+  const float diff = TirvoAudio::difPerUpdate;
+  const int steps = TirvoAudio::totalUpdate;
+  const size_t diffLines = harness.countLog("Diff = ");
+  TirvoAudio::setVolume(nullptr, 0.3f, 1.0f);
+  EXPECT_EQ(TirvoAudio::targetVolume, target);
+  EXPECT_EQ(TirvoAudio::volumeNow, now);
+  EXPECT_EQ(TirvoAudio::difPerUpdate, diff);
+  EXPECT_EQ(TirvoAudio::totalUpdate, steps);
+  EXPECT_EQ(harness.countLog("Diff = "), diffLines);
+  EXPECT_EQ(harness.countLog("TirvoAudio::setVolume: no layer"), 1u);
+  const auto sets = recordSets(40);
+  ASSERT_EQ(sets.size(), 6u);
+  for (size_t i = 1; i < sets.size(); ++i) EXPECT_LT(sets[i].second, sets[i - 1].second) << i;
+  EXPECT_NEAR(pw::audioPlayer().getBackgroundMusicVolume(), 0.2f, 1e-5f);
+}
+
 TEST_F(TirvoAudioFade, MusicVolumeSettingIsStoredAndReachedInOneStep) {
   pw::audioPlayer().setBackgroundMusicVolume(1.0f);
   CustomVar::setMusicVolume(_layer, 0.3f);

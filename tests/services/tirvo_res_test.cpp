@@ -3,10 +3,13 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <span>
 
 #include "engine/core/menu_item.hpp"
+#include "engine/core/renderer.hpp"
 #include "engine/render/offscreen_target.hpp"
 #include "engine/render/particle_system.hpp"
 #include "engine/render/sprite.hpp"
@@ -192,6 +195,47 @@ TEST_F(TirvoResTest, ParticlesDrawFromTheFramesAtlas) {
   TirvoRes::setParticleTexture(flower, 1, "Background.png");
   EXPECT_EQ(flower->getTexture(),
             pw::SpriteFrameCache::getInstance().getSpriteFrameByName("Background.png")->getTexture());
+}
+
+// Keeps the quads drawn, with their texture coordinates.
+class QuadRecorder final : public pw::Renderer {
+ public:
+  void drawQuad(const pw::Texture* texture, const pw::Vertex (&quad)[4], pw::BlendMode /*blend*/) override {
+    textures.push_back(texture);
+    for (const pw::Vertex& v : quad) uvs.push_back(v.uv);
+  }
+  void drawTriangles(const pw::Texture*, std::span<const pw::Vertex>, std::span<const uint16_t>,
+                     pw::BlendMode) override {}
+  void pushClip(const pw::Rect&) override {}
+  void popClip() override {}
+  std::vector<const pw::Texture*> textures;
+  std::vector<pw::Vec2> uvs;
+};
+
+// "Background.png" is the lower half of a 40 x 40 atlas (rows 20 to 40): every
+// particle must show that frame only, never the whole atlas.
+TEST_F(TirvoResTest, ParticlesShowOnlyTheFramesPartOfTheAtlas) {
+  ASSERT_TRUE(TirvoRes::loadTexturePack("Game-0"));
+  auto flower = pw::ParticleFlower::create();
+  ASSERT_TRUE(flower);
+  TirvoRes::setParticleTexture(flower, 1, "Background.png");
+  for (int i = 0; i < 30; ++i) flower->update(1.0f / 60.0f);
+  QuadRecorder recorder;
+  flower->draw(recorder, pw::AffineTransform::IDENTITY);
+  ASSERT_FALSE(recorder.uvs.empty()) << "no particle was drawn";
+  const pw::Texture* atlas =
+      pw::SpriteFrameCache::getInstance().getSpriteFrameByName("Background.png")->getTexture();
+  for (const pw::Texture* texture : recorder.textures) EXPECT_EQ(texture, atlas);
+  float lowV = 1.0f;
+  float highV = 0.0f;
+  for (const pw::Vec2& uv : recorder.uvs) {
+    EXPECT_GE(uv.x, -1e-6f);
+    EXPECT_LE(uv.x, 1.0f + 1e-6f);
+    lowV = std::min(lowV, uv.y);
+    highV = std::max(highV, uv.y);
+  }
+  EXPECT_NEAR(lowV, 0.5f, 1e-6f);
+  EXPECT_NEAR(highV, 1.0f, 1e-6f);
 }
 
 }  // namespace

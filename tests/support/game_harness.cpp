@@ -216,6 +216,10 @@ void GameHarness::pressBack() {
   stepTicks(1);
 }
 
+void GameHarness::keyDown(pw::KeyCode key) { pw::Director::getInstance()->handleKey(key, true); }
+
+void GameHarness::keyUp(pw::KeyCode key) { pw::Director::getInstance()->handleKey(key, false); }
+
 void GameHarness::enterBackground() { _app->applicationDidEnterBackground(); }
 
 void GameHarness::enterForeground() { _app->applicationWillEnterForeground(); }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/key_code.hpp"
 #include "engine/core/ref.hpp"
 #include "engine/core/types.hpp"
 
@@ -75,6 +76,9 @@ class GameHarness {
   void drag(const pw::Vec2& from, const pw::Vec2& to, double seconds);
   /// Presses and releases the back key (the game acts on the press).
   void pressBack();
+  /// A key goes down or comes up (queued like a touch: the game sees it on the next tick).
+  void keyDown(pw::KeyCode key);
+  void keyUp(pw::KeyCode key);
   /// The app goes to the background and comes back (the engine's two hooks).
   void enterBackground();
   void enterForeground();

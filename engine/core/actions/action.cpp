@@ -10,6 +10,7 @@ namespace pw {
 void Action::startWithTarget(Node* target) {
   _target = target;
   _originalTarget = target;
+  _removed = false;
 }
 
 void Action::stop() { _target = nullptr; }

@@ -29,11 +29,16 @@ class Action : public Ref {
   [[nodiscard]] Node* getOriginalTarget() const { return _originalTarget; }
   void setTag(int tag) { _tag = tag; }
   [[nodiscard]] int getTag() const { return _tag; }
+  /// Set by the action manager when the action is taken off its node, also from inside the action's own
+  /// step (a callback stopping it): what is left of that step then changes nothing more.
+  void markRemoved() { _removed = true; }
+  [[nodiscard]] bool isRemoved() const { return _removed; }
 
  protected:
   Node* _target = nullptr;
   Node* _originalTarget = nullptr;
   int _tag = kInvalidTag;
+  bool _removed = false;
 };
 
 /// An action with a known duration (instant actions have 0).

@@ -205,7 +205,8 @@ void RepeatForever::startWithTarget(Node* target) {
 
 void RepeatForever::step(double dt) {
   _inner->step(dt);
-  while (_inner->isDone()) {
+  // A lap that stopped this action (its own callback did) starts no next lap with the leftover time.
+  while (_inner->isDone() && !isRemoved()) {
     const double leftover = _inner->getElapsed() - _inner->getDuration();
     _inner->stop();
     _inner->startWithTarget(_target);

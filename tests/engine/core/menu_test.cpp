@@ -101,6 +101,57 @@ TEST_F(MenuTest, DisabledItemsAndMenusLetTouchesFallThrough) {
   EXPECT_EQ(log, "layer ");
 }
 
+// (6, 6) lies inside a button's own 100 x 50 box in local terms: a flattened
+// transform must not read it as the identity.
+TEST_F(MenuTest, AButtonOrMenuAtScaleZeroIsHitNowhere) {
+  struct Case {
+    const char* what;
+    Node* squashed;
+    float scaleX;
+    float scaleY;
+  };
+  const Case cases[] = {
+      {"button at scale 0", play.get(), 0.0f, 0.0f},
+      {"button flat in y", play.get(), 1.0f, 0.0f},
+      {"menu at scale 0", menu.get(), 0.0f, 0.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.squashed->setScale(c.scaleX, c.scaleY);
+    for (const Vec2 at : {Vec2(6.0f, 6.0f), Vec2(50.0f, 25.0f), Vec2(200.0f, 200.0f), Vec2(0.0f, 0.0f)}) {
+      log.clear();
+      harness.tap(at);
+      EXPECT_EQ(log, "layer ") << at.x << ", " << at.y;
+    }
+    // Pressed while whole, released after shrinking to nothing: no activation.
+    c.squashed->setScale(1.0f);
+    log.clear();
+    harness.touchBegan({200.0f, 200.0f});
+    c.squashed->setScale(c.scaleX, c.scaleY);
+    harness.touchEnded({6.0f, 6.0f});
+    EXPECT_EQ(log, "");
+    c.squashed->setScale(1.0f);
+    harness.tap({200.0f, 200.0f});
+    EXPECT_EQ(log, "play ");
+  }
+}
+
+// A press belongs to the finger that began it: a second finger neither
+// presses another button nor moves or releases the first one's.
+TEST_F(MenuTest, APressBelongsToTheFingerThatBeganIt) {
+  harness.touchBegan({200.0f, 200.0f}, 0);
+  harness.touchBegan({400.0f, 200.0f}, 1);  // taken by the layer, not the busy menu
+  EXPECT_EQ(log, "layer ");
+  harness.touchMoved({600.0f, 600.0f}, 1);
+  EXPECT_TRUE(play->isSelected());
+  EXPECT_FALSE(back->isSelected());
+  harness.touchEnded({200.0f, 200.0f}, 1);
+  EXPECT_EQ(log, "layer ");
+  EXPECT_TRUE(play->isSelected());
+  harness.touchEnded({200.0f, 200.0f}, 0);
+  EXPECT_EQ(log, "layer play ");
+}
+
 TEST_F(MenuTest, ACallbackMayTearDownTheMenu) {
   play->setCallback([this](Ref* sender) {
     log += sender == play.get() ? "self " : "other ";

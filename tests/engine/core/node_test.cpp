@@ -74,6 +74,64 @@ TEST_F(NodeTest, WorldConversionGoesThroughEveryAncestor) {
   expectNear(child->convertToNodeSpace({122.0f, 142.0f}), {1.0f, 1.0f});
 }
 
+// A 100 x 50 button centred at (300, 200) inside a parent at (100, 0): a tap at
+// (6, 6) lies inside its own box in local terms, so a flattened transform that
+// fell back to the identity would take it.
+TEST_F(NodeTest, HitTestsMissANodeThatCoversNoArea) {
+  struct Case {
+    const char* what;
+    float scaleX;
+    float scaleY;
+    float parentScale;
+    Size size;
+    bool hitAtCentre;
+  };
+  const Case cases[] = {
+      {"plain", 1.0f, 1.0f, 1.0f, {100.0f, 50.0f}, true},
+      {"half size", 0.5f, 0.5f, 1.0f, {100.0f, 50.0f}, true},
+      {"growing from nothing", 0.001f, 0.001f, 1.0f, {100.0f, 50.0f}, true},
+      {"scale 0", 0.0f, 0.0f, 1.0f, {100.0f, 50.0f}, false},
+      {"flat in x", 0.0f, 1.0f, 1.0f, {100.0f, 50.0f}, false},
+      {"flat in y", 1.0f, 0.0f, 1.0f, {100.0f, 50.0f}, false},
+      {"parent at scale 0", 1.0f, 1.0f, 0.0f, {100.0f, 50.0f}, false},
+      {"too small to invert", 1e-30f, 1e-30f, 1.0f, {100.0f, 50.0f}, false},
+      {"no content", 1.0f, 1.0f, 1.0f, {0.0f, 0.0f}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RefPtr<Node> parent = Node::create();
+    parent->setPosition(100.0f, 0.0f);
+    parent->setScale(c.parentScale);
+    RefPtr<Node> button = Node::create();
+    button->setContentSize(c.size);
+    button->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
+    button->setPosition(200.0f, 200.0f);
+    button->setScale(c.scaleX, c.scaleY);
+    parent->addChild(button);
+    const Vec2 centre = c.parentScale == 0.0f ? Vec2(100.0f, 0.0f) : Vec2(300.0f, 200.0f);
+    EXPECT_EQ(button->hitTest(centre), c.hitAtCentre);
+    // The bounding box lives in the parent's space: only the node's own scale counts there.
+    EXPECT_EQ(button->boundingBoxContains({200.0f, 200.0f}), c.hitAtCentre || c.parentScale == 0.0f);
+    EXPECT_FALSE(button->hitTest({6.0f, 6.0f}));
+    EXPECT_FALSE(button->boundingBoxContains({106.0f, 6.0f}));
+    EXPECT_FALSE(button->hitTest({300.0f, 300.0f}));
+  }
+}
+
+TEST_F(NodeTest, HitTestFollowsRotationAndTheBoundingBoxDoesNot) {
+  RefPtr<Node> node = Node::create();
+  node->setContentSize({100.0f, 20.0f});
+  node->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
+  node->setPosition(200.0f, 200.0f);
+  node->setRotation(90.0f);  // Now 20 wide and 100 tall on screen.
+  EXPECT_TRUE(node->hitTest({200.0f, 245.0f}));
+  EXPECT_FALSE(node->hitTest({245.0f, 200.0f}));
+  EXPECT_TRUE(node->boundingBoxContains({200.0f, 245.0f}));
+  node->setRotation(45.0f);  // The box's corner region is not on the node.
+  EXPECT_TRUE(node->boundingBoxContains({240.0f, 240.0f}));
+  EXPECT_FALSE(node->hitTest({240.0f, 240.0f}));
+}
+
 TEST_F(NodeTest, ChildrenSortByZThenArrivalAndReorderCountsAsArrival) {
   RefPtr<Node> parent = Node::create();
   std::vector<RefPtr<Node>> nodes;

@@ -15,6 +15,8 @@ TEST(RefPtr, OwnsSharesAndReleasesOnce) {
   int deaths = 0;
   {
     RefPtr<Counted> a = makeRef<Counted>(&deaths);
+    // Checked first: without it GCC's -O3 -Wnull-dereference sees a possible null below.
+    ASSERT_NE(a.get(), nullptr);
     EXPECT_EQ(a->getReferenceCount(), 1u);
     RefPtr<Counted> b = a;
     EXPECT_EQ(a->getReferenceCount(), 2u);
@@ -32,6 +34,7 @@ TEST(RefPtr, DetachHandsOverTheCount) {
   int deaths = 0;
   RefPtr<Counted> a = makeRef<Counted>(&deaths);
   Counted* raw = a.detach();
+  ASSERT_NE(raw, nullptr);
   EXPECT_FALSE(a);
   EXPECT_EQ(raw->getReferenceCount(), 1u);
   raw->release();

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace pw {
 namespace {
 
@@ -19,6 +21,29 @@ TEST(AffineTransform, InvertUndoesTheTransform) {
   EXPECT_NEAR(back.x, p.x, 1e-5);
   EXPECT_NEAR(back.y, p.y, 1e-5);
   EXPECT_EQ(AffineTransform({0, 0, 0, 0, 1, 1}).invert(), AffineTransform::IDENTITY);
+}
+
+TEST(AffineTransform, OnlyATransformThatKeepsAnAreaIsInvertible) {
+  struct Case {
+    const char* what;
+    AffineTransform t;
+    bool invertible;
+  };
+  const Case cases[] = {
+      {"identity", AffineTransform::IDENTITY, true},
+      {"turned and moved", {0.0f, 2.0f, -2.0f, 0.0f, 5.0f, -7.0f}, true},
+      {"tiny", {1e-3f, 0.0f, 0.0f, 1e-3f, 1.0f, 1.0f}, true},
+      {"all zero", {0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 1.0f}, false},
+      {"flat in x", {0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f}, false},
+      {"both axes onto one line", {1.0f, 1.0f, 2.0f, 2.0f, 0.0f, 0.0f}, false},
+      {"inverse overflows", {1e-30f, 0.0f, 0.0f, 1e-30f, 0.0f, 0.0f}, false},
+      {"infinite", {INFINITY, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f}, false},
+      {"not a number", {NAN, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(c.t.isInvertible(), c.invertible);
+  }
 }
 
 TEST(Rect, EdgesContainmentAndOverlap) {

@@ -205,4 +205,48 @@ TEST(SdlRenderer, TurnedQuadsMatchSdlsOwnRotatedBlit) {
   }
 }
 
+// Quads whose source lies outside the picture or whose destination dwarfs the
+// output are not single blits: the int rectangles overflowed (50000 x 50000
+// texels), and SDL's software renderer scaled through a picture of the whole
+// destination (70000 x 70000 pixels, gigabytes). The triangles draw them.
+TEST(SdlRenderer, HugeQuadsAndSourcesBeyondThePictureAreNotBlitted) {
+  SDL_Surface* picture = pw::test::makeSolidPicture(16, 16, SDL_Color{200, 10, 10, 255});
+  pw::RefPtr<pw::Texture> texture = pw::Texture::createWithSurface(picture);
+  pw::OffscreenTarget target(32, 32);
+  auto& renderer = target.getRenderer();
+  renderer.setQuadPath(SdlRenderer::QuadPath::Copy);
+  const float beyond = 50000.0f / 16.0f;
+  const struct {
+    const char* what;
+    float size;  // design units = pixels here
+    float uvEnd;
+    bool covered;  // SDL's triangles define no texels outside the picture
+  } cases[] = {
+      {"a source of 50000 x 50000 texels", 32, beyond, false},
+      {"a destination of 70000 x 70000 pixels", 70000, 1, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    renderer.beginFrame(Color4B{0, 0, 0, 255});
+    Vertex q[4];
+    quadFor(q, -c.size / 2, -c.size / 2, c.size, c.size, Color4B::WHITE);
+    for (Vertex& v : q) v.uv = {v.uv.x * c.uvEnd, v.uv.y * c.uvEnd};
+    renderer.drawQuad(texture.get(), q, pw::BlendMode::Alpha);
+    EXPECT_EQ(renderer.getStats().copies, 0);
+    target.flush();
+    EXPECT_EQ(renderer.getStats().geometryCalls, 1);
+    if (c.covered) {
+      EXPECT_TRUE(samePixel(target.readPixel(16, 16), Color4B{200, 10, 10, 255}));
+    }
+  }
+  // An ordinary quad still goes the blit way.
+  renderer.beginFrame(Color4B{0, 0, 0, 255});
+  Vertex q[4];
+  quadFor(q, 0, 0, 16, 16, Color4B::WHITE);
+  renderer.drawQuad(texture.get(), q, pw::BlendMode::Alpha);
+  EXPECT_EQ(renderer.getStats().copies, 1);
+  target.flush();
+  EXPECT_TRUE(samePixel(target.readPixel(4, 20), Color4B{200, 10, 10, 255}));
+}
+
 }  // namespace

@@ -1,5 +1,6 @@
 #include "engine/render/sprite_frame_cache.hpp"
 
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -103,6 +104,79 @@ TEST_F(SpriteFrameCacheTest, AMissingOrBrokenPackLogsOneLineAndAddsNothing) {
     EXPECT_EQ(log.lines.size(), 1u);
     EXPECT_EQ(cache.getSpriteFrameCount(), 0u);
   }
+}
+
+// A frame is checked against the picture it is cut from: one beyond it would
+// make drawing read and scale without bound (70000 x 70000 took 14.8 GB).
+TEST_F(SpriteFrameCacheTest, FramesOutsideTheirPictureAreRefusedWithOneLine) {
+  // The picture A alone packed into a small PNG; then a plist of our own over it.
+  pw::test::writeAtlas(folder, "small", {{"plain.png", pictureA}});
+  SDL_Surface* packed = IMG_Load((folder + "/small.png").c_str());
+  ASSERT_NE(packed, nullptr);
+  const int width = packed->w;
+  const int height = packed->h;
+  SDL_FreeSurface(packed);
+  const auto frame = [](const std::string& name, const std::string& rect, bool rotated) {
+    return "<key>" + name + "</key><dict><key>frame</key><string>" + rect +
+           "</string><key>offset</key><string>{0,0}</string><key>rotated</key><" +
+           (rotated ? "true" : "false") + "/><key>sourceSize</key><string>{4,4}</string></dict>";
+  };
+  const std::string w = std::to_string(width);
+  const std::string h = std::to_string(height);
+  const std::string plist = folder + "/hostile.plist";
+  std::ofstream(plist) << "<plist><dict><key>frames</key><dict>"
+                       << frame("fits.png", "{{0,0},{" + w + "," + h + "}}", false)
+                       << frame("huge.png", "{{0,0},{70000,70000}}", false)
+                       << frame("overflowing.png", "{{0,0},{50000,50000}}", false)
+                       << frame("one-too-wide.png", "{{1,0},{" + w + ",1}}", false)
+                       << frame("turned-too-tall.png", "{{0,0},{" + std::to_string(height + 1) + ",1}}", true)
+                       << frame("negative.png", "{{-1,0},{2,2}}", false)
+                       << frame("not-a-number.png", "{{nan,0},{2,2}}", false)
+                       << frame("infinite.png", "{{0,0},{1e39,2}}", false)
+                       << "</dict><key>metadata</key><dict><key>format</key><integer>2</integer>"
+                       << "<key>textureFileName</key><string>small.png</string></dict></dict></plist>";
+  CapturedLog log;
+  ASSERT_TRUE(cache.addSpriteFramesWithFile(plist));
+  EXPECT_TRUE(cache.hasSpriteFrame("fits.png"));
+  EXPECT_EQ(cache.getSpriteFrameCount(), 1u) << "only the frame inside the picture";
+  ASSERT_EQ(log.lines.size(), 1u);
+  EXPECT_NE(log.lines[0].find("7 unreadable frames or frames outside its"), std::string::npos)
+      << log.lines[0];
+}
+
+// A format that is not a whole number from 0 to 3 (nan, 1e300 and 3e9 have no
+// int value at all) makes the atlas unreadable, said in one line.
+TEST_F(SpriteFrameCacheTest, AFormatOutsideZeroToThreeRefusesTheAtlas) {
+  pw::test::writeAtlas(folder, "small", {{"plain.png", pictureA}});
+  for (const char* format : {"nan", "1e300", "3e9", "-1", "4", "2.5", "-3e9"}) {
+    SCOPED_TRACE(format);
+    const std::string plist = folder + "/format.plist";
+    std::ofstream(plist) << "<plist><dict><key>frames</key><dict><key>a.png</key><dict><key>frame</key>"
+                         << "<string>{{0,0},{2,2}}</string></dict></dict><key>metadata</key><dict>"
+                         << "<key>format</key><real>" << format << "</real>"
+                         << "<key>textureFileName</key><string>small.png</string></dict></dict></plist>";
+    CapturedLog log;
+    EXPECT_FALSE(cache.addSpriteFramesWithFile(plist));
+    EXPECT_EQ(cache.getSpriteFrameCount(), 0u);
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_NE(log.lines[0].find("unknown format"), std::string::npos) << log.lines[0];
+  }
+}
+
+// A 31 KB PNG may declare 16000 x 16000 pixels, 1 GB once decoded: its header
+// is read first, and a picture beyond what the renderer takes is refused.
+TEST_F(SpriteFrameCacheTest, APictureDeclaringMoreThanTheLargestSideIsNotDecoded) {
+  const std::string huge =
+      std::string(KAVROLIN_SOURCE_DIR_PATH) + "/tests/engine/render/fixtures/declares-16000x16000.png";
+  CapturedLog log;
+  EXPECT_EQ(pw::TextureCache::getInstance().addImage(huge), nullptr);
+  ASSERT_EQ(log.lines.size(), 1u);
+  EXPECT_NE(log.lines[0].find("16000 x 16000 pixels is larger than 8192 x 8192"), std::string::npos)
+      << log.lines[0];
+  EXPECT_EQ(pw::Texture::createWithFile(huge), nullptr);
+  SDL_Surface* wide =
+      SDL_CreateRGBSurfaceWithFormat(0, pw::Texture::kMaxSide + 1, 1, 32, SDL_PIXELFORMAT_ARGB8888);
+  EXPECT_EQ(pw::Texture::createWithSurface(wide), nullptr) << "decoded pictures are held to the same size";
 }
 
 }  // namespace

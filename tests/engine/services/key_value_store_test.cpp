@@ -2,15 +2,18 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "engine/base/log.hpp"
 #include "engine/services/file_utils.hpp"
+#include "engine/services/key_value_format.hpp"
 #include "engine/services/temp_folder.hpp"
 
 namespace pw {
@@ -156,10 +159,25 @@ TEST(KeyValueStore, BrokenFilesAreKeptAsideAndTheStoreStartsEmpty) {
 TEST(KeyValueStore, StaleTempFilesOfAKilledWriterAreRemoved) {
   test::TempFolder temp;
   const std::string path = temp.file("store.kv");
-  writeRaw(path + ".tmp-123-0", "half written");
+  // The pid of a process that has ended, and of one that still runs.
+  const pid_t ended = fork();
+  if (ended == 0) _exit(0);
+  waitpid(ended, nullptr, 0);
+  const pid_t running = fork();
+  if (running == 0) {
+    pause();
+    _exit(0);
+  }
+  const std::string dead = path + ".tmp-" + std::to_string(ended) + "-0";
+  const std::string live = path + ".tmp-" + std::to_string(running) + "-3";
+  writeRaw(dead, "half written");
+  writeRaw(live, "being written by another process");
   writeRaw(temp.file("other.txt"), "not ours");
   KeyValueStore store(path);
-  EXPECT_FALSE(fs::exists(path + ".tmp-123-0"));
+  kill(running, SIGKILL);
+  waitpid(running, nullptr, 0);
+  EXPECT_FALSE(fs::exists(dead));
+  EXPECT_TRUE(fs::exists(live)) << "another writer's file in flight is left alone";
   EXPECT_TRUE(fs::exists(temp.file("other.txt")));
 }
 
@@ -250,6 +268,102 @@ TEST(KeyValueStore, AKillDuringManyWritesLeavesTheOldOrTheNewValueOfEveryKey) {
       EXPECT_EQ(loaded.getIntegerForKey("key" + std::to_string(key), -1), expectedAfter(writes, key)) << key;
     }
   }
+}
+
+// Runs body in a child process under an alarm (a hang fails instead of
+// stalling the suite); the child's exit status, or -1 when it was killed.
+template <typename Body>
+int inChild(Body body) {
+  const pid_t child = fork();
+  if (child == 0) {
+    alarm(10);
+    _exit(body());
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Progress must outlive a passing failure: with no free descriptor the store
+// is read-only for the run, and the file is neither moved nor written over.
+TEST(KeyValueStore, AFileThatCannotBeOpenedNowIsKeptAndNeverWrittenOver) {
+  test::TempFolder temp;
+  const std::string path = temp.file("store.kv");
+  KeyValueStore(path).setIntegerForKey("highscore1", 150);
+  const std::string intact = readRaw(path);
+
+  const int status = inChild([&] {
+    std::vector<std::string> lines;
+    setLogSink([&lines](LogLevel, const std::string& line) { lines.push_back(line); }, true);
+    while (dup(0) >= 0) {
+    }  // every descriptor taken
+    if (errno != EMFILE) return 10;
+    KeyValueStore store(path);
+    store.setIntegerForKey("highscore1", -1);
+    store.setIntegerForKey("VAR_TOTAL_PLAY1", 3);
+    if (store.getIntegerForKey("VAR_TOTAL_PLAY1") != 3) return 11;  // still works in memory
+    return lines.size() == 1 && lines[0].find("cannot read") != std::string::npos ? 0 : 12;
+  });
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(readRaw(path), intact);
+  EXPECT_FALSE(fs::exists(path + ".corrupt-1"));
+  EXPECT_EQ(KeyValueStore(path).getIntegerForKey("highscore1"), 150);
+}
+
+// Only a regular file is read: a FIFO would block the start for ever, a link
+// to /dev/zero would be read until memory runs out. Neither is moved or written.
+TEST(KeyValueStore, WhatIsNotARegularFileIsNeitherReadNorReplaced) {
+  test::TempFolder temp;
+  const std::string fifo = temp.file("fifo.kv");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::string zero = temp.file("zero.kv");
+  fs::create_symlink("/dev/zero", zero);
+  const std::string folder = temp.file("folder.kv");
+  fs::create_directory(folder);
+  for (const std::string& path : {fifo, zero, folder}) {
+    SCOPED_TRACE(path);
+    const int status = inChild([&] {
+      std::vector<std::string> lines;
+      setLogSink([&lines](LogLevel, const std::string& line) { lines.push_back(line); }, true);
+      KeyValueStore store(path);
+      store.setIntegerForKey("a", 1);
+      return lines.size() == 1 && lines[0].find("not a regular file") != std::string::npos ? 0 : 12;
+    });
+    EXPECT_EQ(status, 0) << "a hang or a crash ends in -1";
+    EXPECT_TRUE(fs::exists(fs::symlink_status(path)));
+    EXPECT_FALSE(fs::exists(path + ".corrupt-1"));
+  }
+  EXPECT_TRUE(fs::is_symlink(zero));
+  EXPECT_TRUE(fs::is_fifo(fifo));
+}
+
+// 64 MB of newlines once took 1.1 GB to look at; anything beyond what the
+// store ever writes is not ours and is kept aside without being parsed.
+TEST(KeyValueStore, AnOversizedFileIsKeptAsideWithinBoundedMemory) {
+  test::TempFolder temp;
+  const std::string path = temp.file("store.kv");
+  writeRaw(path, std::string(64u << 20, '\n'));
+  LogCapture log;
+  KeyValueStore store(path);
+  EXPECT_FALSE(fs::exists(path));
+  EXPECT_EQ(fs::file_size(path + ".corrupt-1"), 64u << 20);
+  EXPECT_EQ(log.lines().size(), 1u);
+
+  // The store never writes a file it would refuse to read back.
+  store.setStringForKey("huge", std::string(2u << 20, 'x'));
+  EXPECT_FALSE(fs::exists(path));
+  EXPECT_EQ(log.lines().size(), 2u);
+  EXPECT_EQ(store.getStringForKey("huge").size(), 2u << 20);
+}
+
+// Many newlines just under the cap: the parse walks them without a copy per line.
+TEST(KeyValueStore, ALongFileOfEmptyLinesIsRejectedCheaply) {
+  StoredValues values;
+  const std::string text = "kavrolin-store 1\n" + std::string(900000, '\n') + "end\t0\n";
+  EXPECT_FALSE(parseStoreText(text, values));
+  EXPECT_TRUE(values.empty());
+  EXPECT_TRUE(parseStoreText("kavrolin-store 1\ni\ta\t1\nend\t1\n", values));
+  EXPECT_EQ(std::get<int>(values.at("a")), 1);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "engine/spine/spine_test_support.hpp"
@@ -146,6 +147,38 @@ TEST(AtlasTest, MalformedAtlasesAreRefusedWithTheReason) {
     EXPECT_FALSE(Atlas::parse(c.text, error)) << c.text;
     EXPECT_NE(error.find(c.reason), std::string::npos) << "atlas:\n" << c.text << "\nerror: " << error;
   }
+}
+
+// Sums of numbers near INT_MAX once wrapped round below the page size, and the
+// farewell mascot silently lost an arm instead of the error below.
+TEST(AtlasTest, NumbersNearIntMaxCannotWrapPastTheBoundsChecks) {
+  const struct {
+    const char* text;
+    const char* reason;
+  } cases[] = {
+      {"p.png\nsize: 8,8\nr\n  xy: 2147483647, 0\n  size: 2, 2\n", "outside its page"},
+      {"p.png\nsize: 8,8\nr\n  xy: 0, 2147483000\n  size: 2, 2147483000\n  orig: 2, 2147483000\n",
+       "outside its page"},
+      {"p.png\nsize: 8,8\nr\n  xy: 4, 0\n  size: 2147483647, 2\n  orig: 2147483647, 2\n", "outside its page"},
+      {"p.png\nsize: 8,8\nr\n  rotate: true\n  xy: 0, 1\n  size: 2, 2147483647\n  orig: 2, 2147483647\n",
+       "outside its page"},
+      {"p.png\nsize: 8,8\nr\n  xy: 0, 0\n  size: 2, 2\n  orig: 2, 2\n  offset: 2147483647, 0\n",
+       "larger than its orig"},
+      {"p.png\nsize: 8,8\nr\n  xy: 0, 0\n  size: 2, 2\n  orig: 2, 2\n  offset: 0, 2147483647\n",
+       "larger than its orig"},
+      {"p.png\nsize: 8,8\nr\n  xy: 2147483648, 0\n  size: 2, 2\n", "bad xy"},
+  };
+  for (const auto& c : cases) {
+    std::string error;
+    EXPECT_FALSE(Atlas::parse(c.text, error)) << c.text;
+    EXPECT_NE(error.find(c.reason), std::string::npos) << "atlas:\n" << c.text << "\nerror: " << error;
+  }
+  // Without a size in the file the page's picture gives it later: the same check.
+  std::string error;
+  std::optional<Atlas> atlas = Atlas::parse("p.png\nr\n  xy: 2147483647, 0\n  size: 2, 2\n", error);
+  ASSERT_TRUE(atlas) << error;
+  EXPECT_FALSE(atlas->setPageSize(0, 8, 8, error));
+  EXPECT_NE(error.find("outside its page"), std::string::npos) << error;
 }
 
 TEST(AtlasTest, LoadingAMissingOrMalformedFileLogsOneLineNamingIt) {

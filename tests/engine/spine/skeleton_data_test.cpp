@@ -262,6 +262,43 @@ TEST(SkeletonDataTest, MalformedOrUnsupportedFilesAreRefusedWithTheReason) {
   }
 }
 
+// 300,000 "[" once overflowed the stack (a crash at the farewell); a drawOrder
+// offset near INT_MAX wrapped round past the range check.
+TEST(SkeletonDataTest, HostileNestingSizeAndOffsetsAreRefusedWithTheReason) {
+  const std::string bones = R"("bones": [{"name": "root"}])";
+  const std::string slots = R"("slots": [{"name": "s", "bone": "root"}, {"name": "t", "bone": "root"}])";
+  const auto withOffset = [&](const std::string& offset) {
+    return "{" + bones + "," + slots +
+           R"(, "animations": {"go": {"drawOrder": [{"offsets": [{"slot": "t", "offset": )" + offset +
+           "}]}]}}}";
+  };
+  const struct {
+    std::string json;
+    const char* reason;
+  } cases[] = {
+      {std::string(300000, '['), "nested deeper than 64 levels"},
+      {"{" + bones + R"(, "x": )" + std::string(300000, '{') + "}", "nested deeper than 64 levels"},
+      {R"({"bones": [{"name": "[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[\""}], "x": 1)",
+       "JSON error"},
+      {"{" + bones + R"(, "pad": ")" + std::string(8u << 20, ' ') + "\"}", "larger than 8388608 bytes"},
+      {withOffset("2147483647"), "moves out of range"},
+      {withOffset("-2147483648"), "moves out of range"},
+      {withOffset("2147483648"), "whole number"},
+  };
+  for (const auto& c : cases) {
+    std::string error;
+    EXPECT_FALSE(SkeletonData::parseJson(c.json, 1.0f, error)) << c.json.substr(0, 80);
+    EXPECT_NE(error.find(c.reason), std::string::npos)
+        << "json: " << c.json.substr(0, 80) << "\nerror: " << error;
+  }
+  // Brackets inside strings are text, not nesting: the name below is read.
+  std::string error;
+  const auto data =
+      SkeletonData::parseJson(R"({"bones": [{"name": ")" + std::string(100, '[') + R"("}]})", 1.0f, error);
+  ASSERT_TRUE(data) << error;
+  EXPECT_EQ(data->bones[0].name, std::string(100, '['));
+}
+
 TEST(SkeletonDataTest, LoadingAMissingOrMalformedFileLogsOneLineNamingIt) {
   const std::string broken = test::writeFixtureFile("broken.json", R"({"bones": [{"name": 7}]})");
   const std::string missing = broken + ".absent";

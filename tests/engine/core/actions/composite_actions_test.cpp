@@ -121,6 +121,30 @@ TEST_F(CompositeActions, RepeatForeverCarriesLeftoverTimeIntoTheNextLap) {
   EXPECT_EQ(ticks, (std::vector<uint64_t>{5, 9, 14, 18, 23, 27}));  // ceil(4.5 k)
 }
 
+// A lap of 0.03 s (1.8 ticks) whose callback stops the repeat: the time left over in that tick moves nothing,
+// so the node stays where the callback put it.
+TEST_F(CompositeActions, RepeatForeverStoppedByItsOwnLapStartsNoFurtherLap) {
+  int laps = 0;
+  RefPtr<RepeatForever> repeat = RepeatForever::create(Sequence::create(
+      MoveBy::create(0.03f, {-5.0f, 0.0f}), CallFunc::create([&] {
+        if (++laps == 3) {
+          node->setPositionX(100.0f);
+          node->stopActionByTag(7);
+        }
+      })));
+  repeat->setTag(7);
+  node->runAction(repeat);
+  harness.tick(6);  // the third lap ends 5.4 ticks in, 0.6 tick of leftover
+  EXPECT_EQ(laps, 3);
+  EXPECT_EQ(node->getPositionX(), 100.0f);
+  harness.tick(10);
+  EXPECT_EQ(node->getPositionX(), 100.0f);
+  // Run again, it repeats as before.
+  node->runAction(repeat);
+  harness.tick(2);
+  EXPECT_LT(node->getPositionX(), 100.0f);
+}
+
 TEST_F(CompositeActions, SpawnRunsTogetherAndPadsTheShorterAction) {
   node->runAction(Spawn::create(MoveBy::create(1.0f, {60.0f, 0.0f}), FadeOut::create(0.5f)));
   harness.tick(15);

@@ -18,6 +18,8 @@ public final class HostLog {
   private static final Map<String, ArrayDeque<Object>> queued = new HashMap<>();
   private static final Map<String, Object> fixed = new HashMap<>();
   private static final Set<String> throwing = new HashSet<>();
+  private static final List<Boolean> callerDaemons = new ArrayList<>();
+  private static boolean watching = false;
 
   private HostLog() {}
 
@@ -30,13 +32,27 @@ public final class HostLog {
         .append(frame.getDescriptor());
     for (Object arg : args) line.append('|').append(arg);
     Object answer;
+    boolean watch;
     synchronized (HostLog.class) {
       calls.add(line.toString());
+      callerDaemons.add(Thread.currentThread().isDaemon());
       if (throwing.contains(key)) throw new IllegalStateException("scripted failure of " + key);
       ArrayDeque<Object> queue = queued.get(key);
       answer = queue != null && !queue.isEmpty() ? queue.poll() : fixed.get(key);
+      watch = watching;
     }
-    return answer == ECHO ? (args.length > 0 ? args[0] : null) : answer;
+    if (answer == ECHO) answer = args.length > 0 ? args[0] : null;
+    if (watch) {
+      // Each text crossing the bridge is a fresh object the native side must let go.
+      for (Object arg : args) {
+        if (arg instanceof String) Reachability.watch(arg);
+      }
+      if (answer instanceof String s) {
+        answer = new String(s);
+        Reachability.watch(answer);
+      }
+    }
+    return answer;
   }
 
   public static boolean asBool(Object answer) { return answer instanceof Boolean b && b; }
@@ -54,6 +70,8 @@ public final class HostLog {
   }
   public static synchronized void setEcho(String key) { fixed.put(key, ECHO); }
   public static synchronized void setThrowing(String key) { throwing.add(key); }
+  // While on, every text argument and text answer is watched by Reachability.
+  public static synchronized void setWatching(boolean on) { watching = on; }
 
   // Empties the log and the script.
   public static synchronized void reset() {
@@ -61,12 +79,22 @@ public final class HostLog {
     queued.clear();
     fixed.clear();
     throwing.clear();
+    callerDaemons.clear();
+    watching = false;
   }
 
   // Returns the calls so far ("class|method|descriptor|arg|..."), oldest first, and forgets them.
   public static synchronized String[] takeCalls() {
     String[] taken = calls.toArray(new String[0]);
     calls.clear();
+    return taken;
+  }
+
+  // Whether the thread of each call so far was a daemon, oldest first, and forgets them.
+  public static synchronized boolean[] takeCallerDaemons() {
+    boolean[] taken = new boolean[callerDaemons.size()];
+    for (int i = 0; i < taken.length; ++i) taken[i] = callerDaemons.get(i);
+    callerDaemons.clear();
     return taken;
   }
 }

@@ -1,0 +1,215 @@
+#include "engine/services/key_value_format.hpp"
+
+#include <charconv>
+#include <optional>
+#include <type_traits>
+
+namespace pw {
+namespace {
+
+constexpr std::string_view kHeader = "kavrolin-store 1";
+
+std::string escape(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (const char c : text) {
+    switch (c) {
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      default:
+        out += c;
+    }
+  }
+  return out;
+}
+
+std::optional<std::string> unescape(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '\r') {
+      return std::nullopt;
+    }
+    if (c != '\\') {
+      out += c;
+      continue;
+    }
+    if (++i == text.size()) {
+      return std::nullopt;
+    }
+    switch (text[i]) {
+      case '\\':
+        out += '\\';
+        break;
+      case 't':
+        out += '\t';
+        break;
+      case 'n':
+        out += '\n';
+        break;
+      case 'r':
+        out += '\r';
+        break;
+      default:
+        return std::nullopt;
+    }
+  }
+  return out;
+}
+
+template <typename Number>
+std::optional<Number> parseNumber(std::string_view text) {
+  Number value{};
+  const char* end = text.data() + text.size();
+  const auto [next, error] = std::from_chars(text.data(), end, value);
+  if (error != std::errc() || next != end || text.empty()) {
+    return std::nullopt;
+  }
+  return value;
+}
+
+template <typename Number>
+std::string formatNumber(Number value) {
+  char buffer[64];
+  const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
+  return error == std::errc() ? std::string(buffer, end) : std::string("0");
+}
+
+// One record "type<TAB>key<TAB>value" into values; false when malformed.
+bool parseRecord(std::string_view line, StoredValues& values) {
+  const size_t firstTab = line.find('\t');
+  if (firstTab != 1) {
+    return false;
+  }
+  const size_t secondTab = line.find('\t', firstTab + 1);
+  if (secondTab == std::string_view::npos) {
+    return false;
+  }
+  const std::string_view raw = line.substr(secondTab + 1);
+  if (raw.find('\t') != std::string_view::npos) {
+    return false;
+  }
+  auto key = unescape(line.substr(firstTab + 1, secondTab - firstTab - 1));
+  if (!key || values.count(*key) != 0) {
+    return false;
+  }
+  switch (line[0]) {
+    case 'i': {
+      const auto value = parseNumber<int>(raw);
+      if (!value) {
+        return false;
+      }
+      values.emplace(std::move(*key), *value);
+      return true;
+    }
+    case 'f': {
+      const auto value = parseNumber<float>(raw);
+      if (!value) {
+        return false;
+      }
+      values.emplace(std::move(*key), *value);
+      return true;
+    }
+    case 'b':
+      if (raw != "0" && raw != "1") {
+        return false;
+      }
+      values.emplace(std::move(*key), raw == "1");
+      return true;
+    case 's': {
+      auto value = unescape(raw);
+      if (!value) {
+        return false;
+      }
+      values.emplace(std::move(*key), std::move(*value));
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+bool parseLines(std::string_view text, StoredValues& values) {
+  // Every line, the last included, ends in a newline; anything after the
+  // "end" line, or a missing one, means the file is not one we wrote. The
+  // lines are walked one at a time: a file of nothing but newlines costs no
+  // more memory than its own text.
+  if (text.empty() || text.back() != '\n') {
+    return false;
+  }
+  size_t start = 0;
+  const auto nextLine = [&]() {
+    const size_t newline = text.find('\n', start);
+    const std::string_view line = text.substr(start, newline - start);
+    start = newline + 1;
+    return line;
+  };
+  if (nextLine() != kHeader) {
+    return false;
+  }
+  size_t records = 0;
+  while (start < text.size()) {
+    const std::string_view line = nextLine();
+    if (start == text.size()) {
+      constexpr std::string_view kFooter = "end\t";
+      if (!line.starts_with(kFooter)) {
+        return false;
+      }
+      const auto count = parseNumber<size_t>(line.substr(kFooter.size()));
+      return count && *count == records;
+    }
+    if (!parseRecord(line, values)) {
+      return false;
+    }
+    ++records;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool parseStoreText(std::string_view text, StoredValues& values) {
+  values.clear();
+  if (!parseLines(text, values)) {
+    values.clear();
+    return false;
+  }
+  return true;
+}
+
+std::string formatStoreText(const StoredValues& values) {
+  std::string text(kHeader);
+  text += '\n';
+  for (const auto& [key, value] : values) {
+    std::visit(
+        [&text, &name = key](const auto& v) {
+          using T = std::decay_t<decltype(v)>;
+          if constexpr (std::is_same_v<T, int>) {
+            text += "i\t" + escape(name) + '\t' + formatNumber(v);
+          } else if constexpr (std::is_same_v<T, float>) {
+            text += "f\t" + escape(name) + '\t' + formatNumber(v);
+          } else if constexpr (std::is_same_v<T, bool>) {
+            text += "b\t" + escape(name) + '\t' + (v ? '1' : '0');
+          } else {
+            text += "s\t" + escape(name) + '\t' + escape(v);
+          }
+        },
+        value);
+    text += '\n';
+  }
+  text += "end\t" + std::to_string(values.size()) + '\n';
+  return text;
+}
+
+}  // namespace pw
