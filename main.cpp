@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/app_delegate.hpp"
+#include "app/bench_report.hpp"
 #include "app/launch_options.hpp"
 #include "app/play_script.hpp"
 #include "app/scripted_run.hpp"
@@ -105,6 +106,11 @@ int main(int argc, char** argv) {
        .quit = [&appPointer] { appPointer->quit(); }});
   KavrolinApplication app(run);
   appPointer = &app;
+  kavrolin::BenchReport bench(kavrolin::getLaunchTime());
+  if (options.bench) {
+    kavrolin::setBenchReport(&bench);
+    app.setFrameObserver([&bench](const pw::Application::FrameReport& frame) { bench.addFrame(frame); });
+  }
 
   pw::Application::Options window;
   window.headless = options.headless;
@@ -114,6 +120,10 @@ int main(int argc, char** argv) {
   window.renderDriver = renderer;
   window.title = kavrolin::AppDelegate::kViewTitle;
   const int status = app.run(window);
+  if (options.bench) {
+    kavrolin::setBenchReport(nullptr);
+    std::fputs(bench.summary().c_str(), stdout);
+  }
   pw::setAudioPlayer(nullptr);
   return status;
 }

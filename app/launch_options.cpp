@@ -60,6 +60,8 @@ LaunchParse parseLaunchOptions(int argc, const char* const* argv) {
       options.showHelp = true;
     } else if (arg == "--fullscreen") {
       options.fullscreen = true;
+    } else if (arg == "--bench") {
+      options.bench = true;
     } else if (arg == "--headless") {
       options.headless = true;
     } else if (arg == "--size") {
@@ -121,7 +123,7 @@ std::string resolveRenderer(const LaunchOptions& options, const char* environmen
 std::string launchUsage() {
   return "usage: kavrolin [--size WxH] [--fullscreen] [--headless] [--quit-after SECONDS]\n"
          "                [--screenshot-at SECONDS:FILE]... [--seed N] [--play FILE]\n"
-         "                [--renderer software|opengl]\n"
+         "                [--renderer software|opengl] [--bench]\n"
          "  --size WxH               window (or headless frame) size in pixels, default 1366x768\n"
          "  --fullscreen             fill the screen\n"
          "  --headless               no window; game time runs as fast as the machine allows\n"
@@ -131,7 +133,9 @@ std::string launchUsage() {
          "  --play FILE              timed input: 'SECONDS tap X Y', 'SECONDS drag X1 Y1 X2 Y2 DURATION',\n"
          "                           'SECONDS back' (design coordinates, '#' starts a comment)\n"
          "  --renderer NAME          software or opengl (default: KAVROLIN_RENDERER, else OpenGL on a\n"
-         "                           GPU and the software renderer where OpenGL is drawn on the CPU)\n";
+         "                           GPU and the software renderer where OpenGL is drawn on the CPU)\n"
+         "  --bench                  at the end, print each screen's frame costs (update, drawing, SDL\n"
+         "                           calls, quads), start-up times and peak memory (with --play)\n";
 }
 
 }  // namespace kavrolin

@@ -29,6 +29,8 @@ struct LaunchOptions {
   std::string playFile;
   /// "software" or "opengl"; empty: the engine chooses from the machine's OpenGL driver.
   std::string renderer;
+  /// Prints per-screen frame costs, start-up times and peak memory when the run ends.
+  bool bench = false;
   bool showHelp = false;
 };
 

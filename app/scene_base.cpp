@@ -1,5 +1,7 @@
 #include "app/scene_base.hpp"
 
+#include "app/bench_report.hpp"
+
 #include "app/screen_registry.hpp"
 
 #include "engine/core/actions.hpp"
@@ -33,6 +35,7 @@ bool SceneBase::beginBuild(const std::string& screenName) {
     return false;
   }
   TirvoAnalytics::logScreen(screenName);
+  kavrolin::noteBenchScreen(screenName);
   rx = GlobalVar::relativeSize.x;
   return true;
 }

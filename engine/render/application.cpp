@@ -498,6 +498,7 @@ int Application::run(const Options& options) {
       ran = director->mainLoop(static_cast<double>(now - last) / frequency);
       last = now;
     }
+    const Uint64 updated = SDL_GetPerformanceCounter();
     ticks += ran;
     if (director->hasEnded()) {
       break;
@@ -511,6 +512,16 @@ int Application::run(const Options& options) {
     }
     if (!_options.headless) {
       drawFrame(nullptr);
+      if (_frameObserver) {
+        const SdlRenderer::Stats& stats = _renderer->getStats();
+        FrameReport report;
+        report.ticks = ran;
+        report.updateSeconds = static_cast<double>(updated - last) / frequency;
+        report.drawSeconds = static_cast<double>(SDL_GetPerformanceCounter() - updated) / frequency;
+        report.drawCalls = stats.copies + stats.fills + stats.geometryCalls;
+        report.sprites = stats.quads;
+        _frameObserver(report);
+      }
       // With vsync the present waited for the display; without it (or when
       // the driver's vsync does not wait) the counter sets the beat.
       const Uint64 now = SDL_GetPerformanceCounter();

@@ -4,6 +4,7 @@
 // background/foreground hooks, and the main loop (fixed 1/60 s director ticks
 // from real time, one drawing per display frame). A game subclasses it.
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -39,6 +40,19 @@ class Application {
     int maxTicks = 0;
   };
 
+  /// What one frame of a window cost, for benchmarks.
+  struct FrameReport {
+    /// Game ticks run for this frame and the seconds they took.
+    int ticks = 0;
+    double updateSeconds = 0.0;
+    /// Drawing the scene and handing it to SDL (present included).
+    double drawSeconds = 0.0;
+    /// SDL drawing calls (blits, fills, triangle batches) and quads drawn.
+    int drawCalls = 0;
+    int sprites = 0;
+  };
+  using FrameObserver = std::function<void(const FrameReport&)>;
+
   /// Reads --headless, --size WxH, --renderer NAME, --screenshot FILE, --ticks N
   /// and --max-ticks N; unknown arguments are logged and ignored.
   [[nodiscard]] static Options parseOptions(int argc, char** argv);
@@ -62,6 +76,8 @@ class Application {
   int run(const Options& options);
   /// Draws the running scene and writes it as a PNG now; false when it cannot.
   [[nodiscard]] bool saveFrame(const std::string& path);
+  /// Called after every frame drawn in a window (nothing is recorded without one).
+  void setFrameObserver(FrameObserver observer) { _frameObserver = std::move(observer); }
   /// Asks the loop to finish after the current frame.
   void quit() { _quitRequested = true; }
 
@@ -92,6 +108,7 @@ class Application {
   bool _inBackground = false;
   /// Present waits for the display's refresh (no timer pacing needed).
   bool _vsync = false;
+  FrameObserver _frameObserver;
   /// GL_RENDERER of this machine, read before SDL starts (empty when forced or without GL).
   std::string _probedGlRenderer;
   bool _mouseDown = false;
