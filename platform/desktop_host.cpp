@@ -121,6 +121,8 @@ HostStatus DesktopHost::call(const HostCall& call, HostValue& result) {
       openPage(settings_.storeUrl, "store page");
       break;
     case Answer::More:
+      // With a more-apps server the game has the page itself, as the phone's web view shows it.
+      if (!settings_.moreAppsServer.empty() && services_.showMoreInGame && services_.showMoreInGame()) break;
       openPage(settings_.moreAppsUrl, "more-apps page");
       break;
     case Answer::Mail:

@@ -26,6 +26,8 @@ class DesktopHost final : public HostTransport {
     /// The name lookup of the internet check; empty: the system's. It runs on
     /// the check's own thread, which may outlive the host.
     AddressLookup lookUp;
+    /// Shows the more-apps page inside the game; false when the game cannot. Empty: the browser shows it.
+    std::function<bool()> showMoreInGame;
   };
 
   /// The longest the internet check holds its caller (the splash screen's

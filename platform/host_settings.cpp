@@ -36,6 +36,10 @@ HostSettings readHostSettings() {
   settings.instagramUrl = setting("KAVROLIN_INSTAGRAM_URL", KAVROLIN_DEFAULT_INSTAGRAM_URL);
   settings.twitterUrl = setting("KAVROLIN_TWITTER_URL", KAVROLIN_DEFAULT_TWITTER_URL);
   settings.googlePlusUrl = setting("KAVROLIN_GOOGLE_PLUS_URL", KAVROLIN_DEFAULT_GOOGLE_PLUS_URL);
+  settings.moreAppsServer = setting("KAVROLIN_MORE_APPS_SERVER", KAVROLIN_DEFAULT_MORE_APPS_SERVER);
+  settings.storeServer = setting("KAVROLIN_STORE_SERVER", KAVROLIN_DEFAULT_STORE_SERVER);
+  settings.makerDomain = setting("KAVROLIN_MAKER_DOMAIN", KAVROLIN_DEFAULT_MAKER_DOMAIN);
+  settings.pageExitMarker = setting("KAVROLIN_PAGE_EXIT_MARKER", KAVROLIN_DEFAULT_PAGE_EXIT_MARKER);
   settings.tablet = tabletSetting();
   return settings;
 }

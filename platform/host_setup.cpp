@@ -6,6 +6,16 @@
 #include "platform/host_settings.hpp"
 
 namespace kavrolin {
+namespace {
+
+std::function<bool()>& inGameMorePage() {
+  static std::function<bool()> show;
+  return show;
+}
+
+}  // namespace
+
+void setInGameMorePage(std::function<bool()> show) { inGameMorePage() = std::move(show); }
 
 std::shared_ptr<HostTransport> makeDesktopHost() {
   DesktopHost::Services services;
@@ -15,6 +25,10 @@ std::shared_ptr<HostTransport> makeDesktopHost() {
     if (director == nullptr) return 0.0f;
     const pw::Size& frame = director->getFrameSize();
     return frame.height > 0.0f ? frame.width / frame.height : 0.0f;
+  };
+  services.showMoreInGame = [] {
+    const std::function<bool()>& show = inGameMorePage();
+    return show && show();
   };
   return std::make_shared<DesktopHost>(readHostSettings(), std::move(services));
 }

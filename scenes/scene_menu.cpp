@@ -1,7 +1,6 @@
 #include "scenes/scene_menu.hpp"
 
 #include "app/screen_registry.hpp"
-#include "engine/base/log.hpp"
 #include "engine/core/actions.hpp"
 #include "engine/core/types.hpp"
 #include "engine/render/sprite.hpp"
@@ -131,9 +130,9 @@ bool SceneMenu::init() {
   }
   addButtons(Layout::kButtons);
   finishBuild();
-  // NOTE: the cross-promotion side column (TirvoInternalAds::addSideAds with
-  // the store button at kSideAdsStore + (2·rx, 0), z kSideAdsZ, layout 0) is
-  // not in the game yet; it goes here once it is.
+  // The store button keeps its distance from the right edge, like the settings button.
+  TirvoInternalAds::addSideAds(this, fromRightEdge(Layout::kSideAdsStore.x, Layout::kSideAdsStore.y),
+                               Layout::kSideAdsZ, 0);
   playOpening();
   return true;
 }
@@ -165,11 +164,11 @@ void SceneMenu::onKeyPressed(pw::KeyCode key, pw::Event* /*event*/) {
     hideExitPanel();
     return;
   }
-  // NOTE: hiding the side column (TirvoInternalAds::setSideAdsVisible(this,
-  // false)) goes here once the column is in the game.
+  TirvoInternalAds::setSideAdsVisible(this, false);
   if (TirvoInternalAds::shouldShowExitAds) {
     const int unit = GlobalVar::language == 1 ? kExitUnitEnglish : kExitUnitIndonesian;
-    if (TirvoInternalAds::isAdLoaded(unit) && showExitPanel()) {
+    if (TirvoInternalAds::isAdLoaded(unit)) {
+      showExitPanel();
       return;
     }
   } else {
@@ -181,20 +180,25 @@ void SceneMenu::onKeyPressed(pw::KeyCode key, pw::Event* /*event*/) {
   playClosing();
 }
 
-bool SceneMenu::showExitPanel() {
-  // NOTE: the cross-promotion exit panel is not in the game yet. Once it is,
-  // this disables the menu, calls TirvoInternalAds::showExitAds(this, close
-  // handler, "PanelSetting.png", "ButtonClose1.png") (which clears
-  // shouldShowExitAds) and returns true; the close handler plays the touch
-  // sound and calls hideExitPanel when the panel is showing. Until then the
-  // back key goes on to the exit question as with no exit unit.
-  pw::logInfo("SceneMenu: exit unit ready but there is no exit panel yet; going to the exit question");
-  return false;
+void SceneMenu::showExitPanel() {
+  if (_menu != nullptr) {
+    _menu->setEnabled(false);
+  }
+  TirvoInternalAds::showExitAds(
+      this,
+      [this](pw::Ref*) {
+        // Hiding the panel fires this once more, when it no longer shows.
+        if (TirvoInternalAds::isShowingExitAds) {
+          TirvoAudio::playEffect(kTouch, false);
+          hideExitPanel();
+        }
+      },
+      "PanelSetting.png", "ButtonClose1.png");
 }
 
 void SceneMenu::hideExitPanel() {
-  // NOTE: showing the side column again and TirvoInternalAds::hideExitAds(this)
-  // go here with the cross-promotion panels.
+  TirvoInternalAds::setSideAdsVisible(this, true);
+  TirvoInternalAds::hideExitAds(this);
   if (_menu != nullptr) {
     _menu->setEnabled(true);
   }

@@ -74,10 +74,10 @@ class SceneMenu : public SceneBase {
   void choose(int destination);
   /// Whether the game has the screen of a destination code.
   [[nodiscard]] static bool hasScreen(int destination);
-  /// Takes the exit panel away and gives the menu its buttons back.
+  /// Takes the exit panel away and gives the menu its strip and buttons back.
   void hideExitPanel();
-  /// Shows the exit panel over the menu; false when there is no panel to show.
-  [[nodiscard]] bool showExitPanel();
+  /// Shows the exit panel over the menu with its buttons off.
+  void showExitPanel();
 
   pw::Sprite* _background = nullptr;
   pw::Sprite* _busBanDadah = nullptr;

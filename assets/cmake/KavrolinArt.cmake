@@ -2,12 +2,16 @@
 # assets/art/<group>/manifest.txt says. A manifest line is "<file> <destination>":
 #   <Name>.png QuorviKavrolin-0 ... QuorviKavrolin-4   a frame of that texture pack (tpack/<pack>.plist + .png)
 #   <Name>.png SceneMore                               a frame "SceneMore/<Name>.png" of the SceneMore pack
-#   <Name>.png splash/hd_gfx | internal                a plain file <root>/<folder>/<Name>.png
+#   <Name>.png splash/hd_gfx | internal[/<sub>]        a plain file <root>/<folder>/<Name>.png
 #   <Name>.png spine/<skeleton>                        a region <Name> of <root>/spine/<skeleton>.atlas + .png
 #   <file> copy:<folder>                               <file> copied as it is to <root>/<folder>/<file>
 # "#" starts a comment.
 
 set(KAVROLIN_PACKS QuorviKavrolin-0 QuorviKavrolin-1 QuorviKavrolin-2 QuorviKavrolin-3 QuorviKavrolin-4 SceneMore)
+# Every pack fits a 2048 x 2048 texture, except QuorviKavrolin-2: it holds the bus trip's town map, 2132 wide,
+# and may grow to 4096 on a side (the packer still picks the smallest texture that fits, 4096 x 1024 today).
+set(KAVROLIN_PACK_MAX_SIZE 2048)
+set(KAVROLIN_PACK_MAX_SIZE_QuorviKavrolin-2 4096)
 
 find_program(KAVROLIN_RSVG_CONVERT rsvg-convert REQUIRED)
 
@@ -102,7 +106,7 @@ function(kavrolin_add_art art_dir root work out_var)
         list(APPEND _frame_names ${_frame})
         list(APPEND _pngs_${_dest} ${_png})
         string(APPEND _index "${_frame}\t${_dest}\t${_png}\n")
-      elseif(_dest STREQUAL "splash/hd_gfx" OR _dest STREQUAL "internal")
+      elseif(_dest STREQUAL "splash/hd_gfx" OR _dest MATCHES "^internal(/[A-Za-z0-9_-]+)*$")
         set(_out ${root}/${_dest}/${_file})
         add_custom_command(OUTPUT ${_out}
           COMMAND ${CMAKE_COMMAND} -E copy ${_png} ${_out}
@@ -120,7 +124,7 @@ function(kavrolin_add_art art_dir root work out_var)
         string(APPEND _index "${_name}\t${_dest}\t${_png}\n")
       else()
         message(FATAL_ERROR "${_where}: unknown destination \"${_dest}\"; use one of ${KAVROLIN_PACKS}, "
-          "SceneMore, splash/hd_gfx, internal, spine/<skeleton> or copy:<folder>")
+          "SceneMore, splash/hd_gfx, internal[/<sub>], spine/<skeleton> or copy:<folder>")
       endif()
     endforeach()
   endforeach()
@@ -142,9 +146,13 @@ function(kavrolin_add_art art_dir root work out_var)
     set(_plist ${root}/tpack/${_pack}.plist)
     set(_texture ${root}/tpack/${_pack}.png)
     list(SORT _pngs_${_pack})
+    set(_max_size ${KAVROLIN_PACK_MAX_SIZE})
+    if(DEFINED KAVROLIN_PACK_MAX_SIZE_${_pack})
+      set(_max_size ${KAVROLIN_PACK_MAX_SIZE_${_pack}})
+    endif()
     add_custom_command(OUTPUT ${_plist} ${_texture}
       COMMAND atlas_packer --name ${_pack} --format plist --png ${_texture} --data ${_plist}
-        --prefix "${_prefix}" ${_pngs_${_pack}}
+        --max-size ${_max_size} --prefix "${_prefix}" ${_pngs_${_pack}}
       DEPENDS atlas_packer ${_pngs_${_pack}}
       COMMENT "Packing ${_pack}"
       VERBATIM)

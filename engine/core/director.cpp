@@ -280,6 +280,14 @@ void Director::handleKey(KeyCode key, bool pressed) {
   _input.push_back(event);
 }
 
+void Director::handleScroll(const Vec2& designLocation, float scrollX, float scrollY) {
+  InputEvent event;
+  event.isScroll = true;
+  event.location = designLocation;
+  event.scroll = Vec2{scrollX, scrollY};
+  _input.push_back(event);
+}
+
 void Director::dispatchQueuedInput() {
   if (_input.empty()) return;
   std::vector<InputEvent> batch = std::move(_input);
@@ -288,6 +296,8 @@ void Director::dispatchQueuedInput() {
     if (_ending) break;
     if (event.isKey) {
       _eventDispatcher->dispatchKey(event.key, event.pressed);
+    } else if (event.isScroll) {
+      _eventDispatcher->dispatchScroll(event.location, event.scroll.x, event.scroll.y);
     } else {
       _eventDispatcher->dispatchTouch(event.phase, event.touchId, event.location);
     }

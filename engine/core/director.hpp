@@ -118,6 +118,8 @@ class Director {
   void handleTouch(TouchPhase phase, int touchId, const Vec2& designLocation);
   /// Queues a key press or release for the next tick.
   void handleKey(KeyCode key, bool pressed);
+  /// Queues a mouse-wheel turn at a design-space location for the next tick.
+  void handleScroll(const Vec2& designLocation, float scrollX, float scrollY);
 
   /// The director's managers; they live as long as the director.
   [[nodiscard]] Scheduler* getScheduler() const { return _scheduler.get(); }
@@ -129,6 +131,8 @@ class Director {
  private:
   struct InputEvent {
     bool isKey = false;
+    bool isScroll = false;
+    Vec2 scroll;
     TouchPhase phase = TouchPhase::Began;
     int touchId = 0;
     Vec2 location;

@@ -7,7 +7,7 @@ class Node;
 
 class Event {
  public:
-  enum class Type { Touch, Keyboard };
+  enum class Type { Touch, Keyboard, Mouse };
   explicit Event(Type type) : _type(type) {}
 
   [[nodiscard]] Type getType() const { return _type; }

@@ -237,4 +237,19 @@ void EventDispatcher::dispatchKey(KeyCode key, bool pressed) {
   endDispatch();
 }
 
+void EventDispatcher::dispatchScroll(const Vec2& location, float scrollX, float scrollY) {
+  if (!_enabled) return;
+  beginDispatch();
+  Event event(Event::Type::Mouse);
+  for (const RefPtr<EventListener>& listener : sortedListeners(EventListener::Type::Mouse)) {
+    if (!isDeliverable(*listener)) continue;
+    auto& mouseListener = static_cast<EventListenerMouse&>(*listener);
+    const RefPtr<Node> keep(listener->_node);  // A handler may remove its own node.
+    event.setCurrentTarget(listener->_node);
+    if (mouseListener.onMouseScroll) mouseListener.onMouseScroll(location, scrollX, scrollY, &event);
+    if (event.isStopped()) break;
+  }
+  endDispatch();
+}
+
 }  // namespace pw

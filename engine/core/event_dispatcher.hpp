@@ -48,6 +48,8 @@ class EventDispatcher {
   void dispatchTouch(TouchPhase phase, int touchId, const Vec2& location);
   /// Delivers a key press or release.
   void dispatchKey(KeyCode key, bool pressed);
+  /// Delivers a mouse-wheel turn with the pointer at a design-space location.
+  void dispatchScroll(const Vec2& location, float scrollX, float scrollY);
 
   /// The scene whose tree ranks scene-graph listeners (set by the director).
   void setSceneRoot(Node* root) { _sceneRoot = root; }

@@ -10,4 +10,8 @@ RefPtr<EventListenerKeyboard> EventListenerKeyboard::create() {
   return RefPtr<EventListenerKeyboard>(new (std::nothrow) EventListenerKeyboard());
 }
 
+RefPtr<EventListenerMouse> EventListenerMouse::create() {
+  return RefPtr<EventListenerMouse>(new (std::nothrow) EventListenerMouse());
+}
+
 }  // namespace pw

@@ -8,6 +8,7 @@
 #include "engine/core/event.hpp"
 #include "engine/core/key_code.hpp"
 #include "engine/core/ref.hpp"
+#include "engine/core/types.hpp"
 
 namespace pw {
 
@@ -16,7 +17,7 @@ class Touch;
 
 class EventListener : public Ref {
  public:
-  enum class Type { TouchOneByOne, Keyboard };
+  enum class Type { TouchOneByOne, Keyboard, Mouse };
 
   [[nodiscard]] Type getType() const { return _type; }
   /// A disabled listener gets no events.
@@ -71,6 +72,17 @@ class EventListenerKeyboard : public EventListener {
 
  private:
   EventListenerKeyboard() : EventListener(Type::Keyboard) {}
+};
+
+/// Mouse-wheel turns over the window, with the pointer's design location
+/// (scrollY > 0: the wheel turned away from the user, the content moves down).
+class EventListenerMouse : public EventListener {
+ public:
+  [[nodiscard]] static RefPtr<EventListenerMouse> create();
+  std::function<void(const Vec2& location, float scrollX, float scrollY, Event*)> onMouseScroll;
+
+ private:
+  EventListenerMouse() : EventListener(Type::Mouse) {}
 };
 
 }  // namespace pw

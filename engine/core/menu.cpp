@@ -58,6 +58,13 @@ void Menu::onExit() {
   Node::onExit();
 }
 
+void Menu::setEnabled(bool enabled) {
+  _enabled = enabled;
+  if (!enabled) {
+    handleTouchCancelled();
+  }
+}
+
 void Menu::removeChild(Node* child, bool cleanup) {
   if (child != nullptr && child == _selectedItem.get()) _selectedItem = nullptr;
   Node::removeChild(child, cleanup);

@@ -21,8 +21,9 @@ class Menu : public Node {
   ~Menu() override;
   bool init() override;
 
-  /// A disabled menu claims no touches, so they reach the listeners behind it.
-  void setEnabled(bool enabled) { _enabled = enabled; }
+  /// A disabled menu claims no touches, so they reach the listeners behind it;
+  /// a press in progress when it is disabled is dropped and activates nothing.
+  void setEnabled(bool enabled);
   [[nodiscard]] bool isEnabled() const { return _enabled; }
   /// The item being pressed, or null.
   [[nodiscard]] MenuItem* getSelectedItem() const { return _selectedItem; }

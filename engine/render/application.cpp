@@ -373,6 +373,24 @@ void Application::handleEvent(const SDL_Event& event) {
                             toDesign(static_cast<float>(event.button.x) * pixelsPerPoint,
                                      static_cast<float>(event.button.y) * pixelsPerPoint));
       break;
+    case SDL_MOUSEWHEEL: {
+      if (event.wheel.which == kTouchMouseId) {
+        break;
+      }
+      int mouseX = 0;
+      int mouseY = 0;
+#if SDL_VERSION_ATLEAST(2, 26, 0)
+      mouseX = event.wheel.mouseX;  // where the pointer was when the wheel turned
+      mouseY = event.wheel.mouseY;
+#else
+      SDL_GetMouseState(&mouseX, &mouseY);
+#endif
+      const float flip = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+      director->handleScroll(
+          toDesign(static_cast<float>(mouseX) * pixelsPerPoint, static_cast<float>(mouseY) * pixelsPerPoint),
+          flip * static_cast<float>(event.wheel.x), flip * static_cast<float>(event.wheel.y));
+      break;
+    }
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
     case SDL_FINGERUP: {

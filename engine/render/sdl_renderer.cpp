@@ -282,9 +282,15 @@ bool SdlRenderer::drawAsCopy(SDL_Texture* device, const Texture* texture, const 
   // SDL's software renderer scales and turns through a temporary picture of
   // the whole destination, however little of it shows: a quad far larger
   // than the output goes to the triangles, which draw only what shows.
+  // A plain copy (unscaled, upright) makes no such picture: a picture wider
+  // than that (the bus trip's 2132-wide town map on a 1024-wide screen) is
+  // still one cheap clipped blit, where SDL's triangles sample it wrongly.
+  const bool plainCopy = !scaled && angle == 0.0 && !mirrored;
   const float largestBlit = static_cast<float>(std::max({2048, 2 * _viewport.w, 2 * _viewport.h}));
-  if (!(width <= largestBlit && height <= largestBlit && std::fabs(centreX) <= largestBlit &&
-        std::fabs(centreY) <= largestBlit)) {
+  const float largestCopy = std::max(largestBlit, static_cast<float>(std::max(texW, texH)) + 1.0f);
+  const float bound = plainCopy ? largestCopy : largestBlit;
+  if (!(width <= bound && height <= bound && std::fabs(centreX) <= largestCopy &&
+        std::fabs(centreY) <= largestCopy)) {
     return false;
   }
   // SDL cuts the rectangle to whole pixels; 199.99998 must stay 200 wide.

@@ -30,7 +30,7 @@ constexpr BuiltCase kBuiltCases[] = {
     {ScreenId::Loading, "SceneLoading", true},
     {ScreenId::Menu, "SceneMenu", true},
     {ScreenId::PilihBermain, "ScenePilihBermain", true},
-    {ScreenId::PilihBelajar, "ScenePilihBelajar", false},
+    {ScreenId::PilihBelajar, "ScenePilihBelajar", true},
     {ScreenId::Setting, "SceneSetting", true},
     {ScreenId::Rapor, "SceneRapor", true},
     {ScreenId::Exit, "SceneExit", true},
@@ -39,11 +39,11 @@ constexpr BuiltCase kBuiltCases[] = {
     {ScreenId::Bermain01, "SceneBermain01", true},
     {ScreenId::Bermain02, "SceneBermain02", true},
     {ScreenId::Bermain03, "SceneBermain03", true},
-    {ScreenId::Bermain04, "SceneBermain04", false},
-    {ScreenId::BelajarMobil, "SceneBelajarMobil", false},
-    {ScreenId::BelajarMotor, "SceneBelajarMotor", false},
-    {ScreenId::More, "SceneMore", false},
-    {ScreenId::TokoTirvo, "SceneTokoTirvo", false},
+    {ScreenId::Bermain04, "SceneBermain04", true},
+    {ScreenId::BelajarMobil, "SceneBelajarMobil", true},
+    {ScreenId::BelajarMotor, "SceneBelajarMotor", true},
+    {ScreenId::More, "SceneMore", true},
+    {ScreenId::TokoTirvo, "SceneTokoTirvo", true},
 };
 
 TEST(ScreenRegistryTest, EveryScreenHasItsClassNameAndTheBuiltOnesAreKnown) {
@@ -55,23 +55,30 @@ TEST(ScreenRegistryTest, EveryScreenHasItsClassNameAndTheBuiltOnesAreKnown) {
   }
 }
 
+// A game whose table lacks a screen, whichever screens the real game has by now.
+pw::RefPtr<pw::Scene> makeBareScene() { return pw::Scene::create(); }
+constexpr kavrolin::ScreenMaker kOnlyTheMenu[] = {{ScreenId::Menu, &makeBareScene}};
+
 TEST(ScreenRegistryTest, AScreenNotBuiltGivesNoSceneAndOneLogLine) {
   GameHarness harness({.loadPacks = false});
-  EXPECT_FALSE(kavrolin::makeScreen(ScreenId::PilihBelajar));
-  EXPECT_EQ(harness.countLog("ScenePilihBelajar is not in the game yet"), 1u);
+  kavrolin::installScreens(kOnlyTheMenu);
+  EXPECT_FALSE(kavrolin::makeScreen(ScreenId::Bermain03));
+  EXPECT_EQ(harness.countLog("SceneBermain03 is not in the game yet"), 1u);
+  EXPECT_TRUE(kavrolin::makeScreen(ScreenId::Menu));
 }
 
 TEST(ScreenRegistryTest, TestsReplaceTheRegistryButNotWhatIsBuilt) {
   GameHarness harness({.loadPacks = false});
+  kavrolin::installScreens(kOnlyTheMenu);
   {
     ScreenRequests requests;
-    pw::RefPtr<pw::Scene> scene = kavrolin::makeScreen(ScreenId::PilihBelajar);
+    pw::RefPtr<pw::Scene> scene = kavrolin::makeScreen(ScreenId::Bermain03);
     ASSERT_TRUE(scene);
-    EXPECT_EQ(scene->getChildByTag(1)->getName(), "ScenePilihBelajar");
-    EXPECT_EQ(requests.asked, std::vector<ScreenId>{ScreenId::PilihBelajar});
-    EXPECT_FALSE(kavrolin::isScreenBuilt(ScreenId::PilihBelajar));
+    EXPECT_EQ(scene->getChildByTag(1)->getName(), "SceneBermain03");
+    EXPECT_EQ(requests.asked, std::vector<ScreenId>{ScreenId::Bermain03});
+    EXPECT_FALSE(kavrolin::isScreenBuilt(ScreenId::Bermain03));
   }
-  EXPECT_FALSE(kavrolin::makeScreen(ScreenId::PilihBelajar));
+  EXPECT_FALSE(kavrolin::makeScreen(ScreenId::Bermain03));
 }
 
 TEST(ScreenRegistryTest, PlayModuleNumbersNameTheFourPlayScreens) {
@@ -129,7 +136,17 @@ INSTANTIATE_TEST_SUITE_P(
         WayOutCase{
             "MenuBermain", ScreenId::Menu, 0, "ButtonBermain1.png", 2.0, 1.5, {ScreenId::PilihBermain}},
         WayOutCase{"MenuSetting", ScreenId::Menu, 0, "ButtonSetting1.png", 2.0, 1.5, {ScreenId::Setting}},
-        WayOutCase{"MenuBelajar", ScreenId::Menu, 0, "ButtonBelajar1.png", 2.0, 1.5, {}},
+        WayOutCase{"MenuBelajar", ScreenId::Menu, 0, "ButtonBelajar1.png", 2.0, 1.5, {ScreenId::PilihBelajar}},
+        WayOutCase{"PilihBelajarKembali", ScreenId::PilihBelajar, 0, "ButtonKembali1.png", 1.5, 1.5,
+                   {ScreenId::Menu}},
+        WayOutCase{"PilihBelajarMobil", ScreenId::PilihBelajar, 0, "ButtonBelajarMobil1.png", 1.5, 1.5,
+                   {ScreenId::BelajarMobil}},
+        WayOutCase{"MobilBack", ScreenId::BelajarMobil, 0, "ButtonKembali1.png", 0.5, 1.7,
+                   {ScreenId::PilihBelajar}},
+        WayOutCase{"PilihBelajarMotor", ScreenId::PilihBelajar, 0, "ButtonBelajarMotor1.png", 1.5, 1.5,
+                   {ScreenId::BelajarMotor}},
+        WayOutCase{"MotorBack", ScreenId::BelajarMotor, 0, "ButtonKembali1.png", 1.0, 1.1,
+                   {ScreenId::PilihBelajar}},
         WayOutCase{
             "PilihKembali", ScreenId::PilihBermain, 0, "ButtonKembali1.png", 1.5, 2.0, {ScreenId::Menu}},
         WayOutCase{
@@ -143,7 +160,8 @@ INSTANTIATE_TEST_SUITE_P(
                    {ScreenId::Bermain02}},
         WayOutCase{"PilihBerkendara", ScreenId::PilihBermain, 0, "ButtonBerkendara1.png", 1.5, 2.0,
                    {ScreenId::Bermain03}},
-        WayOutCase{"PilihKavrolin", ScreenId::PilihBermain, 0, "ButtonKavrolin1.png", 1.5, 2.0, {}},
+        WayOutCase{"PilihKavrolin", ScreenId::PilihBermain, 0, "ButtonKavrolin1.png", 1.5, 2.0,
+                   {ScreenId::Bermain04}},
         WayOutCase{"SettingClose", ScreenId::Setting, 0, "ButtonClose1.png", 1.5, 1.5, {ScreenId::Menu}},
         WayOutCase{"SettingReport", ScreenId::Setting, 0, "ButtonRapor1.png", 1.5, 1.5, {ScreenId::Rapor}},
         WayOutCase{"RaporKembali", ScreenId::Rapor, 0, "ButtonKembali1.png", 1.5, 1.5, {ScreenId::Menu}},
@@ -161,13 +179,14 @@ INSTANTIATE_TEST_SUITE_P(
                    {ScreenId::Bermain02}},
         WayOutCase{
             "ResultAgainRide", ScreenId::Result, 3, "ButtonPlayAgain1.png", 1.0, 0.5, {ScreenId::Bermain03}},
-        WayOutCase{"ResultAgainNotBuilt", ScreenId::Result, 4, "ButtonPlayAgain1.png", 1.0, 0.5, {}},
+        WayOutCase{"ResultAgainBus", ScreenId::Result, 4, "ButtonPlayAgain1.png", 1.0, 0.5, {ScreenId::Bermain04}},
         WayOutCase{
             "SortingBack", ScreenId::Bermain01, 0, "ButtonKembali1.png", 3.0, 2.0, {ScreenId::PilihBermain}},
         WayOutCase{
             "MemoryBack", ScreenId::Bermain02, 0, "ButtonKembali1.png", 2.0, 0.5, {ScreenId::PilihBermain}},
         WayOutCase{
-            "RideBack", ScreenId::Bermain03, 0, "ButtonKembali1.png", 2.0, 0.5, {ScreenId::PilihBermain}}),
+            "RideBack", ScreenId::Bermain03, 0, "ButtonKembali1.png", 2.0, 0.5, {ScreenId::PilihBermain}},
+        WayOutCase{"BusBack", ScreenId::Bermain04, 0, "ButtonKembali1.png", 2.0, 0.5, {ScreenId::PilihBermain}}),
     [](const testing::TestParamInfo<WayOutCase>& p) { return std::string(p.param.label); });
 
 }  // namespace

@@ -88,7 +88,7 @@ class PictureFilesTest : public testing::Test {
 TEST_F(PictureFilesTest, PlainFilesAreTheirRasterisedPictures) {
   int count = 0;
   for (const BuiltPicture& p : pictures_) {
-    if (p.destination != "splash/hd_gfx" && p.destination != "internal") continue;
+    if (p.destination != "splash/hd_gfx" && !p.destination.starts_with("internal")) continue;
     ++count;
     const std::string built = std::string(KAVROLIN_ASSET_ROOT_DIR) + "/" + p.destination + "/" + p.name;
     ASSERT_TRUE(fs::is_regular_file(built)) << built;

@@ -152,6 +152,10 @@ TEST_F(SoundAssetsTest, EverySoundTheScreensNameIsBuilt) {
                                   "sfx/voices_id/title_bermain_memisahkan.ogg",
                                   "sfx/voices_id/title_bermain_memisahkan_ins.ogg",
                                   "sfx/voices_id/tertinggi.ogg",
+                                  "sfx/naik.ogg",
+                                  "sfx/voices_id/title_pilih_belajar.ogg",
+                                  "sfx/voices_id/title_check_mobil.ogg",
+                                  "sfx/voices_id/title_check_motor.ogg",
                                   "fonts/Dimbo.ttf",
                                   "splash/fonts/glenbold.ttf"};
   for (const char* name : required) {

@@ -4,6 +4,8 @@
 
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
+
+#include <functional>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -53,8 +55,9 @@ class Listener {
 };
 
 struct Desktop : testing::Test {
-  void install(HostSettings settings, float aspect = 16.0f / 9.0f) {
+  void install(HostSettings settings, float aspect = 16.0f / 9.0f, std::function<bool()> showMoreInGame = {}) {
     DesktopHost::Services services;
+    services.showMoreInGame = std::move(showMoreInGame);
     services.openUrl = [this](const std::string& url) {
       opened.push_back(url);
       return true;
@@ -169,6 +172,33 @@ TEST_F(Desktop, PagesOpenThroughTheUrlServiceAndPackageIsASetting) {
   GlobalVar::jniShowRate();
   EXPECT_TRUE(opened.empty());
   EXPECT_TRUE(log.takeErrors().empty());
+}
+
+TEST_F(Desktop, MoreAppsOpensTheGamesOwnPageWhenTheGameHasOne) {
+  HostSettings settings;
+  settings.moreAppsUrl = "https://more.example/";
+  int shown = 0;
+  bool canShow = true;
+  const auto showInGame = [&] {
+    ++shown;
+    return canShow;
+  };
+  // Without a more-apps server the game has no page of its own: the browser opens the address.
+  install(settings, 16.0f / 9.0f, showInGame);
+  GlobalVar::jniShowMore();
+  EXPECT_EQ(shown, 0);
+  EXPECT_EQ(opened, std::vector<std::string>{settings.moreAppsUrl});
+
+  settings.moreAppsServer = "http://127.0.0.1:9/";
+  install(settings, 16.0f / 9.0f, showInGame);
+  opened.clear();
+  GlobalVar::jniShowMore();
+  EXPECT_EQ(shown, 1);
+  EXPECT_TRUE(opened.empty());
+
+  canShow = false;  // the game's screen cannot be made: the browser still shows the page
+  GlobalVar::jniShowMore();
+  EXPECT_EQ(opened, std::vector<std::string>{settings.moreAppsUrl});
 }
 
 TEST_F(Desktop, AdsAreQuietAndAnalyticsStayInTheLog) {

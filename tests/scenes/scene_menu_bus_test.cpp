@@ -107,12 +107,13 @@ class MenuBusTest : public testing::TestWithParam<float> {
 
   // Touches the bus and steps to `seconds` after the touch.
   void touchBusAndWait(double seconds) {
+    // Near the body's left end: on narrow screens the store button stands over the rest of it.
     const pw::Rect box = GameHarness::getWorldBoundingBox(body);
-    const pw::Vec2 centre{box.getMidX(), box.getMidY()};
-    harness.touchBegan(centre);
+    const pw::Vec2 point{box.getMinX() + box.size.width * 0.1f, box.getMidY()};
+    harness.touchBegan(point);
     harness.stepTicks(1);
     const uint64_t touched = harness.getTicks();
-    harness.touchEnded(centre);
+    harness.touchEnded(point);
     const auto target = touched - 1 + static_cast<uint64_t>(std::lround(seconds * 60.0));
     harness.stepTicks(static_cast<int>(target - harness.getTicks()));
   }

@@ -353,10 +353,10 @@ TEST_P(MenuDestinationTest, ButtonsCloseTheMenuAskForTheBannerWhereTheyShouldAnd
 
 INSTANTIATE_TEST_SUITE_P(
     Buttons, MenuDestinationTest,
-    testing::Values(DestinationCase{"Setting", 949, 75, true, SceneMenu::kToSetting, false, "SceneSetting"},
-                    DestinationCase{"Belajar", 390, 324, false, SceneMenu::kToPilihBelajar, true, nullptr},
-                    DestinationCase{"Bermain", 638, 324, false, SceneMenu::kToPilihBermain, true,
-                                    "ScenePilihBermain"}),
+    testing::Values(
+        DestinationCase{"Setting", 949, 75, true, SceneMenu::kToSetting, false, "SceneSetting"},
+        DestinationCase{"Belajar", 390, 324, false, SceneMenu::kToPilihBelajar, true, "ScenePilihBelajar"},
+        DestinationCase{"Bermain", 638, 324, false, SceneMenu::kToPilihBermain, true, "ScenePilihBermain"}),
     [](const auto& param) { return std::string(param.param.name); });
 
 // The back key's way to the exit question, with and without an exit unit on disk.
@@ -395,7 +395,16 @@ TEST_P(MenuBackTest, BackKeyGoesToTheExitQuestion) {
   EXPECT_EQ(menu->getDestination(), SceneMenu::kToExit);
   EXPECT_EQ(harness.countLog("no view ping for unit 5"), c.pingLine != nullptr && c.language == 0 ? 1u : 0u);
   EXPECT_EQ(harness.countLog("no view ping for unit 6"), c.pingLine != nullptr && c.language == 1 ? 1u : 0u);
-  EXPECT_EQ(harness.countLog("no exit panel yet"), c.panelOffered ? 1u : 0u);
+  if (c.panelOffered) {
+    // The panel comes instead of the question, and the next back goes to the question.
+    EXPECT_NE(harness.findByName(TirvoInternalAds::kLayerExit), nullptr);
+    EXPECT_TRUE(TirvoInternalAds::isShowingExitAds);
+    EXPECT_FALSE(TirvoInternalAds::shouldShowExitAds);
+    EXPECT_FALSE(menu->getButtonMenu()->isEnabled());
+    harness.stepTicks(static_cast<int>(pressed + 60 - harness.getTicks()));
+    EXPECT_EQ(harness.getScreen(), menu);
+    return;
+  }
   // Going to the question always leaves the panel to be offered next time.
   EXPECT_TRUE(TirvoInternalAds::shouldShowExitAds);
   EXPECT_FALSE(TirvoInternalAds::isShowingExitAds);

@@ -174,7 +174,8 @@ TEST(SceneMenuTimeline, EveryPictureMovesAsDesignedFromTheOpeningToTheClosing) {
     // The bus wobbles: the body 0.9, 1.2, 0.9, 1.2, 0.9 (0.3 s each) and stays at 0.9; the front turns
     // 10°, -10°, 10°, -10°, 0° (0.5 s each).
     Timeline wobble(harness);
-    wobble.touchAt({1010 + Timeline::rx(), 172});
+    // Near the body's left end: on narrow screens the store button stands over its middle and right.
+    wobble.touchAt({860 + Timeline::rx(), 172});
     wobble.play({
         {.at = 0, .sound = "playEffect sfx/transportasi_mobil1.ogg loop=0", .heard = 1},
         {.at = 0.15, .node = kBus, .scale = 0.95f},

@@ -11,6 +11,7 @@
 #include "play/scene_bermain01.hpp"
 #include "play/scene_bermain02.hpp"
 #include "play/scene_bermain03.hpp"
+#include "play/scene_bermain04.hpp"
 #include "services/global_var.hpp"
 #include "services/tirvo_audio.hpp"
 #include "support/game_harness.hpp"
@@ -115,6 +116,17 @@ TEST_F(ScenePilihBermainTest, BerkendaraOpensTheRideAfterTheClosing) {
   EXPECT_EQ(harness.getScreenLog().back(), "SceneBermain03");
 }
 
+TEST_F(ScenePilihBermainTest, KavrolinOpensTheBusTripAfterTheClosing) {
+  open();
+  harness.stepSeconds(1.2);
+  harness.tap(at(kKavrolin));
+  EXPECT_EQ(touches(), 1u);
+  EXPECT_EQ(screen->getDestination(), ScenePilihBermain::kToBermain04);
+  harness.stepSeconds(1.6);
+  EXPECT_NE(harness.getScreenAs<SceneBermain04>(), nullptr);
+  EXPECT_EQ(harness.getScreenLog().back(), "SceneBermain04");
+}
+
 TEST_F(ScenePilihBermainTest, BackKeyAfterTheOpeningLeadsToTheMenu) {
   open();
   harness.stepSeconds(1.2);
@@ -123,21 +135,6 @@ TEST_F(ScenePilihBermainTest, BackKeyAfterTheOpeningLeadsToTheMenu) {
   EXPECT_EQ(screen->getDestination(), ScenePilihBermain::kToMenu);
   harness.stepSeconds(1.6);
   EXPECT_EQ(harness.getScreenLog().back(), "SceneMenu");
-}
-
-TEST_F(ScenePilihBermainTest, GamesNotBuiltYetOnlyAnswerWithTheTouchSound) {
-  open();
-  harness.stepSeconds(1.2);
-  harness.tap(at(kKavrolin));
-  harness.tap(at(kKavrolin));
-  EXPECT_EQ(touches(), 2u);
-  EXPECT_FALSE(screen->isFrozen());
-  harness.stepSeconds(2.0);
-  EXPECT_EQ(harness.getScreenAs<ScenePilihBermain>(), screen);
-  // The sorting game still opens afterwards.
-  harness.tap(at(kKotak));
-  harness.stepSeconds(1.6);
-  EXPECT_NE(harness.getScreenAs<SceneBermain01>(), nullptr);
 }
 
 TEST_F(ScenePilihBermainTest, Screenshot) {

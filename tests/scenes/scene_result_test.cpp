@@ -269,7 +269,7 @@ TEST_F(SceneResultTest, MenuButtonLeadsToTheMenuOnce) {
 
 TEST_F(SceneResultTest, ReplayOfAModuleWithoutAScreenStaysHere) {
   TirvoAds::_isFirstAd = false;
-  open(4, 60, 2);
+  open(5, 60, 2);  // every module 1 to 4 has its screen now
   harness.stepSeconds(3.0);
   harness.tap(at(kPlayAgainButton));
   harness.stepTicks(1);

@@ -124,6 +124,8 @@ GameHarness::GameHarness(HarnessOptions options)
 }
 
 GameHarness::~GameHarness() {
+  // The retry timer and the feed's transfers end with the game.
+  TirvoInternalAds::resetState();
   pw::Director::resetInstance();
   pw::SpriteFrameCache::getInstance().removeSpriteFrames();
   pw::TextureCache::getInstance().removeAllTextures();

@@ -38,7 +38,12 @@ class RecordingApplication : public pw::Application {
     pw::RefPtr<pw::EventListenerKeyboard> keys = pw::EventListenerKeyboard::create();
     keys->onKeyPressed = [this](pw::KeyCode key, pw::Event*) { pressed.push_back(key); };
     director->getEventDispatcher()->addEventListenerWithSceneGraphPriority(touches, scene.get());
+    pw::RefPtr<pw::EventListenerMouse> wheel = pw::EventListenerMouse::create();
+    wheel->onMouseScroll = [this](const pw::Vec2& at, float, float scrollY, pw::Event*) {
+      scrolled.emplace_back(at, scrollY);
+    };
     director->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, scene.get());
+    director->getEventDispatcher()->addEventListenerWithSceneGraphPriority(wheel, scene.get());
     director->runWithScene(scene);
 
     SDL_Event event{};
@@ -55,6 +60,15 @@ class RecordingApplication : public pw::Application {
     event.tfinger.x = 0.5f;
     event.tfinger.y = 0.25f;
     SDL_PushEvent(&event);
+    for (Uint32 direction : {SDL_MOUSEWHEEL_NORMAL, SDL_MOUSEWHEEL_FLIPPED}) {
+      event = {};
+      event.type = SDL_MOUSEWHEEL;
+      event.wheel.y = -2;
+      event.wheel.direction = direction;
+      event.wheel.mouseX = 100;
+      event.wheel.mouseY = 300;
+      SDL_PushEvent(&event);
+    }
     for (SDL_Keycode code : {SDLK_ESCAPE, SDLK_AC_BACK, SDLK_a}) {
       event = {};
       event.type = SDL_KEYDOWN;
@@ -75,6 +89,7 @@ class RecordingApplication : public pw::Application {
   std::vector<pw::Vec2> began;
   std::vector<pw::Vec2> ended;
   std::vector<pw::KeyCode> pressed;
+  std::vector<std::pair<pw::Vec2, float>> scrolled;
   std::vector<std::string> hooks;
 };
 
@@ -96,6 +111,11 @@ TEST(Application, HeadlessRunMapsInputToDesignSpaceAndSavesTheFrame) {
   EXPECT_EQ(app.began[1], (pw::Vec2{683, 576})) << "a finger at the middle, a quarter from the top";
   ASSERT_EQ(app.ended.size(), 1u);
   EXPECT_EQ(app.pressed, (std::vector<pw::KeyCode>{pw::KeyCode::Back, pw::KeyCode::Back, pw::KeyCode::A}));
+  // The wheel at the pointer's place; a flipped wheel (natural scrolling) turns the other way.
+  ASSERT_EQ(app.scrolled.size(), 2u);
+  EXPECT_EQ(app.scrolled[0].first, (pw::Vec2{200, 168}));
+  EXPECT_FLOAT_EQ(app.scrolled[0].second, -2.0f);
+  EXPECT_FLOAT_EQ(app.scrolled[1].second, 2.0f);
   EXPECT_EQ(app.hooks, (std::vector<std::string>{"background", "foreground"}))
       << "one hook per change of state";
 

@@ -249,4 +249,24 @@ TEST(SdlRenderer, HugeQuadsAndSourcesBeyondThePictureAreNotBlitted) {
   EXPECT_TRUE(samePixel(target.readPixel(4, 20), Color4B{200, 10, 10, 255}));
 }
 
+// A picture wider than any blit bound, drawn unscaled and upright (the bus
+// trip's 2132-wide map on a 1024-wide screen), is one clipped copy showing
+// its own texels: SDL's software triangles took the far half from elsewhere.
+TEST(SdlRenderer, AWidePictureDrawnUnscaledIsOneCopy) {
+  SDL_Surface* picture = pw::test::makeSolidPicture(2200, 8, SDL_Color{10, 200, 10, 255});
+  pw::RefPtr<pw::Texture> texture = pw::Texture::createWithSurface(picture);
+  pw::OffscreenTarget target(32, 32);
+  auto& renderer = target.getRenderer();
+  renderer.beginFrame(Color4B{0, 0, 0, 255});
+  Vertex q[4];
+  quadFor(q, -1100, 12, 2200, 8, Color4B::WHITE);
+  renderer.drawQuad(texture.get(), q, pw::BlendMode::Alpha);
+  EXPECT_EQ(renderer.getStats().copies, 1);
+  target.flush();
+  EXPECT_EQ(renderer.getStats().geometryCalls, 0);
+  for (int x : {0, 16, 31}) {
+    EXPECT_TRUE(samePixel(target.readPixel(x, 16), Color4B{10, 200, 10, 255})) << x;
+  }
+}
+
 }  // namespace

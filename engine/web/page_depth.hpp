@@ -1,0 +1,15 @@
+#pragma once
+// How deeply a page's elements nest, estimated from its tags before the page
+// is parsed: the layout walks the tree recursively, so a page of a million
+// nested boxes must be refused before it reaches the layout.
+
+#include <string>
+
+namespace pw {
+
+/// The deepest nesting of elements the text opens, counting up to stopAt at
+/// most. Elements that close themselves (br, img, ...) or are closed by
+/// their next sibling (p, li, td, ...) do not count, so ordinary pages stay shallow.
+[[nodiscard]] int estimateNestingDepth(const std::string& html, int stopAt);
+
+}  // namespace pw

@@ -1,0 +1,287 @@
+#include "engine/web/web_view.hpp"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+#include <vector>
+
+#include "engine/core/scene.hpp"
+#include "engine/render/offscreen_target.hpp"
+#include "engine/render/sdl_renderer.hpp"
+#include "engine/services/loopback_server.hpp"
+#include "engine/services/network_worker.hpp"
+#include "engine/web/page_server.hpp"
+#include "engine/web/picture_decode.hpp"
+#include "engine/web/web_address.hpp"
+#include "support/engine_harness.hpp"
+
+namespace pw {
+namespace {
+
+using test::PageServer;
+
+// The view stands at x 100..500, y 250..550 of a 1366 x 768 frame (design = pixels).
+constexpr float kLeft = 100;
+constexpr float kTop = 550;
+constexpr float kWidth = 400;
+constexpr float kHeight = 300;
+
+// Design point of a page pixel (page y counts down from the view's top).
+Vec2 onPage(float x, float y) { return Vec2{kLeft + x, kTop - y}; }
+
+struct Recorder {
+  std::vector<std::string> asked;
+  std::vector<std::string> finished;
+  std::vector<std::string> failed;
+  bool allow = true;
+};
+
+class WebViewTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    WebViewLimits limits;
+    limits.timeouts = NetworkTimeouts{std::chrono::milliseconds(800), std::chrono::milliseconds(1500)};
+    WebView::setDefaultLimits(limits);
+    _scene = Scene::create();
+    _view = WebView::create();
+    _view->setContentSize(Size{kWidth, kHeight});
+    _view->setPosition(Vec2{kLeft + kWidth / 2, kTop - kHeight / 2});
+    _view->setOnShouldStartLoading([this](WebView*, const std::string& url) {
+      _log.asked.push_back(url);
+      return _log.allow;
+    });
+    _view->setOnDidFinishLoading([this](WebView*, const std::string& url) { _log.finished.push_back(url); });
+    _view->setOnDidFailLoading([this](WebView*, const std::string& url) { _log.failed.push_back(url); });
+    _scene->addChild(_view);
+    _harness.runScene(_scene);
+    _harness.tick();
+  }
+  void TearDown() override { WebView::setDefaultLimits(WebViewLimits{}); }
+
+  // Ticks (draining the network's completions) until pred holds or 5 s pass.
+  template <class Pred>
+  bool tickUntil(Pred pred) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!pred()) {
+      if (std::chrono::steady_clock::now() > end)
+        return false;
+      _harness.tick();
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+  }
+  bool loadAndWait(const std::string& url) {
+    const size_t settled = _log.finished.size() + _log.failed.size();
+    _view->loadURL(url);
+    return tickUntil([&] { return _log.finished.size() + _log.failed.size() > settled; });
+  }
+
+  // Draws the running scene into a frame of the harness's size.
+  std::unique_ptr<OffscreenTarget> frame(const std::string& keepAs = {}) {
+    auto target = std::make_unique<OffscreenTarget>(1366, 768);
+    SdlRenderer& renderer = target->getRenderer();
+    Director& director = _harness.director();
+    renderer.setView(Rect(director.getVisibleOrigin(), director.getVisibleSize()), 1366, 768);
+    renderer.beginFrame();
+    director.drawScene(renderer);
+    renderer.endFrame();
+    target->flush();
+    if (!keepAs.empty()) {
+      const char* home = std::getenv("XDG_DATA_HOME");
+      std::filesystem::create_directories(home ? home : "/tmp");
+      (void)target->savePng(std::string(home ? home : "/tmp") + "/" + keepAs + ".png");
+    }
+    return target;
+  }
+  static Color4B pixelAt(OffscreenTarget& target, Vec2 design) {
+    return target.readPixel(static_cast<int>(design.x), static_cast<int>(768 - design.y));
+  }
+
+  test::EngineHarness _harness{Size{1366, 768}, Size{1366, 768}, ResolutionPolicy::ShowAll};
+  PageServer _server;
+  RefPtr<Scene> _scene;
+  RefPtr<WebView> _view;
+  Recorder _log;
+};
+
+bool near(Color4B c, int r, int g, int b) {
+  return std::abs(c.r - r) <= 24 && std::abs(c.g - g) <= 24 && std::abs(c.b - b) <= 24;
+}
+
+TEST_F(WebViewTest, StyledPageWithPictureIsDrawnInItsRectangleAndNoScriptRuns) {
+  ASSERT_TRUE(loadAndWait(_server.url("/page.html")));
+  ASSERT_EQ(_log.finished, std::vector<std::string>{_server.url("/page.html")});
+  EXPECT_EQ(_log.asked,
+            std::vector<std::string>{_server.url("/page.html")});  // the first address is asked too
+  EXPECT_EQ(_view->getURL(), _server.url("/page.html"));
+  EXPECT_EQ(_view->getTitle(), "Styled");
+  EXPECT_FALSE(_view->canGoBack());
+
+  auto target = frame("web_view_styled");
+  // Stylesheet: the body's green and the link boxes' colours.
+  EXPECT_TRUE(near(pixelAt(*target, onPage(300, 115)), 0, 255, 0)) << "body background";
+  EXPECT_TRUE(near(pixelAt(*target, onPage(200, 160)), 255, 255, 0)) << "first link box";
+  EXPECT_TRUE(near(pixelAt(*target, onPage(200, 200)), 255, 0, 255)) << "second link box";
+  // The picture, scaled from 10 x 10 to its 100 x 50 box.
+  EXPECT_TRUE(near(pixelAt(*target, onPage(50, 115)), 255, 0, 0)) << "picture";
+  EXPECT_TRUE(near(pixelAt(*target, onPage(150, 115)), 0, 255, 0)) << "right of the picture";
+  // The heading's blue glyphs stand in its band.
+  int blue = 0;
+  for (int y = 0; y < 60; ++y)
+    for (int x = 0; x < 400; x += 2)
+      if (near(pixelAt(*target, onPage(static_cast<float>(x), static_cast<float>(y))), 0, 0, 255))
+        ++blue;
+  EXPECT_GT(blue, 100);
+  // Nothing outside the view's rectangle is touched.
+  EXPECT_TRUE(near(pixelAt(*target, Vec2{kLeft - 5, kTop - 100}), 0, 0, 0));
+  EXPECT_TRUE(near(pixelAt(*target, Vec2{kLeft + 100, kTop - kHeight - 5}), 0, 0, 0));
+}
+
+TEST_F(WebViewTest, TappedLinkGoesThroughShouldStartAndBackWalksTheHistory) {
+  ASSERT_TRUE(loadAndWait(_server.url("/page.html")));
+  _log.asked.clear();
+
+  // Refused: the page stays and nothing is fetched.
+  _log.allow = false;
+  _harness.tap(onPage(200, 160));
+  EXPECT_EQ(_log.asked, std::vector<std::string>{_server.url("/next.html")});
+  _harness.tick(5);
+  EXPECT_EQ(_server.hits("/next.html"), 0);
+  EXPECT_EQ(_view->getURL(), _server.url("/page.html"));
+
+  // A link to another scheme is only asked about.
+  _harness.tap(onPage(200, 200));
+  EXPECT_EQ(_log.asked.back(), "kavrolin:exit");
+
+  _log.allow = true;
+  const size_t finishedBefore = _log.finished.size();
+  _harness.tap(onPage(200, 160));
+  ASSERT_TRUE(tickUntil([&] { return _log.finished.size() > finishedBefore; }));
+  EXPECT_EQ(_view->getURL(), _server.url("/next.html"));
+  EXPECT_TRUE(near(pixelAt(*frame(), onPage(300, 250)), 0, 0, 128));
+  ASSERT_TRUE(_view->canGoBack());
+
+  _log.asked.clear();
+  _view->goBack();
+  ASSERT_TRUE(tickUntil([&] { return _view->getURL() == _server.url("/page.html") && !_view->isLoading(); }));
+  EXPECT_EQ(_log.asked, std::vector<std::string>{_server.url("/page.html")});
+  EXPECT_FALSE(_view->canGoBack());
+}
+
+TEST_F(WebViewTest, FailingPagesReportDidFailAndTheViewStillWorks) {
+  test::RefusingPort refused;
+  const std::string cases[] = {_server.url("/missing.html"), refused.url("/page.html"),
+                               _server.url("/silent.html"),  _server.url("/huge.html"),
+                               _server.url("/deep.html"),    "file:///etc/passwd"};
+  for (const std::string& url : cases) {
+    const auto started = std::chrono::steady_clock::now();
+    ASSERT_TRUE(loadAndWait(url)) << url;
+    EXPECT_EQ(_log.failed.back(), url);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(4)) << url;
+  }
+  EXPECT_TRUE(_log.finished.empty());
+  EXPECT_EQ(_log.failed.size(), std::size(cases));
+  EXPECT_FALSE(_view->canGoBack());
+  ASSERT_TRUE(loadAndWait(_server.url("/next.html")));
+  EXPECT_EQ(_log.finished.size(), 1u);
+}
+
+TEST_F(WebViewTest, DragAndWheelScrollWithinThePage) {
+  ASSERT_TRUE(loadAndWait(_server.url("/long.html")));
+  EXPECT_FLOAT_EQ(_view->getPageHeight(), 4000);
+  EXPECT_FLOAT_EQ(_view->getMaxScroll(), 3700);
+  // Moving the finger up by 150 shows the page 150 further down.
+  _harness.drag(Vec2{300, 300}, Vec2{300, 450}, 6);
+  EXPECT_FLOAT_EQ(_view->getScroll(), 150);
+  auto target = frame("web_view_scrolled");
+  // Rows of 100 alternate blue (even) and red (odd): the view now starts in row 1.
+  EXPECT_TRUE(near(pixelAt(*target, onPage(200, 10)), 255, 0, 0)) << "row 1 until 200";
+  EXPECT_TRUE(near(pixelAt(*target, onPage(200, 60)), 0, 0, 255)) << "row 2 from 200";
+  EXPECT_TRUE(_log.asked.size() == 1u) << "a drag is no tap";
+
+  _harness.director().handleScroll(onPage(200, 100), 0, -2);  // two notches towards the reader
+  _harness.tick();
+  EXPECT_FLOAT_EQ(_view->getScroll(), 270);
+  _harness.director().handleScroll(Vec2{kLeft - 50, 400}, 0, -2);  // outside the view: nothing
+  _harness.tick();
+  EXPECT_FLOAT_EQ(_view->getScroll(), 270);
+  _harness.director().handleScroll(onPage(200, 100), 0, 200);
+  _harness.tick();
+  EXPECT_FLOAT_EQ(_view->getScroll(), 0);
+  _harness.drag(Vec2{300, 260}, Vec2{300, 760}, 4);
+  _harness.drag(Vec2{300, 260}, Vec2{300, 760}, 4);
+  _harness.drag(Vec2{300, 260}, Vec2{300, 760}, 4);
+  _harness.drag(Vec2{300, 260}, Vec2{300, 760}, 4);
+  _harness.drag(Vec2{300, 260}, Vec2{300, 760}, 4);
+  _harness.drag(Vec2{300, 260}, Vec2{300, 760}, 4);
+  _harness.drag(Vec2{300, 260}, Vec2{300, 760}, 4);
+  _harness.drag(Vec2{300, 260}, Vec2{300, 760}, 4);
+  EXPECT_FLOAT_EQ(_view->getScroll(), 3700);
+
+  // Hidden, the view takes no touch and no wheel.
+  _view->setVisible(false);
+  _harness.drag(Vec2{300, 450}, Vec2{300, 300}, 4);
+  _harness.director().handleScroll(onPage(200, 100), 0, 5);
+  _harness.tick();
+  EXPECT_FLOAT_EQ(_view->getScroll(), 3700);
+  EXPECT_TRUE(near(pixelAt(*frame(), onPage(200, 100)), 0, 0, 0)) << "hidden draws nothing";
+}
+
+TEST_F(WebViewTest, WidePageIsScaledToTheViewsWidthWhenAsked) {
+  _view->setScalesPageToFit(true);
+  ASSERT_TRUE(loadAndWait(_server.url("/wide.html")));
+  EXPECT_FLOAT_EQ(_view->getPageScale(), 0.2f);
+  auto target = frame();
+  EXPECT_TRUE(near(pixelAt(*target, onPage(390, 10)), 255, 0, 0)) << "the 2000-wide box fills the 400 width";
+  EXPECT_TRUE(near(pixelAt(*target, onPage(200, 30)), 255, 255, 255)) << "below its 20 scaled rows";
+  _view->setScalesPageToFit(false);
+  EXPECT_FLOAT_EQ(_view->getPageScale(), 1.0f);
+}
+
+TEST_F(WebViewTest, LongFlatPagesLoadAndPicturesStayWithinThePagesBudget) {
+  ASSERT_TRUE(loadAndWait(_server.url("/paragraphs.html")));
+  EXPECT_EQ(_log.finished.size(), 1u);
+  // Six pictures of a million pixels each against a budget of 4.5 million: four are drawn.
+  WebViewLimits limits = WebView::getDefaultLimits();
+  limits.maxImagePixels = 4'500'000;
+  _view->setLimits(limits);
+  ASSERT_TRUE(loadAndWait(_server.url("/pictures.html")));
+  EXPECT_EQ(_log.finished.size(), 2u);
+  // Four 1000-high pictures stand one under the other; the two left out take no more than a line each.
+  EXPECT_GE(_view->getPageHeight(), 4000.0f);
+  EXPECT_LT(_view->getPageHeight(), 4100.0f);
+}
+
+TEST_F(WebViewTest, ViewGoneBeforeTheAnswerIsHarmless) {
+  _view->loadURL(_server.url("/page.html"));
+  _scene->removeChild(_view.get());
+  _view = nullptr;
+  _harness.tick(30);
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  _harness.tick(30);
+  EXPECT_TRUE(_log.finished.empty());
+}
+
+TEST(PictureDecodeTest, OnlyKnownKindsWithinTheSideLimit) {
+  const std::string png = test::makePng(20, 10, 1, 2, 3);
+  int w = 0;
+  int h = 0;
+  ASSERT_TRUE(readPictureSize(png, w, h));
+  EXPECT_EQ(w, 20);
+  EXPECT_EQ(h, 10);
+  EXPECT_NE(decodePicture(png, 20), nullptr);
+  EXPECT_EQ(decodePicture(png, 19), nullptr);
+  EXPECT_EQ(decodePicture("BM not a png at all", 4096), nullptr);
+  // A header claiming 100000 x 100000 pixels is refused before decoding.
+  std::string bomb = png;
+  bomb[16] = 0x00;
+  bomb[17] = 0x01;
+  bomb[18] = static_cast<char>(0x86);
+  bomb[19] = static_cast<char>(0xA0);
+  EXPECT_EQ(decodePicture(bomb, 4096), nullptr);
+}
+
+}  // namespace
+}  // namespace pw
