@@ -1,6 +1,7 @@
 #include "engine/render/rotation_cache.hpp"
 
 #include <cmath>
+#include <algorithm>
 #include <cstring>
 #include <functional>
 
@@ -9,7 +10,7 @@ namespace {
 
 // Room around the turned picture for SDL's rounding of its place.
 constexpr int kMargin = 2;
-constexpr size_t kMostSeen = 512;
+constexpr size_t kSeenSlots = 512;
 
 size_t mix(size_t seed, size_t value) { return seed ^ (value + 0x9e3779b97f4a7c15ull + (seed << 6) + (seed >> 2)); }
 
@@ -30,7 +31,8 @@ size_t RotationCache::KeyHash::operator()(const Key& key) const {
   return mix(h, std::hash<double>()(key.angle));
 }
 
-RotationCache::RotationCache(SDL_Renderer* renderer, size_t byteBudget) : _renderer(renderer), _budget(byteBudget) {}
+RotationCache::RotationCache(SDL_Renderer* renderer, size_t byteBudget)
+    : _renderer(renderer), _budget(byteBudget), _seen(kSeenSlots, Seen{Key{}, 0}) {}
 
 RotationCache::~RotationCache() { clear(); }
 
@@ -45,7 +47,7 @@ void RotationCache::clear() {
   }
   _entries.clear();
   _ages.clear();
-  _seen.clear();
+  std::fill(_seen.begin(), _seen.end(), Seen{Key{}, 0});
   _bytes = 0;
 }
 
@@ -60,14 +62,12 @@ bool RotationCache::draw(SDL_Texture* texture, uint64_t pixelsId, const SDL_Rect
     entry = &_ages.front();
     ++_stats.hits;
   } else {
-    auto [seen, fresh] = _seen.try_emplace(key, _frame);
-    if (fresh || seen->second == _frame) {
-      if (_seen.size() > kMostSeen) {
-        _seen.clear();
-      }
+    Seen& seen = _seen[KeyHash()(key) % _seen.size()];
+    if (!(seen.key == key) || seen.frame == 0 || seen.frame == _frame) {
+      seen = Seen{key, _frame};
       return false;
     }
-    _seen.erase(seen);
+    seen = Seen{Key{}, 0};
     entry = make(key, texture, src, angle, flip);
     if (!entry) {
       return false;

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <list>
 #include <unordered_map>
+#include <vector>
 
 namespace pw {
 
@@ -72,7 +73,13 @@ class RotationCache {
   uint64_t _frame = 0;
   std::list<Entry> _ages;  // most recently used first
   std::unordered_map<Key, std::list<Entry>::iterator, KeyHash> _entries;
-  std::unordered_map<Key, uint64_t, KeyHash> _seen;
+  // Turns met lately, one per slot by hash: fixed, so a turn that changes
+  // every frame (a spinning picture) costs no allocation.
+  struct Seen {
+    Key key;
+    uint64_t frame;
+  };
+  std::vector<Seen> _seen;
   Stats _stats;
 };
 

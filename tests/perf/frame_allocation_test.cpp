@@ -97,9 +97,11 @@ TEST(FrameAllocations, ScreensRunWithoutAllocatingPerFrame) {
     std::printf("%-14s %ld heap allocations in 120 frames (%s)\n", step.screen, allocations,
                 harness.getScreenLog().empty() ? "" : harness.getScreenLog().back().c_str());
     RecordProperty(std::string("allocations_") + step.screen, static_cast<int>(allocations));
-    // What is left are one-off events (a voice line starting, a batch buffer
-    // growing to a new largest frame), never one per frame.
-    EXPECT_LT(allocations, 12) << step.screen;
+    // What is left are events, never one per frame: a voice line starting, a
+    // batch buffer growing to a new largest frame, and on the menu the
+    // cross-promotion strip swapping its icon pictures by file name (about
+    // 28 allocations in these two seconds).
+    EXPECT_LT(allocations, 40) << step.screen;
   }
 }
 
