@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/app_delegate.hpp"
+#include "app/bench_report.hpp"
 #include "app/launch_options.hpp"
 #include "app/play_script.hpp"
 #include "app/scripted_run.hpp"
@@ -60,6 +61,13 @@ int main(int argc, char** argv) {
     return 0;
   }
 
+  std::string rendererError;
+  const std::string renderer = kavrolin::resolveRenderer(options, std::getenv("KAVROLIN_RENDERER"), rendererError);
+  if (!rendererError.empty()) {
+    std::fprintf(stderr, "kavrolin: %s\n", rendererError.c_str());
+    return 2;
+  }
+
   kavrolin::PlayScript script;
   if (!options.playFile.empty()) {
     script = kavrolin::loadPlayScript(options.playFile);
@@ -105,12 +113,18 @@ int main(int argc, char** argv) {
        .quit = [&appPointer] { appPointer->quit(); }});
   KavrolinApplication app(run);
   appPointer = &app;
+  kavrolin::BenchReport bench(kavrolin::getLaunchTime());
+  if (options.bench) {
+    kavrolin::setBenchReport(&bench);
+    app.setFrameObserver([&bench](const pw::Application::FrameReport& frame) { bench.addFrame(frame); });
+  }
 
   pw::Application::Options window;
   window.headless = options.headless;
   window.width = options.width;
   window.height = options.height;
   window.fullscreen = options.fullscreen;
+  window.renderDriver = renderer;
   window.title = kavrolin::AppDelegate::kViewTitle;
   if (!options.headless) {
     // A scripted run neither uses nor changes how the player left the window.
@@ -118,6 +132,10 @@ int main(int argc, char** argv) {
     window.restoreWindowState = !options.windowGiven;
   }
   const int status = app.run(window);
+  if (options.bench) {
+    kavrolin::setBenchReport(nullptr);
+    std::fputs(bench.summary().c_str(), stdout);
+  }
   pw::setAudioPlayer(nullptr);
   return status;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/bench_report.hpp"
 #include "app/caption_strip.hpp"
 #include "app/screen_registry.hpp"
 
@@ -41,6 +42,7 @@ bool SceneBase::beginBuild(const std::string& screenName) {
     return false;
   }
   TirvoAnalytics::logScreen(screenName);
+  kavrolin::noteBenchScreen(screenName);
   rx = GlobalVar::relativeSize.x;
   return true;
 }

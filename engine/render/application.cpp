@@ -11,10 +11,13 @@
 #include "engine/base/log.hpp"
 #include "engine/core/director.hpp"
 #include "engine/core/key_code.hpp"
+#include "engine/render/frame_pacer.hpp"
 #include "engine/render/offscreen_target.hpp"
+#include "engine/render/renderer_choice.hpp"
 #include "engine/render/sdl_renderer.hpp"
 #include "engine/render/sprite_frame_cache.hpp"
 #include "engine/render/text_raster.hpp"
+#include "engine/render/texture.hpp"
 #include "engine/render/texture_cache.hpp"
 #include "engine/render/window_state.hpp"
 
@@ -175,6 +178,9 @@ Size Application::getFrameSize() const {
 }
 
 bool Application::start() {
+  if (!_options.headless && _options.renderDriver.empty()) {
+    _probedGlRenderer = probeGlRendererInChild();
+  }
   if (_options.headless) {
     // The same drawing code, into memory: no window, no display needed.
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
@@ -205,38 +211,8 @@ bool Application::start() {
     if (!_offscreen->isValid()) {
       return false;
     }
-  } else {
-    if (!_options.renderDriver.empty()) {
-      SDL_SetHint(SDL_HINT_RENDER_DRIVER, _options.renderDriver.c_str());
-    }
-    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    if (_options.renderDriver == "opengl") {
-      flags |= SDL_WINDOW_OPENGL;
-    }
-    if (_options.fullscreen) {
-      flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    }
-    _window = SDL_CreateWindow(_options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               _options.width, _options.height, flags);
-    if (!_window) {
-      logError("Application: no window: %s", SDL_GetError());
-      return false;
-    }
-    const Uint32 rendererFlags = _options.renderDriver == "software"
-                                     ? SDL_RENDERER_SOFTWARE
-                                     : SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC;
-    _sdlRenderer = SDL_CreateRenderer(_window, -1, rendererFlags);
-    if (!_sdlRenderer) {
-      _sdlRenderer = SDL_CreateRenderer(_window, -1, 0);
-    }
-    if (!_sdlRenderer) {
-      logError("Application: no renderer: %s", SDL_GetError());
-      return false;
-    }
-    _renderer = std::make_unique<SdlRenderer>(_sdlRenderer);
-    SDL_RendererInfo info{};
-    SDL_GetRendererInfo(_sdlRenderer, &info);
-    logInfo("Application: %s renderer, %dx%d", info.name, _options.width, _options.height);
+  } else if (!createWindowAndRenderer()) {
+    return false;
   }
   const Size frame = getFrameSize();
   Director::getInstance()->setFrameSize(frame.width, frame.height);
@@ -352,6 +328,65 @@ void Application::updateCursor(double seconds) {
   }
 }
 
+bool Application::createWindowAndRenderer() {
+  std::optional<RendererKind> forced;
+  if (!_options.renderDriver.empty()) {
+    forced = parseRendererKind(_options.renderDriver);
+    if (!forced) {
+      logError("Application: unknown renderer '%s' (software or opengl)", _options.renderDriver.c_str());
+      return false;
+    }
+  }
+  const RendererChoice choice = chooseRenderer(forced, _probedGlRenderer);
+  const bool software = choice.kind == RendererKind::Software;
+  if (software) {
+    // The window's own framebuffer (shared memory on X11), not a GL texture, carries the frame.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  } else {
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
+  }
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (!software) {
+    flags |= SDL_WINDOW_OPENGL;
+  }
+  if (_options.fullscreen) {
+    flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  }
+  _window = SDL_CreateWindow(_options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             _options.width, _options.height, flags);
+  if (!_window) {
+    logError("Application: no window: %s", SDL_GetError());
+    return false;
+  }
+  const Uint32 rendererFlags =
+      software ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC;
+  _sdlRenderer = SDL_CreateRenderer(_window, -1, rendererFlags);
+  if (!_sdlRenderer && !software) {
+    _sdlRenderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_ACCELERATED);
+  }
+  if (!_sdlRenderer) {
+    _sdlRenderer = SDL_CreateRenderer(_window, -1, 0);
+  }
+  if (!_sdlRenderer) {
+    logError("Application: no renderer: %s", SDL_GetError());
+    return false;
+  }
+  _renderer = std::make_unique<SdlRenderer>(_sdlRenderer);
+  // One renderer for the whole run: its copy of each picture is the only one needed.
+  Texture::holdPixelsOnlyIn(_sdlRenderer);
+  SDL_RendererInfo info{};
+  SDL_GetRendererInfo(_sdlRenderer, &info);
+  // The software renderer reports vsync but its present never waits for the display.
+  _vsync = !software && (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+  logInfo("Application: %s renderer%s, %dx%d: %s", info.name, _vsync ? " with vsync" : "", _options.width,
+          _options.height, choice.reason.c_str());
+  return true;
+}
+
+bool Application::isWindowHidden() const {
+  return _window && (SDL_GetWindowFlags(_window) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) != 0;
+}
+
 void Application::shutdown() {
   for (auto& [id, pad] : _controllers) {
     if (pad.handle) {
@@ -363,6 +398,7 @@ void Application::shutdown() {
     return;
   }
   Director::resetInstance();
+  Texture::holdPixelsOnlyIn(nullptr);
   _renderer.reset();
   if (_sdlRenderer) {
     SDL_DestroyRenderer(_sdlRenderer);
@@ -452,10 +488,12 @@ void Application::handleEvent(const SDL_Event& event) {
     case SDL_WINDOWEVENT:
       switch (event.window.event) {
         case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_HIDDEN:
         case SDL_WINDOWEVENT_FOCUS_LOST:
           enterBackground();
           break;
         case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_FOCUS_GAINED:
           enterForeground();
           break;
@@ -614,12 +652,27 @@ int Application::run(const Options& options) {
   int ticks = 0;
   Uint64 last = SDL_GetPerformanceCounter();
   const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+  FramePacer pacer(SDL_GetPerformanceFrequency(), director->getAnimationInterval());
+  pacer.restart(last);
   while (!_quitRequested && !director->hasEnded()) {
+    const Uint64 frameStart = SDL_GetPerformanceCounter();
     SDL_Event event;
-    if (!_options.headless && (!director->isAnimating() || _inBackground)) {
-      // Stopped (in the background): wait for events instead of spinning.
-      if (SDL_WaitEventTimeout(&event, 100)) {
+    if (!_options.headless && (isWindowHidden() || !director->isAnimating())) {
+      // Nothing to show (minimised, hidden) or nothing moving (in the
+      // background): sleep in the event queue. Any event wakes the loop at
+      // once; a stopped game still redraws then (an exposed window needs it).
+      const bool hidden = isWindowHidden();
+      if (SDL_WaitEvent(&event)) {
         handleEvent(event);
+      }
+      while (SDL_PollEvent(&event)) {
+        handleEvent(event);
+      }
+      // The time asleep is not game time: the clock and the schedule start again now.
+      last = SDL_GetPerformanceCounter();
+      pacer.restart(last);
+      if (hidden || isWindowHidden()) {
+        continue;
       }
     }
     while (SDL_PollEvent(&event)) {
@@ -638,6 +691,7 @@ int Application::run(const Options& options) {
       last = now;
       updateCursor(seconds);
     }
+    const Uint64 updated = SDL_GetPerformanceCounter();
     ticks += ran;
     if (director->hasEnded()) {
       break;
@@ -651,11 +705,28 @@ int Application::run(const Options& options) {
     }
     if (!_options.headless) {
       drawFrame(nullptr);
-      // Without vsync, wait out the rest of the display interval.
-      const double spent = static_cast<double>(SDL_GetPerformanceCounter() - last) / frequency;
-      const double wait = director->getAnimationInterval() - spent;
-      if (wait > 0.001) {
-        SDL_Delay(static_cast<Uint32>(wait * 1000.0));
+      if (_frameObserver) {
+        const SdlRenderer::Stats& stats = _renderer->getStats();
+        FrameReport report;
+        report.ticks = ran;
+        report.updateSeconds = static_cast<double>(updated - last) / frequency;
+        report.drawSeconds = static_cast<double>(SDL_GetPerformanceCounter() - updated) / frequency;
+        report.drawCalls = stats.copies + stats.fills + stats.geometryCalls;
+        report.sprites = stats.quads;
+        _frameObserver(report);
+      }
+      // With vsync the present waited for the display; without it (or when
+      // the driver's vsync does not wait) the counter sets the beat.
+      const Uint64 now = SDL_GetPerformanceCounter();
+      const Uint64 deadline = pacer.nextDeadline(now);
+      const double frameSeconds = static_cast<double>(now - frameStart) / frequency;
+      if (!_vsync) {
+        FramePacer::waitUntil(deadline);
+      } else if (frameSeconds < pacer.getInterval() * 0.5) {
+        FramePacer::waitUntil(frameStart + static_cast<Uint64>(pacer.getInterval() * frequency));
+        pacer.restart(SDL_GetPerformanceCounter());
+      } else {
+        pacer.restart(now);
       }
     } else if (ticks % 60 == 0) {
       // Headless frames are for looking at: drawing one per second of game

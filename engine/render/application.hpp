@@ -6,6 +6,7 @@
 // Alt+Enter with the window's size and state remembered, game controllers as
 // keys, and the cursor hidden while idle in full screen. A game subclasses it.
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -32,7 +33,8 @@ class Application {
     bool fullscreen = false;
     int width = 1366;
     int height = 768;
-    /// SDL render driver ("software", "opengl", ...); empty picks SDL's default.
+    /// "software" or "opengl" forces that renderer; empty chooses: the
+    /// software renderer when OpenGL is drawn on the CPU, OpenGL on a GPU.
     std::string renderDriver;
     std::string title = "Kavrolin";
     /// Saves a PNG of the frame drawn after screenshotTicks ticks, then ends.
@@ -45,6 +47,19 @@ class Application {
     /// Start with the remembered size and full-screen state instead of width, height and fullscreen.
     bool restoreWindowState = false;
   };
+
+  /// What one frame of a window cost, for benchmarks.
+  struct FrameReport {
+    /// Game ticks run for this frame and the seconds they took.
+    int ticks = 0;
+    double updateSeconds = 0.0;
+    /// Drawing the scene and handing it to SDL (present included).
+    double drawSeconds = 0.0;
+    /// SDL drawing calls (blits, fills, triangle batches) and quads drawn.
+    int drawCalls = 0;
+    int sprites = 0;
+  };
+  using FrameObserver = std::function<void(const FrameReport&)>;
 
   /// Reads --headless, --size WxH, --renderer NAME, --screenshot FILE, --ticks N
   /// and --max-ticks N; unknown arguments are logged and ignored.
@@ -69,6 +84,8 @@ class Application {
   int run(const Options& options);
   /// Draws the running scene and writes it as a PNG now; false when it cannot.
   [[nodiscard]] bool saveFrame(const std::string& path);
+  /// Called after every frame drawn in a window (nothing is recorded without one).
+  void setFrameObserver(FrameObserver observer) { _frameObserver = std::move(observer); }
   /// Asks the loop to finish after the current frame.
   void quit() { _quitRequested = true; }
 
@@ -95,6 +112,8 @@ class Application {
   void updateView();
   void drawFrame(const std::string* savePath);
   [[nodiscard]] Vec2 toDesign(float pixelX, float pixelY) const;
+  [[nodiscard]] bool createWindowAndRenderer();
+  [[nodiscard]] bool isWindowHidden() const;
   [[nodiscard]] int touchIdFor(long long finger);
 
   Options _options;
@@ -104,6 +123,11 @@ class Application {
   std::unique_ptr<OffscreenTarget> _offscreen;
   bool _quitRequested = false;
   bool _inBackground = false;
+  /// Present waits for the display's refresh (no timer pacing needed).
+  bool _vsync = false;
+  FrameObserver _frameObserver;
+  /// GL_RENDERER of this machine, read before SDL starts (empty when forced or without GL).
+  std::string _probedGlRenderer;
   bool _mouseDown = false;
   std::map<long long, int> _fingers;
   int _nextTouchId = 1;
