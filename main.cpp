@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/app_delegate.hpp"
+#include "app/bench_report.hpp"
 #include "app/launch_options.hpp"
 #include "app/play_script.hpp"
 #include "app/scripted_run.hpp"
@@ -20,6 +21,9 @@
 #include "engine/services/message_box.hpp"
 #include "engine/services/sdl_mixer_audio_player.hpp"
 #include "platform/host_setup.hpp"
+
+// The version the build stamps into the game library.
+extern "C" const char* kavrolin_version();
 
 namespace {
 
@@ -51,6 +55,17 @@ int main(int argc, char** argv) {
   if (options.showHelp) {
     std::fputs(kavrolin::launchUsage().c_str(), stdout);
     return 0;
+  }
+  if (options.showVersion) {
+    std::printf("kavrolin %s\n", kavrolin_version());
+    return 0;
+  }
+
+  std::string rendererError;
+  const std::string renderer = kavrolin::resolveRenderer(options, std::getenv("KAVROLIN_RENDERER"), rendererError);
+  if (!rendererError.empty()) {
+    std::fprintf(stderr, "kavrolin: %s\n", rendererError.c_str());
+    return 2;
   }
 
   kavrolin::PlayScript script;
@@ -98,14 +113,29 @@ int main(int argc, char** argv) {
        .quit = [&appPointer] { appPointer->quit(); }});
   KavrolinApplication app(run);
   appPointer = &app;
+  kavrolin::BenchReport bench(kavrolin::getLaunchTime());
+  if (options.bench) {
+    kavrolin::setBenchReport(&bench);
+    app.setFrameObserver([&bench](const pw::Application::FrameReport& frame) { bench.addFrame(frame); });
+  }
 
   pw::Application::Options window;
   window.headless = options.headless;
   window.width = options.width;
   window.height = options.height;
   window.fullscreen = options.fullscreen;
+  window.renderDriver = renderer;
   window.title = kavrolin::AppDelegate::kViewTitle;
+  if (!options.headless) {
+    // A scripted run neither uses nor changes how the player left the window.
+    window.windowStateFile = dataFolder + "window.txt";
+    window.restoreWindowState = !options.windowGiven;
+  }
   const int status = app.run(window);
+  if (options.bench) {
+    kavrolin::setBenchReport(nullptr);
+    std::fputs(bench.summary().c_str(), stdout);
+  }
   pw::setAudioPlayer(nullptr);
   return status;
 }

@@ -1,5 +1,6 @@
 #include "app/app_delegate.hpp"
 
+#include "app/caption_strip.hpp"
 #include "app/game_screens.hpp"
 #include "app/screen_registry.hpp"
 #include "engine/base/log.hpp"
@@ -8,6 +9,7 @@
 #include "engine/services/audio_player.hpp"
 #include "platform/tirvo_internal_ads.hpp"
 #include "services/global_var.hpp"
+#include "services/voice_captions.hpp"
 
 namespace kavrolin {
 
@@ -29,6 +31,8 @@ bool AppDelegate::applicationDidFinishLaunching() {
   director->setDisplayStats(false);
   director->setAnimationInterval(kFrameInterval);
   applyScreenGeometry();
+  kavrolin::setCaptionShower(
+      [](const kavrolin::VoiceCaption& caption) { kavrolin::CaptionStrip::show(caption.text, caption.seconds); });
   TirvoInternalAds::init();
   installGameScreens();
   pw::RefPtr<pw::Scene> scene = makeScreen(ScreenId::Splash);

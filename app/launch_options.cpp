@@ -40,6 +40,8 @@ bool readSize(std::string_view text, int& width, int& height) {
   return true;
 }
 
+bool isRendererName(std::string_view name) { return name == "software" || name == "opengl"; }
+
 }  // namespace
 
 LaunchParse parseLaunchOptions(int argc, const char* const* argv) {
@@ -56,11 +58,17 @@ LaunchParse parseLaunchOptions(int argc, const char* const* argv) {
     };
     if (arg == "--help" || arg == "-h") {
       options.showHelp = true;
+    } else if (arg == "--version") {
+      options.showVersion = true;
     } else if (arg == "--fullscreen") {
       options.fullscreen = true;
+      options.windowGiven = true;
+    } else if (arg == "--bench") {
+      options.bench = true;
     } else if (arg == "--headless") {
       options.headless = true;
     } else if (arg == "--size") {
+      options.windowGiven = true;
       if (const auto text = value(); text && !readSize(*text, options.width, options.height)) {
         parse.error = "--size wants WIDTHxHEIGHT, for example 1366x768, not '" + std::string(*text) + "'";
       }
@@ -91,6 +99,14 @@ LaunchParse parseLaunchOptions(int argc, const char* const* argv) {
         options.playFile = std::string(*text);
         if (options.playFile.empty()) parse.error = "--play wants a file";
       }
+    } else if (arg == "--renderer") {
+      if (const auto text = value()) {
+        if (isRendererName(*text)) {
+          options.renderer = std::string(*text);
+        } else {
+          parse.error = "--renderer wants software or opengl, not '" + std::string(*text) + "'";
+        }
+      }
     } else {
       parse.error = "unknown option '" + std::string(arg) + "'";
     }
@@ -98,9 +114,22 @@ LaunchParse parseLaunchOptions(int argc, const char* const* argv) {
   return parse;
 }
 
+std::string resolveRenderer(const LaunchOptions& options, const char* environmentValue, std::string& error) {
+  if (!options.renderer.empty()) return options.renderer;
+  if (environmentValue == nullptr || *environmentValue == '\0') return {};
+  if (!isRendererName(environmentValue)) {
+    error = "KAVROLIN_RENDERER wants software or opengl, not '" + std::string(environmentValue) + "'";
+    return {};
+  }
+  return environmentValue;
+}
+
 std::string launchUsage() {
   return "usage: kavrolin [--size WxH] [--fullscreen] [--headless] [--quit-after SECONDS]\n"
          "                [--screenshot-at SECONDS:FILE]... [--seed N] [--play FILE]\n"
+         "                [--renderer software|opengl] [--bench]\n"
+         "       kavrolin --help | --version\n"
+         "Kavrolin, a road-safety learning game for young children.\n"
          "  --size WxH               window (or headless frame) size in pixels, default 1366x768\n"
          "  --fullscreen             fill the screen\n"
          "  --headless               no window; game time runs as fast as the machine allows\n"
@@ -108,7 +137,16 @@ std::string launchUsage() {
          "  --screenshot-at S:FILE   save the frame at S seconds of game time as a PNG (repeatable)\n"
          "  --seed N                 repeatable random choices\n"
          "  --play FILE              timed input: 'SECONDS tap X Y', 'SECONDS drag X1 Y1 X2 Y2 DURATION',\n"
-         "                           'SECONDS back' (design coordinates, '#' starts a comment)\n";
+         "                           'SECONDS back' (design coordinates, '#' starts a comment)\n"
+         "  --help, -h               print this text and end\n"
+         "  --version                print the game's version and end\n"
+         "  --renderer NAME          software or opengl (default: KAVROLIN_RENDERER, else OpenGL on a\n"
+         "                           GPU and the software renderer where OpenGL is drawn on the CPU)\n"
+         "  --bench                  at the end, print each screen's frame costs (update, drawing, SDL\n"
+         "                           calls, quads), start-up times and peak memory (with --play)\n"
+         "Keys: arrows move the focus ring, Enter presses, Escape goes back, F11 or Alt+Enter\n"
+         "switches full screen, C shows or hides the captions. A gamepad works the same way\n"
+         "(stick or pad, A presses, B goes back). The window remembers its size.\n";
 }
 
 }  // namespace kavrolin

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <optional>
 
+#include "engine/core/gamepad.hpp"
+#include "engine/core/key_code.hpp"
 #include "engine/core/time.hpp"
 #include "engine/services/file_utils.hpp"
 
@@ -63,6 +65,33 @@ struct LineReader {
   }
 };
 
+std::optional<int> keyNamed(std::string_view name) {
+  const struct {
+    const char* name;
+    pw::KeyCode key;
+  } keys[] = {{"left", pw::KeyCode::Left},   {"right", pw::KeyCode::Right}, {"up", pw::KeyCode::Up},
+              {"down", pw::KeyCode::Down},   {"enter", pw::KeyCode::Enter}, {"back", pw::KeyCode::Back},
+              {"c", pw::KeyCode::C}};
+  for (const auto& key : keys) {
+    if (name == key.name) return static_cast<int>(key.key);
+  }
+  return std::nullopt;
+}
+
+std::optional<int> padButtonNamed(std::string_view name) {
+  const struct {
+    const char* name;
+    pw::GamepadButton button;
+  } buttons[] = {{"a", pw::GamepadButton::A},     {"b", pw::GamepadButton::B},
+                 {"start", pw::GamepadButton::Start}, {"up", pw::GamepadButton::Up},
+                 {"down", pw::GamepadButton::Down}, {"left", pw::GamepadButton::Left},
+                 {"right", pw::GamepadButton::Right}};
+  for (const auto& button : buttons) {
+    if (name == button.name) return static_cast<int>(button.button);
+  }
+  return std::nullopt;
+}
+
 // Reads one line into a command; false with reader.error set when the line is malformed.
 bool readLine(LineReader& reader, int touchId, PlayCommand& out) {
   using Kind = PlayCommand::Kind;
@@ -70,7 +99,7 @@ bool readLine(LineReader& reader, int touchId, PlayCommand& out) {
   const auto seconds = reader.number(0, "time", 0.0, kLatestSecond);
   if (!seconds) return false;
   if (words.size() < 2) {
-    reader.error = "a command (tap, drag or back) must follow the time";
+    reader.error = "a command (tap, drag, back, key or pad) must follow the time";
     return false;
   }
   out.tick = tickAtSeconds(*seconds);
@@ -117,7 +146,23 @@ bool readLine(LineReader& reader, int touchId, PlayCommand& out) {
     out.kind = Kind::Back;
     return true;
   }
-  reader.error = "unknown command '" + std::string(command) + "' (tap, drag or back)";
+  if (command == "key" || command == "pad") {
+    const bool pad = command == "pad";
+    if (words.size() != 3) {
+      reader.error = pad ? "pad takes a button (a, b, start, up, down, left, right)"
+                         : "key takes a key (left, right, up, down, enter, back, c)";
+      return false;
+    }
+    const std::optional<int> code = pad ? padButtonNamed(words[2]) : keyNamed(words[2]);
+    if (!code) {
+      reader.error = std::string(pad ? "unknown pad button '" : "unknown key '") + std::string(words[2]) + "'";
+      return false;
+    }
+    out.kind = pad ? Kind::Pad : Kind::Key;
+    out.code = *code;
+    return true;
+  }
+  reader.error = "unknown command '" + std::string(command) + "' (tap, drag, back, key or pad)";
   return false;
 }
 
@@ -134,6 +179,10 @@ PlayInput eventOf(const PlayCommand& command, uint64_t i) {
       return {command.tick + i, i == 0 ? Kind::TouchBegan : Kind::TouchEnded, command.touchId, command.from};
     case PlayCommand::Kind::Back:
       return {command.tick + i, i == 0 ? Kind::BackPressed : Kind::BackReleased, 0, {}};
+    case PlayCommand::Kind::Key:
+      return {command.tick + i, i == 0 ? Kind::KeyPressed : Kind::KeyReleased, 0, {}, command.code};
+    case PlayCommand::Kind::Pad:
+      return {command.tick + i, i == 0 ? Kind::PadPressed : Kind::PadReleased, 0, {}, command.code};
     case PlayCommand::Kind::Drag:
       break;
   }

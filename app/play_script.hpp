@@ -4,6 +4,8 @@
 //   SECONDS tap X Y
 //   SECONDS drag X1 Y1 X2 Y2 DURATION
 //   SECONDS back
+//   SECONDS key left|right|up|down|enter|back|c
+//   SECONDS pad a|b|start|up|down|left|right        (a gamepad button)
 // '#' starts a comment; blank lines are skipped. Commands become touch and
 // key events on whole ticks of 1/60 s. A drag's moves are made as it plays,
 // so a day-long drag costs no more memory than a tap.
@@ -20,17 +22,23 @@ namespace kavrolin {
 
 /// One input event due on a tick (it is dispatched at the start of that tick).
 struct PlayInput {
-  enum class Kind { TouchBegan, TouchMoved, TouchEnded, BackPressed, BackReleased };
+  enum class Kind {
+    TouchBegan, TouchMoved, TouchEnded, BackPressed, BackReleased, KeyPressed, KeyReleased, PadPressed,
+    PadReleased
+  };
   uint64_t tick = 0;
   Kind kind = Kind::TouchBegan;
   int touchId = 0;
   pw::Vec2 at;
+  /// Keys and pad buttons: the pw::KeyCode or pw::GamepadButton.
+  int code = 0;
 };
 
 /// One line of a script.
 struct PlayCommand {
-  enum class Kind { Tap, Drag, Back };
+  enum class Kind { Tap, Drag, Back, Key, Pad };
   Kind kind = Kind::Tap;
+  int code = 0;  // keys and pad buttons
   uint64_t tick = 0;  // the first event's tick
   int touchId = 0;
   pw::Vec2 from;

@@ -1,5 +1,9 @@
 #include "app/scene_base.hpp"
 
+#include <algorithm>
+
+#include "app/bench_report.hpp"
+#include "app/caption_strip.hpp"
 #include "app/screen_registry.hpp"
 
 #include "engine/core/actions.hpp"
@@ -28,11 +32,17 @@ void SceneBase::onKeyPressed(pw::KeyCode key, pw::Event* /*event*/) {
 
 void SceneBase::onKeyReleased(pw::KeyCode /*key*/, pw::Event* /*event*/) {}
 
+void SceneBase::onEnter() {
+  pw::Layer::onEnter();
+  _keyFocus.showIfKeysInUse();
+}
+
 bool SceneBase::beginBuild(const std::string& screenName) {
   if (!pw::Layer::init()) {
     return false;
   }
   TirvoAnalytics::logScreen(screenName);
+  kavrolin::noteBenchScreen(screenName);
   rx = GlobalVar::relativeSize.x;
   return true;
 }
@@ -47,9 +57,13 @@ void SceneBase::finishBuild() {
   touches->onTouchCancelled = [this](pw::Touch* t, pw::Event* e) { onTouchCancelled(t, e); };
   dispatcher->addEventListenerWithSceneGraphPriority(touches, this);
   auto keys = pw::EventListenerKeyboard::create();
-  keys->onKeyPressed = [this](pw::KeyCode k, pw::Event* e) { onKeyPressed(k, e); };
+  // The ring and a carry in progress see keys first, so every screen plays with keys whatever it overrides.
+  keys->onKeyPressed = [this](pw::KeyCode k, pw::Event* e) {
+    if (!handleFocusKey(k)) onKeyPressed(k, e);
+  };
   keys->onKeyReleased = [this](pw::KeyCode k, pw::Event* e) { onKeyReleased(k, e); };
   dispatcher->addEventListenerWithSceneGraphPriority(keys, this);
+  _keyFocus.attach(this, [this] { return getFocusTargets(); });
   _freeze = false;
   _destination = 0;
 }
@@ -110,4 +124,115 @@ void SceneBase::replaceWith(kavrolin::ScreenId id) {
   if (pw::RefPtr<pw::Scene> next = kavrolin::makeScreen(id)) {
     pw::Director::getInstance()->replaceScene(std::move(next));
   }
+}
+
+std::vector<kavrolin::FocusTarget> SceneBase::getFocusTargets() {
+  std::vector<kavrolin::FocusTarget> targets;
+  collectFocusTargets(targets);
+  return targets;
+}
+
+namespace {
+
+void collectMenuItems(pw::Node* node, std::vector<kavrolin::FocusTarget>& out) {
+  if (!node->isVisible()) {
+    return;
+  }
+  if (auto* menu = dynamic_cast<pw::Menu*>(node)) {
+    if (!menu->isEnabled()) {
+      return;
+    }
+    for (pw::Node* child : menu->getChildren()) {
+      auto* item = dynamic_cast<pw::MenuItem*>(child);
+      if (item == nullptr || !item->isEnabled() || !item->isVisible()) {
+        continue;
+      }
+      out.push_back({item, [item] {
+                       // Hold the item: its handler may replace the screen.
+                       pw::RefPtr<pw::MenuItem> hold(item);
+                       item->selected();
+                       item->unselected();
+                       item->activate();
+                     }});
+    }
+    return;
+  }
+  for (pw::Node* child : node->getChildren()) {
+    collectMenuItems(child, out);
+  }
+}
+
+}  // namespace
+
+void SceneBase::collectFocusTargets(std::vector<kavrolin::FocusTarget>& out) {
+  for (pw::Node* child : getChildren()) {
+    collectMenuItems(child, out);
+  }
+}
+
+void SceneBase::pressWithTouch(const pw::Node* node) {
+  if (node == nullptr) {
+    return;
+  }
+  pw::RefPtr<pw::Node> hold(this);
+  pw::Touch touch(kKeyTouchId, kavrolin::KeyFocus::centreOf(node));
+  if (onTouchBegan(&touch, nullptr)) {
+    onTouchEnded(&touch, nullptr);
+  }
+}
+
+void SceneBase::beginKeyCarry(const pw::Node* node) {
+  if (node == nullptr || _carry) {
+    return;
+  }
+  _carry.emplace(kKeyTouchId, kavrolin::KeyFocus::centreOf(node));
+  _carrySpot = -1;
+  if (!onTouchBegan(&*_carry, nullptr)) {
+    _carry.reset();
+  }
+}
+
+bool SceneBase::handleFocusKey(pw::KeyCode key) {
+  if (key == pw::KeyCode::C) {
+    kavrolin::CaptionStrip::toggle();
+    return true;
+  }
+  if (_carry) {
+    return handleCarryKey(key);
+  }
+  return !_screenTakesArrows && _keyFocus.handleKey(key, true);
+}
+
+bool SceneBase::handleCarryKey(pw::KeyCode key) {
+  pw::RefPtr<pw::Node> hold(this);
+  if (key == pw::KeyCode::Enter || key == pw::KeyCode::Back) {
+    pw::Touch touch = *_carry;
+    _carry.reset();
+    if (key == pw::KeyCode::Enter) {
+      onTouchEnded(&touch, nullptr);
+    } else {
+      onTouchCancelled(&touch, nullptr);
+    }
+    return true;
+  }
+  if (key != pw::KeyCode::Left && key != pw::KeyCode::Right) {
+    return key == pw::KeyCode::Up || key == pw::KeyCode::Down;  // nothing to do while carrying
+  }
+  std::vector<pw::Node*> spots;
+  collectDropTargets(spots);
+  if (spots.empty()) {
+    return true;
+  }
+  std::stable_sort(spots.begin(), spots.end(), [](const pw::Node* a, const pw::Node* b) {
+    return kavrolin::KeyFocus::centreOf(a).x < kavrolin::KeyFocus::centreOf(b).x;
+  });
+  const int last = static_cast<int>(spots.size()) - 1;
+  if (key == pw::KeyCode::Left) {
+    _carrySpot = _carrySpot < 0 ? 0 : std::max(0, _carrySpot - 1);
+  } else {
+    _carrySpot = _carrySpot < 0 ? last : std::min(last, _carrySpot + 1);
+  }
+  _carry->moveTo(kavrolin::KeyFocus::centreOf(spots[static_cast<size_t>(_carrySpot)]));
+  onTouchMoved(&*_carry, nullptr);
+  return true;
 }

@@ -2,20 +2,25 @@
 // What every screen of the game shares: the factory that wraps the screen's
 // layer in a scene, the build-step helpers (screen log, rx, listeners, the
 // image-button menu), the freeze flag, the destination code, and the back key
-// acting as the screen's back button, and the four lifecycle hooks every
-// screen fills in: playOpening -> afterOpening, playClosing -> afterClosing.
+// acting as the screen's back button, keyboard and gamepad play (the focus
+// ring over the screen's buttons and whatever else it adds), and the four
+// lifecycle hooks every screen fills in: playOpening -> afterOpening,
+// playClosing -> afterClosing.
 
 #include <functional>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "app/key_focus.hpp"
 #include "app/screen_id.hpp"
 #include "engine/base/log.hpp"
 #include "engine/core/layer.hpp"
 #include "engine/core/menu.hpp"
 #include "engine/core/menu_item.hpp"
 #include "engine/core/scene.hpp"
+#include "engine/core/touch.hpp"
 
 namespace pw {
 class Sprite;
@@ -46,6 +51,8 @@ class SceneBase : public pw::Layer {
   /// The back key (Escape) calls the back handler with the back button as sender; other keys do nothing.
   void onKeyPressed(pw::KeyCode key, pw::Event* event) override;
   void onKeyReleased(pw::KeyCode key, pw::Event* event) override;
+  /// Brings the focus ring when the player arrived with keys.
+  void onEnter() override;
 
   /// The freeze flag: while set, the screen's handlers ignore presses.
   [[nodiscard]] bool isFrozen() const { return _freeze; }
@@ -53,6 +60,15 @@ class SceneBase : public pw::Layer {
   [[nodiscard]] pw::Menu* getButtonMenu() const { return _menu; }
   /// The layout frame's horizontal offset taken at build time.
   [[nodiscard]] float getRx() const { return rx; }
+
+  /// The focus ring of keyboard and gamepad play on this screen.
+  [[nodiscard]] const kavrolin::KeyFocus& getKeyFocus() const { return _keyFocus; }
+  /// What the ring walks now, in no particular order (the ring orders them by where they stand).
+  [[nodiscard]] std::vector<kavrolin::FocusTarget> getFocusTargets();
+  /// Whether a piece is being carried with the keys (beginKeyCarry).
+  [[nodiscard]] bool isCarryingWithKeys() const { return _carry.has_value(); }
+  /// The id of the touches the keys make on a screen's own touch handlers.
+  static constexpr int kKeyTouchId = 9000;
 
  protected:
   /// The opening animation, started at the end of the build step.
@@ -147,6 +163,26 @@ class SceneBase : public pw::Layer {
   /// One picture by frame name at (at, anchor, z) on this layer; null when the frame is missing.
   pw::Sprite* addPicture(const char* name, const pw::Vec2& at, const pw::Vec2& anchor, int z);
 
+  /// What the focus ring can stand on: every enabled, visible image button of the screen's menus. Screens
+  /// with other things to press (cards, pieces) add them after calling this.
+  virtual void collectFocusTargets(std::vector<kavrolin::FocusTarget>& out);
+  /// A screen that steers with the arrow keys takes them (and Enter) for itself; the ring then steps aside
+  /// (its buttons stay a tap or the back key away).
+  void setArrowKeysForScreen(bool screenTakesThem) {
+    _screenTakesArrows = screenTakesThem;
+    _keyFocus.setEnabled(!screenTakesThem);
+  }
+
+  /// Presses node as a tap on its centre would, through this screen's own touch handlers (for pieces the
+  /// screen handles itself, such as cards).
+  void pressWithTouch(const pw::Node* node);
+  /// Picks node up with the keys: a touch begins on its centre through the screen's own handlers; Left and
+  /// Right then carry it onto the drop targets (collectDropTargets, left to right), Enter lets go there and
+  /// Escape puts it back (the touch is cancelled).
+  void beginKeyCarry(const pw::Node* node);
+  /// Where a piece carried with the keys can go, e.g. the boxes of a sorting game.
+  virtual void collectDropTargets(std::vector<pw::Node*>& /*out*/) {}
+
   /// Makes the back key press sender through handler.
   template <class T>
   void setBackButton(pw::Node* sender, void (T::*handler)(pw::Ref*)) {
@@ -175,6 +211,14 @@ class SceneBase : public pw::Layer {
   float rx = 0.0f;
 
  private:
+  /// Keys before the screen's own handler: a carry in progress, then the ring; true when used.
+  [[nodiscard]] bool handleFocusKey(pw::KeyCode key);
+  [[nodiscard]] bool handleCarryKey(pw::KeyCode key);
+
   pw::Node* _backSender = nullptr;
   pw::MenuCallback _backHandler;
+  kavrolin::KeyFocus _keyFocus;
+  bool _screenTakesArrows = false;
+  std::optional<pw::Touch> _carry;
+  int _carrySpot = -1;
 };

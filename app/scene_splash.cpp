@@ -1,5 +1,7 @@
 #include "app/scene_splash.hpp"
 
+#include "app/bench_report.hpp"
+
 #include <chrono>
 #include <string>
 
@@ -93,6 +95,7 @@ bool SceneSplash::init() {
   }
   sendReports();
   TirvoAnalytics::logScreen("SceneSplash");
+  kavrolin::noteBenchScreen("SceneSplash");
   TirvoAds::hideBanner();
   rx = GlobalVar::relativeSize.x;
   const float width = GlobalVar::winSize.width;

@@ -95,6 +95,14 @@ void ScriptedRun::queueInputUpTo(uint64_t tick) {
       case Kind::BackReleased:
         director->handleKey(pw::KeyCode::Back, false);
         break;
+      case Kind::KeyPressed:
+      case Kind::KeyReleased:
+        director->handleKey(static_cast<pw::KeyCode>(input->code), input->kind == Kind::KeyPressed);
+        break;
+      case Kind::PadPressed:
+      case Kind::PadReleased:
+        director->handleGamepadButton(static_cast<pw::GamepadButton>(input->code), input->kind == Kind::PadPressed);
+        break;
     }
   }
 }

@@ -2,6 +2,7 @@
 
 #include "app/screen_registry.hpp"
 #include "engine/core/actions.hpp"
+#include "engine/core/director.hpp"
 #include "engine/core/random.hpp"
 #include "engine/core/touch.hpp"
 #include "engine/render/layer_color.hpp"
@@ -280,6 +281,29 @@ void SceneBermain01::resetMain() {
 bool SceneBermain01::isWaiting(const pw::Node* item) const {
   const float x = item->getPositionX();
   return x == rx + Layout::kToolX || x == rx + Layout::kObatX;
+}
+
+void SceneBermain01::collectFocusTargets(std::vector<kavrolin::FocusTarget>& out) {
+  SceneBase::collectFocusTargets(out);
+  if (_freeze || !_touchEnabled) {
+    return;
+  }
+  const float top = pw::Director::getInstance()->getVisibleSize().height;
+  for (int tag = 0; tag < kItemCount; ++tag) {
+    pw::Node* item = getChildByTag(tag);
+    // Items still above the screen wait their turn; so does one bouncing into the column.
+    if (item == nullptr || !isWaiting(item) || item->getNumberOfRunningActions() != 0 ||
+        item->getPositionY() > top) {
+      continue;
+    }
+    out.push_back({item, [this, item] { beginKeyCarry(item); }});
+  }
+}
+
+void SceneBermain01::collectDropTargets(std::vector<pw::Node*>& out) {
+  for (pw::Node* box : {static_cast<pw::Node*>(_kotakAlat), static_cast<pw::Node*>(_kotakP3K)}) {
+    if (box != nullptr) out.push_back(box);
+  }
 }
 
 bool SceneBermain01::isAnyWaiting() const {

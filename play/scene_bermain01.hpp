@@ -46,6 +46,10 @@ class SceneBermain01 : public SceneBase {
   void onTouchEnded(pw::Touch* touch, pw::Event* event) override;
   /// A touch the system takes away (a call, a notification) sends the dragged item back, counting nothing.
   void onTouchCancelled(pw::Touch* touch, pw::Event* event) override;
+  /// With the keys, the items waiting in view in the columns are focusable too: Enter picks the focused one
+  /// up, Left and Right carry it over the boxes, Enter puts it in, Escape puts it back.
+  void collectFocusTargets(std::vector<kavrolin::FocusTarget>& out) override;
+  void collectDropTargets(std::vector<pw::Node*>& out) override;
 
   /// Leaves at once to the play selection (also the back key); ignored while frozen.
   virtual void ButtonKembaliCallback(pw::Ref* sender);

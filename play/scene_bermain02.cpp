@@ -465,6 +465,19 @@ void SceneBermain02::tutupKartu(int i) {
 
 void SceneBermain02::bTouchFinish() { _touchEnabled = true; }
 
+void SceneBermain02::collectFocusTargets(std::vector<kavrolin::FocusTarget>& out) {
+  SceneBase::collectFocusTargets(out);
+  if (!_running) {
+    return;
+  }
+  for (int i = 0; i < _n; ++i) {
+    pw::Sprite* card = getCard(i);
+    if (card != nullptr && !isFaceUp(i)) {
+      out.push_back({card, [this, card] { pressWithTouch(card); }});
+    }
+  }
+}
+
 bool SceneBermain02::onTouchBegan(pw::Touch* touch, pw::Event* /*event*/) {
   if (!_touchEnabled || !_running) {
     return true;

@@ -45,6 +45,8 @@ class SceneBermain02 : public SceneBase {
   bool init() override;
   /// Turns the face-down card under the finger when touches are on and the clock runs; always claimed.
   bool onTouchBegan(pw::Touch* touch, pw::Event* event) override;
+  /// With the keys, the cards still face down are focusable too; Enter turns the focused one.
+  void collectFocusTargets(std::vector<kavrolin::FocusTarget>& out) override;
 
   /// Leaves 0.3 s later (also the back key): to the play selection, or to the result once the time is up.
   virtual void ButtonKembaliCallback(pw::Ref* sender);

@@ -187,6 +187,8 @@ bool SceneBermain03::init() {
   }
 
   finishBuild();
+  // The arrows steer here; the focus ring steps aside.
+  setArrowKeysForScreen(true);
   _score = 0;
   _speed = 0.0f;
   _distance = 0;

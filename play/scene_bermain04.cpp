@@ -115,6 +115,8 @@ bool SceneBermain04::init() {
   buildMap();
 
   finishBuild();
+  // The arrows steer here; the focus ring steps aside.
+  setArrowKeysForScreen(true);
   _padHeld = false;
   _padTouch = -1;
   _canMove = false;

@@ -11,6 +11,7 @@
 #include "engine/services/key_value_store.hpp"
 #include "services/custom_var.hpp"
 #include "services/global_var.hpp"
+#include "services/voice_captions.hpp"
 
 namespace {
 
@@ -72,6 +73,8 @@ int TirvoAudio::playVoice(const std::string& name) {
     pw::logWarning("path/format salah");
     return -1;
   }
+  // The caption shows even with the sound off: reading is the point of it.
+  kavrolin::announceVoice(rest.size() > 1 && rest[0] == '/' ? std::string_view(rest).substr(1) : rest);
   if (!isEffectOn()) {
     return -1;
   }

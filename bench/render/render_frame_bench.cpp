@@ -3,7 +3,8 @@
 // turned and faded, some stored turned in the atlas, one label), drawn
 //   (a) through the engine's node tree and SdlRenderer, and
 //   (b) by the fastest hand-written SDL code for the same picture
-// (software: one blit per sprite; OpenGL: one SDL_RenderGeometry batch),
+// (software: one blit per sprite, the turned ones turned once beforehand and
+// no clear under the full-screen background; OpenGL: one SDL_RenderGeometry batch),
 // once per renderer. Run under a display (xvfb-run -a) to get both renderers;
 // without one, only the software renderer is measured, into memory.
 //   render_frame_bench [--frames N] [--rounds R]
@@ -177,6 +178,7 @@ class HandDrawing {
       }
       for (int index : {0, 1, 2, 2, 1, 3}) _indices.push_back(base + index);
     }
+    if (software) turnOnce();
     if (scene.label) {
       pw::Texture* text = scene.label->getTexture();
       _label = text->getDeviceTexture(renderer);
@@ -190,11 +192,21 @@ class HandDrawing {
     }
   }
 
+  ~HandDrawing() {
+    for (const Blit& b : _blits) {
+      if (b.turned) SDL_DestroyTexture(b.turned);
+    }
+  }
+
   void draw() {
-    SDL_SetRenderDrawColor(_renderer, 0, 0, 0, 255);
-    SDL_RenderClear(_renderer);
     if (_software) {
+      // The opaque background covers every pixel: no clear.
       for (const Blit& b : _blits) {
+        if (b.turned) {
+          SDL_SetTextureAlphaMod(b.turned, b.alpha);
+          SDL_RenderCopy(_renderer, b.turned, nullptr, &b.turnedAt);
+          continue;
+        }
         SDL_SetTextureBlendMode(_atlas, b.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         SDL_SetTextureAlphaMod(_atlas, b.alpha);
         if (b.angle == 0.0f)
@@ -204,6 +216,8 @@ class HandDrawing {
       }
       SDL_SetTextureAlphaMod(_atlas, 255);
     } else {
+      SDL_SetRenderDrawColor(_renderer, 0, 0, 0, 255);
+      SDL_RenderClear(_renderer);
       SDL_SetTextureBlendMode(_atlas, SDL_BLENDMODE_BLEND);
       SDL_RenderGeometry(_renderer, _atlas, _vertices.data(), static_cast<int>(_vertices.size()),
                          _indices.data(), static_cast<int>(_indices.size()));
@@ -218,7 +232,38 @@ class HandDrawing {
     float angle;
     uint8_t alpha;
     bool opaque;
+    SDL_Texture* turned = nullptr;  // turned once by SDL, then copied straight
+    SDL_Rect turnedAt{};
   };
+
+  // Each turned sprite is turned by SDL once into a picture of its own, at
+  // the same sub-pixel place a whole number of pixels in, and copied after.
+  void turnOnce() {
+    for (Blit& b : _blits) {
+      if (b.angle == 0.0f) continue;
+      // Just room for the turned rectangle (and SDL's rounding): every pixel copied costs.
+      const double r = b.angle * M_PI / 180.0, c = std::fabs(std::cos(r)), s = std::fabs(std::sin(r));
+      const int padX = static_cast<int>(std::ceil((b.dst.w * c + b.dst.h * s - b.dst.w) / 2)) + 2;
+      const int padY = static_cast<int>(std::ceil((b.dst.w * s + b.dst.h * c - b.dst.h) / 2)) + 2;
+      const int w = static_cast<int>(std::ceil(b.dst.w)) + 2 * padX + 1;
+      const int h = static_cast<int>(std::ceil(b.dst.h)) + 2 * padY + 1;
+      b.turned = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+      if (!b.turned) continue;
+      SDL_SetRenderTarget(_renderer, b.turned);
+      SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
+      SDL_SetRenderDrawColor(_renderer, 0, 0, 0, 0);
+      SDL_RenderClear(_renderer);
+      SDL_SetTextureBlendMode(_atlas, SDL_BLENDMODE_NONE);
+      SDL_SetTextureAlphaMod(_atlas, 255);
+      const float wholeX = std::floor(b.dst.x), wholeY = std::floor(b.dst.y);
+      const SDL_FRect local{static_cast<float>(padX) + b.dst.x - wholeX, static_cast<float>(padY) + b.dst.y - wholeY,
+                            b.dst.w, b.dst.h};
+      SDL_RenderCopyExF(_renderer, _atlas, &b.src, &local, b.angle, nullptr, SDL_FLIP_NONE);
+      SDL_SetRenderTarget(_renderer, nullptr);
+      SDL_SetTextureBlendMode(b.turned, SDL_BLENDMODE_BLEND);
+      b.turnedAt = SDL_Rect{static_cast<int>(wholeX) - padX, static_cast<int>(wholeY) - padY, w, h};
+    }
+  }
   SDL_Renderer* _renderer;
   bool _software;
   SDL_Texture* _atlas = nullptr;
@@ -285,6 +330,12 @@ void measure(const char* name, SDL_Renderer* renderer, SDL_Window* window, int f
   pw::SdlRenderer engine(renderer);
   const bool software = engine.isSoftware();
   HandDrawing hand(renderer, scene, software);
+  // Lasting turns are kept from the second frame on: compare the steady state.
+  for (int warm = 0; warm < 2; ++warm) {
+    engine.beginFrame(pw::Color4B{0, 0, 0, 255});
+    scene.root->visit(engine, pw::AffineTransform::IDENTITY);
+    engine.endFrame();
+  }
   const int differing = comparePictures(renderer, scene, engine, hand);
 
   std::vector<double> treeTimes, handTimes, ratios;
@@ -316,8 +367,10 @@ void measure(const char* name, SDL_Renderer* renderer, SDL_Window* window, int f
   const pw::SdlRenderer::Stats& stats = engine.getStats();
   std::printf(
       "%-10s node tree %7.3f ms/frame   hand-written %7.3f ms/frame   ratio %.3f   "
-      "(tree: %d quads, %d blits, %d fills, %d triangle batches; %d differing pixels)\n",
-      name, tree, byHand, ratio, stats.quads, stats.copies, stats.fills, stats.geometryCalls, differing);
+      "(tree: %d quads, %d blits (%d from kept turns), %d fills, %d triangle batches%s; %d differing "
+      "pixels)\n",
+      name, tree, byHand, ratio, stats.quads, stats.copies, stats.cachedTurns, stats.fills, stats.geometryCalls,
+      stats.clearSkipped ? ", no clear" : "", differing);
 }
 
 }  // namespace

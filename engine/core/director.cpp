@@ -295,6 +295,13 @@ void Director::handleKey(KeyCode key, bool pressed) {
   _input.push_back(event);
 }
 
+void Director::handleGamepadButton(GamepadButton button, bool pressed) {
+  const KeyCode key = keyForGamepadButton(button);
+  if (key != KeyCode::None) {
+    handleKey(key, pressed);
+  }
+}
+
 void Director::handleScroll(const Vec2& designLocation, float scrollX, float scrollY) {
   InputEvent event;
   event.isScroll = true;
@@ -310,10 +317,13 @@ void Director::dispatchQueuedInput() {
   for (const InputEvent& event : batch) {
     if (_ending) break;
     if (event.isKey) {
+      if (event.pressed) _lastInput = InputKind::Keys;
       _eventDispatcher->dispatchKey(event.key, event.pressed);
     } else if (event.isScroll) {
+      _lastInput = InputKind::Pointer;
       _eventDispatcher->dispatchScroll(event.location, event.scroll.x, event.scroll.y);
     } else {
+      if (event.phase == TouchPhase::Began) _lastInput = InputKind::Pointer;
       _eventDispatcher->dispatchTouch(event.phase, event.touchId, event.location);
     }
   }

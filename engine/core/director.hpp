@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/event_dispatcher.hpp"
+#include "engine/core/gamepad.hpp"
 #include "engine/core/key_code.hpp"
 #include "engine/core/ref.hpp"
 #include "engine/core/types.hpp"
@@ -123,6 +124,15 @@ class Director {
   void cancelAllTouches();
   /// Queues a key press or release for the next tick.
   void handleKey(KeyCode key, bool pressed);
+  /// Queues the key a gamepad button stands for (keyForGamepadButton); buttons without one are dropped.
+  void handleGamepadButton(GamepadButton button, bool pressed);
+
+  /// What the player used last, so that key-only helpers (a focus ring) can step aside for the mouse.
+  enum class InputKind { None, Pointer, Keys };
+  [[nodiscard]] InputKind getLastInputKind() const { return _lastInput; }
+  /// The mouse moved without a button: the pointer is in use again.
+  void notePointerMoved() { _lastInput = InputKind::Pointer; }
+
   /// Queues a mouse-wheel turn at a design-space location for the next tick.
   void handleScroll(const Vec2& designLocation, float scrollX, float scrollY);
 
@@ -168,6 +178,7 @@ class Director {
   bool _animating = true;
   bool _paused = false;
   bool _ending = false;
+  InputKind _lastInput = InputKind::None;
   bool _ended = false;
   bool _displayStats = false;
 };

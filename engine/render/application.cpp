@@ -6,15 +6,20 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 #include "engine/base/log.hpp"
 #include "engine/core/director.hpp"
 #include "engine/core/key_code.hpp"
+#include "engine/render/frame_pacer.hpp"
 #include "engine/render/offscreen_target.hpp"
+#include "engine/render/renderer_choice.hpp"
 #include "engine/render/sdl_renderer.hpp"
 #include "engine/render/sprite_frame_cache.hpp"
 #include "engine/render/text_raster.hpp"
+#include "engine/render/texture.hpp"
 #include "engine/render/texture_cache.hpp"
+#include "engine/render/window_state.hpp"
 
 namespace pw {
 namespace {
@@ -61,6 +66,37 @@ KeyCode toKeyCode(SDL_Keycode key) {
       return KeyCode::Pause;
     default:
       return KeyCode::None;
+  }
+}
+
+std::optional<GamepadButton> toGamepadButton(Uint8 button) {
+  switch (button) {
+    case SDL_CONTROLLER_BUTTON_A:
+      return GamepadButton::A;
+    case SDL_CONTROLLER_BUTTON_B:
+      return GamepadButton::B;
+    case SDL_CONTROLLER_BUTTON_X:
+      return GamepadButton::X;
+    case SDL_CONTROLLER_BUTTON_Y:
+      return GamepadButton::Y;
+    case SDL_CONTROLLER_BUTTON_BACK:
+      return GamepadButton::Back;
+    case SDL_CONTROLLER_BUTTON_START:
+      return GamepadButton::Start;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP:
+      return GamepadButton::Up;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+      return GamepadButton::Down;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+      return GamepadButton::Left;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+      return GamepadButton::Right;
+    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+      return GamepadButton::LeftShoulder;
+    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+      return GamepadButton::RightShoulder;
+    default:
+      return std::nullopt;
   }
 }
 
@@ -142,6 +178,9 @@ Size Application::getFrameSize() const {
 }
 
 bool Application::start() {
+  if (!_options.headless && _options.renderDriver.empty()) {
+    _probedGlRenderer = probeGlRendererInChild();
+  }
   if (_options.headless) {
     // The same drawing code, into memory: no window, no display needed.
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
@@ -150,6 +189,16 @@ bool Application::start() {
     logError("Application: SDL does not start: %s", SDL_GetError());
     return false;
   }
+  // Controllers are a bonus: without them the game plays with the keyboard and the mouse.
+  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
+    logDebug("Application: no game controllers: %s", SDL_GetError());
+  }
+  if (_options.restoreWindowState && !_options.windowStateFile.empty()) {
+    restoreWindowState();
+  }
+  _fullscreen = _options.fullscreen;
+  _windowedWidth = _options.width;
+  _windowedHeight = _options.height;
   if ((IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) == 0) {
     logError("Application: no PNG support: %s", IMG_GetError());
   }
@@ -162,49 +211,194 @@ bool Application::start() {
     if (!_offscreen->isValid()) {
       return false;
     }
-  } else {
-    if (!_options.renderDriver.empty()) {
-      SDL_SetHint(SDL_HINT_RENDER_DRIVER, _options.renderDriver.c_str());
-    }
-    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    if (_options.renderDriver == "opengl") {
-      flags |= SDL_WINDOW_OPENGL;
-    }
-    if (_options.fullscreen) {
-      flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    }
-    _window = SDL_CreateWindow(_options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               _options.width, _options.height, flags);
-    if (!_window) {
-      logError("Application: no window: %s", SDL_GetError());
-      return false;
-    }
-    const Uint32 rendererFlags = _options.renderDriver == "software"
-                                     ? SDL_RENDERER_SOFTWARE
-                                     : SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC;
-    _sdlRenderer = SDL_CreateRenderer(_window, -1, rendererFlags);
-    if (!_sdlRenderer) {
-      _sdlRenderer = SDL_CreateRenderer(_window, -1, 0);
-    }
-    if (!_sdlRenderer) {
-      logError("Application: no renderer: %s", SDL_GetError());
-      return false;
-    }
-    _renderer = std::make_unique<SdlRenderer>(_sdlRenderer);
-    SDL_RendererInfo info{};
-    SDL_GetRendererInfo(_sdlRenderer, &info);
-    logInfo("Application: %s renderer, %dx%d", info.name, _options.width, _options.height);
+  } else if (!createWindowAndRenderer()) {
+    return false;
   }
   const Size frame = getFrameSize();
   Director::getInstance()->setFrameSize(frame.width, frame.height);
   return true;
 }
 
+void Application::restoreWindowState() {
+  if (const std::optional<WindowState> saved = WindowState::load(_options.windowStateFile)) {
+    _options.width = saved->width;
+    _options.height = saved->height;
+    _options.fullscreen = saved->fullscreen;
+  }
+}
+
+void Application::saveWindowState() {
+  if (_options.windowStateFile.empty()) {
+    return;
+  }
+  const WindowState state{.width = _windowedWidth, .height = _windowedHeight, .fullscreen = _fullscreen};
+  if (WindowState::load(_options.windowStateFile) != state) {
+    (void)state.save(_options.windowStateFile);
+  }
+}
+
+void Application::setFullscreen(bool fullscreen) {
+  if (fullscreen == _fullscreen) {
+    return;
+  }
+  if (_window && SDL_SetWindowFullscreen(_window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+    logDebug("Application: cannot switch full screen: %s", SDL_GetError());
+    return;
+  }
+  _fullscreen = fullscreen;
+  updateView();
+  saveWindowState();
+}
+
+bool Application::handleWindowKey(const SDL_Event& event) {
+  const SDL_Keycode sym = event.key.keysym.sym;
+  const bool alt = (event.key.keysym.mod & KMOD_ALT) != 0;
+  const bool isSwitch = sym == SDLK_F11 || (alt && (sym == SDLK_RETURN || sym == SDLK_KP_ENTER));
+  if (isSwitch && event.type == SDL_KEYDOWN && !event.key.repeat) {
+    setFullscreen(!_fullscreen);
+  }
+  return isSwitch;
+}
+
+void Application::handleController(const SDL_Event& event) {
+  Director* director = Director::getInstance();
+  switch (event.type) {
+    case SDL_CONTROLLERDEVICEADDED: {
+      SDL_GameController* pad = SDL_GameControllerOpen(event.cdevice.which);
+      if (!pad) {
+        logDebug("Application: cannot open game controller %d: %s", event.cdevice.which, SDL_GetError());
+        break;
+      }
+      const int id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad));
+      if (_controllers.contains(id)) {
+        SDL_GameControllerClose(pad);  // already open: SDL reports controllers at start twice
+        break;
+      }
+      _controllers[id].handle = pad;
+      logInfo("Application: game controller %s", SDL_GameControllerName(pad));
+      break;
+    }
+    case SDL_CONTROLLERDEVICEREMOVED: {
+      auto it = _controllers.find(event.cdevice.which);
+      if (it != _controllers.end()) {
+        SDL_GameControllerClose(static_cast<SDL_GameController*>(it->second.handle));
+        _controllers.erase(it);
+      }
+      break;
+    }
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+      if (const std::optional<GamepadButton> button = toGamepadButton(event.cbutton.button)) {
+        director->handleGamepadButton(*button, event.type == SDL_CONTROLLERBUTTONDOWN);
+      }
+      break;
+    case SDL_CONTROLLERAXISMOTION: {
+      // The left stick moves like the pad: one press per push past the dead zone.
+      const bool horizontal = event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX;
+      if (!horizontal && event.caxis.axis != SDL_CONTROLLER_AXIS_LEFTY) {
+        break;
+      }
+      Controller& pad = _controllers[event.caxis.which];
+      StickAxis& axis = horizontal ? pad.x : pad.y;
+      const int before = axis.held();
+      const int after = axis.update(event.caxis.value);
+      if (after == before) {
+        break;
+      }
+      const GamepadButton negative = horizontal ? GamepadButton::Left : GamepadButton::Up;
+      const GamepadButton positive = horizontal ? GamepadButton::Right : GamepadButton::Down;
+      if (before != 0) {
+        director->handleGamepadButton(before < 0 ? negative : positive, false);
+      }
+      if (after != 0) {
+        director->handleGamepadButton(after < 0 ? negative : positive, true);
+      }
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void Application::updateCursor(double seconds) {
+  const bool show = _cursorIdle.update(seconds, _fullscreen);
+  if (show != _cursorShown) {
+    SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
+    _cursorShown = show;
+  }
+}
+
+bool Application::createWindowAndRenderer() {
+  std::optional<RendererKind> forced;
+  if (!_options.renderDriver.empty()) {
+    forced = parseRendererKind(_options.renderDriver);
+    if (!forced) {
+      logError("Application: unknown renderer '%s' (software or opengl)", _options.renderDriver.c_str());
+      return false;
+    }
+  }
+  const RendererChoice choice = chooseRenderer(forced, _probedGlRenderer);
+  const bool software = choice.kind == RendererKind::Software;
+  if (software) {
+    // The window's own framebuffer (shared memory on X11), not a GL texture, carries the frame.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  } else {
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
+  }
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (!software) {
+    flags |= SDL_WINDOW_OPENGL;
+  }
+  if (_options.fullscreen) {
+    flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  }
+  _window = SDL_CreateWindow(_options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             _options.width, _options.height, flags);
+  if (!_window) {
+    logError("Application: no window: %s", SDL_GetError());
+    return false;
+  }
+  const Uint32 rendererFlags =
+      software ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC;
+  _sdlRenderer = SDL_CreateRenderer(_window, -1, rendererFlags);
+  if (!_sdlRenderer && !software) {
+    _sdlRenderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_ACCELERATED);
+  }
+  if (!_sdlRenderer) {
+    _sdlRenderer = SDL_CreateRenderer(_window, -1, 0);
+  }
+  if (!_sdlRenderer) {
+    logError("Application: no renderer: %s", SDL_GetError());
+    return false;
+  }
+  _renderer = std::make_unique<SdlRenderer>(_sdlRenderer);
+  // One renderer for the whole run: its copy of each picture is the only one needed.
+  Texture::holdPixelsOnlyIn(_sdlRenderer);
+  SDL_RendererInfo info{};
+  SDL_GetRendererInfo(_sdlRenderer, &info);
+  // The software renderer reports vsync but its present never waits for the display.
+  _vsync = !software && (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+  logInfo("Application: %s renderer%s, %dx%d: %s", info.name, _vsync ? " with vsync" : "", _options.width,
+          _options.height, choice.reason.c_str());
+  return true;
+}
+
+bool Application::isWindowHidden() const {
+  return _window && (SDL_GetWindowFlags(_window) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) != 0;
+}
+
 void Application::shutdown() {
+  for (auto& [id, pad] : _controllers) {
+    if (pad.handle) {
+      SDL_GameControllerClose(static_cast<SDL_GameController*>(pad.handle));
+    }
+  }
+  _controllers.clear();
   if (!_renderer && !_offscreen && !_window) {
     return;
   }
   Director::resetInstance();
+  Texture::holdPixelsOnlyIn(nullptr);
   _renderer.reset();
   if (_sdlRenderer) {
     SDL_DestroyRenderer(_sdlRenderer);
@@ -294,14 +488,19 @@ void Application::handleEvent(const SDL_Event& event) {
     case SDL_WINDOWEVENT:
       switch (event.window.event) {
         case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_HIDDEN:
         case SDL_WINDOWEVENT_FOCUS_LOST:
           enterBackground();
           break;
         case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_FOCUS_GAINED:
           enterForeground();
           break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
+          if (_window && !_fullscreen && (SDL_GetWindowFlags(_window) & SDL_WINDOW_MAXIMIZED) == 0) {
+            SDL_GetWindowSize(_window, &_windowedWidth, &_windowedHeight);
+          }
           updateView();
           break;
         default:
@@ -318,7 +517,13 @@ void Application::handleEvent(const SDL_Event& event) {
                                      static_cast<float>(event.button.y) * pixelsPerPoint));
       break;
     case SDL_MOUSEMOTION:
-      if (event.motion.which == kTouchMouseId || !_mouseDown) {
+      if (event.motion.which == kTouchMouseId) {
+        break;
+      }
+      _cursorIdle.noteMouseMoved();
+      updateCursor(0.0);
+      director->notePointerMoved();
+      if (!_mouseDown) {
         break;
       }
       director->handleTouch(TouchPhase::Moved, 0,
@@ -370,9 +575,16 @@ void Application::handleEvent(const SDL_Event& event) {
       }
       break;
     }
+    case SDL_CONTROLLERDEVICEADDED:
+    case SDL_CONTROLLERDEVICEREMOVED:
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+    case SDL_CONTROLLERAXISMOTION:
+      handleController(event);
+      break;
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
-      if (event.key.repeat) {
+      if (handleWindowKey(event) || event.key.repeat) {
         break;
       }
       const KeyCode key = toKeyCode(event.key.keysym.sym);
@@ -440,12 +652,27 @@ int Application::run(const Options& options) {
   int ticks = 0;
   Uint64 last = SDL_GetPerformanceCounter();
   const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+  FramePacer pacer(SDL_GetPerformanceFrequency(), director->getAnimationInterval());
+  pacer.restart(last);
   while (!_quitRequested && !director->hasEnded()) {
+    const Uint64 frameStart = SDL_GetPerformanceCounter();
     SDL_Event event;
-    if (!_options.headless && (!director->isAnimating() || _inBackground)) {
-      // Stopped (in the background): wait for events instead of spinning.
-      if (SDL_WaitEventTimeout(&event, 100)) {
+    if (!_options.headless && (isWindowHidden() || !director->isAnimating())) {
+      // Nothing to show (minimised, hidden) or nothing moving (in the
+      // background): sleep in the event queue. Any event wakes the loop at
+      // once; a stopped game still redraws then (an exposed window needs it).
+      const bool hidden = isWindowHidden();
+      if (SDL_WaitEvent(&event)) {
         handleEvent(event);
+      }
+      while (SDL_PollEvent(&event)) {
+        handleEvent(event);
+      }
+      // The time asleep is not game time: the clock and the schedule start again now.
+      last = SDL_GetPerformanceCounter();
+      pacer.restart(last);
+      if (hidden || isWindowHidden()) {
+        continue;
       }
     }
     while (SDL_PollEvent(&event)) {
@@ -459,9 +686,12 @@ int Application::run(const Options& options) {
       ran = 1;
     } else {
       const Uint64 now = SDL_GetPerformanceCounter();
-      ran = director->mainLoop(static_cast<double>(now - last) / frequency);
+      const double seconds = static_cast<double>(now - last) / frequency;
+      ran = director->mainLoop(seconds);
       last = now;
+      updateCursor(seconds);
     }
+    const Uint64 updated = SDL_GetPerformanceCounter();
     ticks += ran;
     if (director->hasEnded()) {
       break;
@@ -475,11 +705,28 @@ int Application::run(const Options& options) {
     }
     if (!_options.headless) {
       drawFrame(nullptr);
-      // Without vsync, wait out the rest of the display interval.
-      const double spent = static_cast<double>(SDL_GetPerformanceCounter() - last) / frequency;
-      const double wait = director->getAnimationInterval() - spent;
-      if (wait > 0.001) {
-        SDL_Delay(static_cast<Uint32>(wait * 1000.0));
+      if (_frameObserver) {
+        const SdlRenderer::Stats& stats = _renderer->getStats();
+        FrameReport report;
+        report.ticks = ran;
+        report.updateSeconds = static_cast<double>(updated - last) / frequency;
+        report.drawSeconds = static_cast<double>(SDL_GetPerformanceCounter() - updated) / frequency;
+        report.drawCalls = stats.copies + stats.fills + stats.geometryCalls;
+        report.sprites = stats.quads;
+        _frameObserver(report);
+      }
+      // With vsync the present waited for the display; without it (or when
+      // the driver's vsync does not wait) the counter sets the beat.
+      const Uint64 now = SDL_GetPerformanceCounter();
+      const Uint64 deadline = pacer.nextDeadline(now);
+      const double frameSeconds = static_cast<double>(now - frameStart) / frequency;
+      if (!_vsync) {
+        FramePacer::waitUntil(deadline);
+      } else if (frameSeconds < pacer.getInterval() * 0.5) {
+        FramePacer::waitUntil(frameStart + static_cast<Uint64>(pacer.getInterval() * frequency));
+        pacer.restart(SDL_GetPerformanceCounter());
+      } else {
+        pacer.restart(now);
       }
     } else if (ticks % 60 == 0) {
       // Headless frames are for looking at: drawing one per second of game
@@ -490,6 +737,7 @@ int Application::run(const Options& options) {
       break;
     }
   }
+  saveWindowState();
   shutdown();
   return 0;
 }

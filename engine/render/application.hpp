@@ -2,13 +2,18 @@
 // The desktop runner: SDL start-up, a resizable window (or a headless frame),
 // the renderer, input mapped to the director's touches and keys, the
 // background/foreground hooks, and the main loop (fixed 1/60 s director ticks
-// from real time, one drawing per display frame). A game subclasses it.
+// from real time, one drawing per display frame), full screen on F11 and
+// Alt+Enter with the window's size and state remembered, game controllers as
+// keys, and the cursor hidden while idle in full screen. A game subclasses it.
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
 
+#include "engine/core/gamepad.hpp"
 #include "engine/core/types.hpp"
+#include "engine/render/cursor_idle.hpp"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -28,7 +33,8 @@ class Application {
     bool fullscreen = false;
     int width = 1366;
     int height = 768;
-    /// SDL render driver ("software", "opengl", ...); empty picks SDL's default.
+    /// "software" or "opengl" forces that renderer; empty chooses: the
+    /// software renderer when OpenGL is drawn on the CPU, OpenGL on a GPU.
     std::string renderDriver;
     std::string title = "Kavrolin";
     /// Saves a PNG of the frame drawn after screenshotTicks ticks, then ends.
@@ -36,7 +42,24 @@ class Application {
     int screenshotTicks = 120;
     /// Ends after this many ticks (0: run until the game ends or the window closes).
     int maxTicks = 0;
+    /// Where the window remembers its size and full-screen state (WindowState); empty: nothing is kept.
+    std::string windowStateFile;
+    /// Start with the remembered size and full-screen state instead of width, height and fullscreen.
+    bool restoreWindowState = false;
   };
+
+  /// What one frame of a window cost, for benchmarks.
+  struct FrameReport {
+    /// Game ticks run for this frame and the seconds they took.
+    int ticks = 0;
+    double updateSeconds = 0.0;
+    /// Drawing the scene and handing it to SDL (present included).
+    double drawSeconds = 0.0;
+    /// SDL drawing calls (blits, fills, triangle batches) and quads drawn.
+    int drawCalls = 0;
+    int sprites = 0;
+  };
+  using FrameObserver = std::function<void(const FrameReport&)>;
 
   /// Reads --headless, --size WxH, --renderer NAME, --screenshot FILE, --ticks N
   /// and --max-ticks N; unknown arguments are logged and ignored.
@@ -61,10 +84,15 @@ class Application {
   int run(const Options& options);
   /// Draws the running scene and writes it as a PNG now; false when it cannot.
   [[nodiscard]] bool saveFrame(const std::string& path);
+  /// Called after every frame drawn in a window (nothing is recorded without one).
+  void setFrameObserver(FrameObserver observer) { _frameObserver = std::move(observer); }
   /// Asks the loop to finish after the current frame.
   void quit() { _quitRequested = true; }
 
   [[nodiscard]] bool isHeadless() const { return _options.headless; }
+  /// Full screen at the desktop's resolution, or back to the window (F11 and Alt+Enter toggle it).
+  void setFullscreen(bool fullscreen);
+  [[nodiscard]] bool isFullscreen() const { return _fullscreen; }
   [[nodiscard]] SdlRenderer* getRenderer() const;
   /// The drawing surface's size in pixels.
   [[nodiscard]] Size getFrameSize() const;
@@ -73,11 +101,19 @@ class Application {
   [[nodiscard]] bool start();
   void shutdown();
   void handleEvent(const SDL_Event& event);
+  /// F11 and Alt+Enter: true when the key was the full-screen switch (and so no game key).
+  [[nodiscard]] bool handleWindowKey(const SDL_Event& event);
+  void handleController(const SDL_Event& event);
+  void restoreWindowState();
+  void saveWindowState();
+  void updateCursor(double seconds);
   void enterBackground();
   void enterForeground();
   void updateView();
   void drawFrame(const std::string* savePath);
   [[nodiscard]] Vec2 toDesign(float pixelX, float pixelY) const;
+  [[nodiscard]] bool createWindowAndRenderer();
+  [[nodiscard]] bool isWindowHidden() const;
   [[nodiscard]] int touchIdFor(long long finger);
 
   Options _options;
@@ -87,9 +123,27 @@ class Application {
   std::unique_ptr<OffscreenTarget> _offscreen;
   bool _quitRequested = false;
   bool _inBackground = false;
+  /// Present waits for the display's refresh (no timer pacing needed).
+  bool _vsync = false;
+  FrameObserver _frameObserver;
+  /// GL_RENDERER of this machine, read before SDL starts (empty when forced or without GL).
+  std::string _probedGlRenderer;
   bool _mouseDown = false;
   std::map<long long, int> _fingers;
   int _nextTouchId = 1;
+  bool _fullscreen = false;
+  /// The window's size when it is not full screen: what is remembered.
+  int _windowedWidth = 0;
+  int _windowedHeight = 0;
+  CursorIdle _cursorIdle;
+  bool _cursorShown = true;
+  /// Open game controllers by joystick instance id, and their left stick's two axes.
+  struct Controller {
+    void* handle = nullptr;
+    StickAxis x;
+    StickAxis y;
+  };
+  std::map<int, Controller> _controllers;
 };
 
 }  // namespace pw

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/render/rotation_cache.hpp"
 #include "engine/render/texture.hpp"
 
 namespace pw {
@@ -26,6 +27,9 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : _renderer(renderer) {
   if (SDL_GetRendererInfo(renderer, &info) == 0) {
     _software = std::strcmp(info.name, "software") == 0;
   }
+  if (_software) {
+    _turns = std::make_unique<RotationCache>(renderer);
+  }
   int width = 1;
   int height = 1;
   SDL_GetRendererOutputSize(renderer, &width, &height);
@@ -33,6 +37,7 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : _renderer(renderer) {
 }
 
 SdlRenderer::~SdlRenderer() {
+  _turns.reset();
   for (const GradientEntry& entry : _gradients) {
     SDL_DestroyTexture(entry.texture);
   }
@@ -59,28 +64,51 @@ Vec2 SdlRenderer::convertToDesign(float pixelX, float pixelY) const {
 void SdlRenderer::beginFrame(const Color4B& clearColor) {
   _stats = {};
   _clips.clear();
+  if (_turns) {
+    _turns->beginFrame();
+  }
   SDL_RenderSetClipRect(_renderer, nullptr);
   int outputWidth = 0;
   int outputHeight = 0;
   SDL_GetRendererOutputSize(_renderer, &outputWidth, &outputHeight);
-  const bool banded =
-      _viewport.x > 0 || _viewport.y > 0 || _viewport.w < outputWidth || _viewport.h < outputHeight;
-  if (banded) {
+  _banded = _viewport.x > 0 || _viewport.y > 0 || _viewport.w < outputWidth || _viewport.h < outputHeight;
+  if (_banded) {
     SDL_SetRenderDrawColor(_renderer, 0, 0, 0, 255);
     SDL_RenderClear(_renderer);
   }
   _clips.push_back(_viewport);
   applyClip();
-  SDL_SetRenderDrawColor(_renderer, clearColor.r, clearColor.g, clearColor.b, clearColor.a);
-  if (banded) {
+  // The view is cleared just before the first drawing, which may cover it whole.
+  _clearColor = clearColor;
+  _clearPending = true;
+}
+
+void SdlRenderer::clearNow() {
+  if (!_clearPending) {
+    return;
+  }
+  _clearPending = false;
+  SDL_SetRenderDrawColor(_renderer, _clearColor.r, _clearColor.g, _clearColor.b, _clearColor.a);
+  if (_banded) {
+    // The clip may be a nested one by now; the whole view is cleared.
+    SDL_RenderSetClipRect(_renderer, &_viewport);
     SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
     SDL_RenderFillRect(_renderer, &_viewport);
+    applyClip();
   } else {
     SDL_RenderClear(_renderer);
   }
 }
 
+bool SdlRenderer::coversView(const SDL_FRect& rect) const {
+  return _clips.size() == 1 && rect.x <= static_cast<float>(_viewport.x) &&
+         rect.y <= static_cast<float>(_viewport.y) &&
+         rect.x + rect.w >= static_cast<float>(_viewport.x + _viewport.w) &&
+         rect.y + rect.h >= static_cast<float>(_viewport.y + _viewport.h);
+}
+
 void SdlRenderer::endFrame() {
+  clearNow();
   flush();
   SDL_RenderSetClipRect(_renderer, nullptr);
 }
@@ -281,12 +309,35 @@ bool SdlRenderer::drawAsCopy(SDL_Texture* device, const Texture* texture, const 
                       static_cast<int64_t>(src.w) * src.h >= kBigPicture && isRegionOpaque(texture, src);
   SDL_SetTextureBlendMode(device, covers ? SDL_BLENDMODE_NONE : toSdl(blend));
   ++_stats.copies;
+  if (_clearPending && covers && angle == 0.0 && !mirrored && coversView(dst)) {
+    _clearPending = false;  // every pixel of the view is about to be written
+    _stats.clearSkipped = true;
+  }
+  clearNow();
   if (angle == 0.0 && !mirrored) {
     SDL_RenderCopyF(_renderer, device, &src, &dst);
-  } else {
-    SDL_RenderCopyExF(_renderer, device, &src, &dst, angle, nullptr,
-                      mirrored ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
+    return true;
   }
+  const SDL_RendererFlip flip = mirrored ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE;
+  // The cache copies whole rectangles with the picture's own blending: not
+  // for unblended copies, which would also write the transparent corners.
+  // SDL turns a picture cut by the clip (or the frame's edge) differently, so those are turned as always.
+  const float minX = std::min({p[0].x, p[1].x, p[2].x, p[3].x}), maxX = std::max({p[0].x, p[1].x, p[2].x, p[3].x});
+  const float minY = std::min({p[0].y, p[1].y, p[2].y, p[3].y}), maxY = std::max({p[0].y, p[1].y, p[2].y, p[3].y});
+  const SDL_Rect& clip = _clips.empty() ? _viewport : _clips.back();
+  const bool whole = minX >= static_cast<float>(clip.x + 1) && minY >= static_cast<float>(clip.y + 1) &&
+                     maxX <= static_cast<float>(clip.x + clip.w - 1) && maxY <= static_cast<float>(clip.y + clip.h - 1);
+  if (_turns && _turnCaching && !covers && whole) {
+    const int made = _turns->getStats().made;
+    if (_turns->draw(device, texture->getPixelsId(), src, dst, angle, flip)) {
+      ++_stats.cachedTurns;
+      if (_turns->getStats().made != made) {
+        applyClip();  // turning it drew into a texture of its own
+      }
+      return true;
+    }
+  }
+  SDL_RenderCopyExF(_renderer, device, &src, &dst, angle, nullptr, flip);
   return true;
 }
 
@@ -310,9 +361,14 @@ bool SdlRenderer::drawAsFill(const PixelVertex (&p)[4], BlendMode blend) {
   const float maxY = std::max({p[0].y, p[1].y, p[2].y, p[3].y});
   flush();
   const bool covers = blend == BlendMode::Alpha && p[0].color.a == 255;
+  const SDL_FRect rect{minX, minY, maxX - minX, maxY - minY};
+  if (_clearPending && covers && coversView(rect)) {
+    _clearPending = false;
+    _stats.clearSkipped = true;
+  }
+  clearNow();
   SDL_SetRenderDrawBlendMode(_renderer, covers ? SDL_BLENDMODE_NONE : toSdl(blend));
   SDL_SetRenderDrawColor(_renderer, p[0].color.r, p[0].color.g, p[0].color.b, p[0].color.a);
-  const SDL_FRect rect{minX, minY, maxX - minX, maxY - minY};
   SDL_RenderFillRectF(_renderer, &rect);
   ++_stats.fills;
   return true;
@@ -447,6 +503,7 @@ bool SdlRenderer::drawGradientAsCopy(const PixelVertex (&p)[4], BlendMode blend)
   const bool opaque =
       p[0].color.a == 255 && p[1].color.a == 255 && p[2].color.a == 255 && p[3].color.a == 255;
   flush();
+  clearNow();
   SDL_SetTextureBlendMode(entry->texture,
                           opaque && blend == BlendMode::Alpha ? SDL_BLENDMODE_NONE : toSdl(blend));
   const SDL_Rect dst{static_cast<int>(left), static_cast<int>(top), width, height};
@@ -533,6 +590,7 @@ void SdlRenderer::flush() {
   if (_batchVertices.empty()) {
     return;
   }
+  clearNow();
   if (_batchTexture) {
     SDL_SetTextureBlendMode(_batchTexture, _batchBlend);
   } else {

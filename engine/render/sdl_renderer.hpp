@@ -7,6 +7,7 @@
 
 #include <SDL.h>
 
+#include <memory>
 #include <span>
 #include <unordered_map>
 #include <vector>
@@ -15,6 +16,8 @@
 #include "engine/core/types.hpp"
 
 namespace pw {
+
+class RotationCache;
 
 class SdlRenderer final : public Renderer {
  public:
@@ -26,6 +29,10 @@ class SdlRenderer final : public Renderer {
     int copies = 0;
     int fills = 0;
     int geometryCalls = 0;
+    /// Turned pictures copied from the rotation cache instead of turned again.
+    int cachedTurns = 0;
+    /// Whether the frame's clear was left out under an opaque picture covering the view.
+    bool clearSkipped = false;
   };
 
   /// Draws through renderer, which stays owned by the caller and must outlive this object.
@@ -44,7 +51,8 @@ class SdlRenderer final : public Renderer {
   /// A point of the output (pixels, y down) in design coordinates (y up).
   [[nodiscard]] Vec2 convertToDesign(float pixelX, float pixelY) const;
 
-  /// Clears the output to black and the view to clearColor.
+  /// Clears the output to black and the view to clearColor (left out when
+  /// the first thing drawn is an opaque picture covering the whole view).
   void beginFrame(const Color4B& clearColor = Color4B{0, 0, 0, 255});
   /// Sends every waiting batch to SDL (it does not present).
   void endFrame();
@@ -58,6 +66,8 @@ class SdlRenderer final : public Renderer {
   /// Forces one drawing path (benchmarks compare them); Auto picks per renderer.
   void setQuadPath(QuadPath path) { _path = path; }
   [[nodiscard]] bool isSoftware() const { return _software; }
+  /// Keeps turned pictures between frames (software renderer only; on by default).
+  void setTurnCaching(bool on) { _turnCaching = on; }
   [[nodiscard]] const Stats& getStats() const { return _stats; }
   [[nodiscard]] SDL_Renderer* getSdlRenderer() const { return _renderer; }
 
@@ -80,6 +90,8 @@ class SdlRenderer final : public Renderer {
   }
   void flush();
   void applyClip();
+  void clearNow();
+  [[nodiscard]] bool coversView(const SDL_FRect& rect) const;
 
   SDL_Renderer* _renderer;
   bool _software = false;
@@ -89,6 +101,11 @@ class SdlRenderer final : public Renderer {
   float _scale = 1.0f;
   int _outputHeight = 1;
   std::vector<SDL_Rect> _clips;
+  bool _clearPending = false;
+  Color4B _clearColor{0, 0, 0, 255};
+  bool _banded = false;
+  std::unique_ptr<RotationCache> _turns;
+  bool _turnCaching = true;
 
   // Gradients drawn by the software renderer are painted once into a texture
   // of their pixel size (triangles with colours are very slow there).

@@ -56,7 +56,11 @@ std::optional<std::pair<std::uint32_t, std::uint32_t>> pngSize(std::string_view 
 
 bool sideFits(long long side) { return side > 0 && side <= Texture::kMaxSide; }
 
+SDL_Renderer* g_onlyRenderer = nullptr;
+
 }  // namespace
+
+void Texture::holdPixelsOnlyIn(SDL_Renderer* renderer) { g_onlyRenderer = renderer; }
 
 SDL_Surface* Texture::loadSurface(const std::string& path, std::string& error) {
   using Status = FileUtils::FileRead::Status;
@@ -126,11 +130,13 @@ RefPtr<Texture> Texture::createWithSurface(SDL_Surface* surface) {
 Texture::Texture(SDL_Surface* surface) {
   takeSurface(surface);
   liveTextures().push_back(this);
+  uploadIfHeldOnlyThere();
 }
 
 void Texture::takeSurface(SDL_Surface* surface) {
   static uint64_t nextPixelsId = 1;
   _pixelsId = nextPixelsId++;
+  _mask = OpacityMask();
   _surface = surface;
   SDL_SetSurfaceBlendMode(_surface, SDL_BLENDMODE_NONE);
   _width = surface->w;
@@ -159,6 +165,9 @@ bool Texture::isRegionOpaque(int x, int y, int width, int height) const {
   if (_opaque) {
     return true;
   }
+  if (!_surface) {
+    return _mask.isRegionOpaque(x, y, width, height);
+  }
   if (x < 0 || y < 0 || width <= 0 || height <= 0 || int64_t{x} + width > _width ||
       int64_t{y} + height > _height) {
     return false;
@@ -186,6 +195,13 @@ void Texture::setSurface(SDL_Surface* surface) {
   _uploadFailedFor = nullptr;
   SDL_FreeSurface(_surface);
   takeSurface(surface);
+  uploadIfHeldOnlyThere();
+}
+
+void Texture::uploadIfHeldOnlyThere() {
+  if (g_onlyRenderer) {
+    (void)getDeviceTexture(g_onlyRenderer);
+  }
 }
 
 SDL_Texture* Texture::getDeviceTexture(SDL_Renderer* renderer) {
@@ -196,6 +212,11 @@ SDL_Texture* Texture::getDeviceTexture(SDL_Renderer* renderer) {
     return nullptr;
   }
   dropDeviceTexture();
+  if (!_surface && !reloadPixels()) {
+    _uploadFailedFor = renderer;
+    logError("Texture: the pixels of '%s' were dropped and cannot be read again", _path.c_str());
+    return nullptr;
+  }
   _device = SDL_CreateTextureFromSurface(renderer, _surface);
   if (!_device) {
     _uploadFailedFor = renderer;  // logged once, not on every frame
@@ -205,7 +226,33 @@ SDL_Texture* Texture::getDeviceTexture(SDL_Renderer* renderer) {
   _deviceOwner = renderer;
   SDL_SetTextureBlendMode(_device, SDL_BLENDMODE_BLEND);
   SDL_SetTextureScaleMode(_device, SDL_ScaleModeLinear);
+  if (renderer == g_onlyRenderer) {
+    dropPixelsAfterUpload();
+  }
   return _device;
+}
+
+void Texture::dropPixelsAfterUpload() {
+  if (!_opaque) {
+    _mask = OpacityMask(_surface);
+  }
+  SDL_FreeSurface(_surface);
+  _surface = nullptr;
+}
+
+bool Texture::reloadPixels() {
+  if (_path.empty()) {
+    return false;
+  }
+  std::string error;
+  SDL_Surface* surface = toEngineFormat(loadSurface(_path, error));
+  if (!surface || surface->w != _width || surface->h != _height) {
+    SDL_FreeSurface(surface);
+    return false;
+  }
+  SDL_SetSurfaceBlendMode(surface, SDL_BLENDMODE_NONE);
+  _surface = surface;
+  return true;
 }
 
 void Texture::releaseDeviceTextures(SDL_Renderer* renderer) {

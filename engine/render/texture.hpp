@@ -1,13 +1,17 @@
 #pragma once
 // A picture in memory: the pixels stay in an RGBA surface, and each SDL
 // renderer gets its own device copy on first use. Keeping the pixels lets
-// textures exist before any window does and survive a renderer's end.
+// textures exist before any window does and survive a renderer's end. A
+// window's game holds each picture once: with holdPixelsOnlyIn(renderer) the
+// surface is dropped after upload, leaving a one-bit opacity mask; a picture
+// from a file is read again if another renderer ever needs it.
 
 #include <cstdint>
 #include <string>
 
 #include "engine/core/ref.hpp"
 #include "engine/core/types.hpp"
+#include "engine/render/opacity_mask.hpp"
 
 struct SDL_Surface;
 struct SDL_Texture;
@@ -50,7 +54,8 @@ class Texture : public Ref {
   [[nodiscard]] bool isRegionOpaque(int x, int y, int width, int height) const;
   /// Changes whenever the pixels change; unique across all textures.
   [[nodiscard]] uint64_t getPixelsId() const { return _pixelsId; }
-  /// The pixels (ARGB8888); valid as long as the texture lives.
+  /// The pixels (ARGB8888), valid until the texture is uploaded with pixels
+  /// not kept (then nullptr) or its pixels change.
   [[nodiscard]] SDL_Surface* getSurface() const { return _surface; }
   /// Replaces the pixels (a label's new text); device copies are remade on next use.
   void setSurface(SDL_Surface* surface);
@@ -59,13 +64,22 @@ class Texture : public Ref {
   [[nodiscard]] SDL_Texture* getDeviceTexture(SDL_Renderer* renderer);
   /// Drops every texture's copy for renderer; called just before that renderer ends.
   static void releaseDeviceTextures(SDL_Renderer* renderer);
+  /// With a renderer, every texture is uploaded to it as soon as it has
+  /// pixels and keeps no CPU copy (a window's game: each picture held once);
+  /// nullptr (the default, for tests and headless frames) keeps the pixels.
+  static void holdPixelsOnlyIn(SDL_Renderer* renderer);
 
  private:
   explicit Texture(SDL_Surface* surface);
   void dropDeviceTexture();
   void takeSurface(SDL_Surface* surface);
+  void dropPixelsAfterUpload();
+  void uploadIfHeldOnlyThere();
+  [[nodiscard]] bool reloadPixels();
 
   SDL_Surface* _surface = nullptr;
+  // What is left of the pixels once _surface is dropped (empty for opaque pictures).
+  OpacityMask _mask;
   SDL_Texture* _device = nullptr;
   SDL_Renderer* _deviceOwner = nullptr;
   SDL_Renderer* _uploadFailedFor = nullptr;

@@ -66,12 +66,17 @@ std::string resolveAssetRoot() {
   std::vector<std::string> candidates;
   if (!exeFolder.empty()) {
     candidates.push_back(exeFolder + "/assets");
+    // Installed the Debian way for games: PREFIX/games/kavrolin beside PREFIX/share/games/kavrolin.
+    candidates.push_back(exeFolder + "/../share/games/kavrolin/assets");
     candidates.push_back(exeFolder + "/../share/kavrolin/assets");
   }
+  candidates.push_back(std::string(PW_INSTALL_PREFIX) + "/share/games/kavrolin/assets");
   candidates.push_back(std::string(PW_INSTALL_PREFIX) + "/share/kavrolin/assets");
   for (const auto& candidate : candidates) {
     if (isDirectory(candidate)) {
-      return withSlash(fs::path(candidate).lexically_normal().string());
+      const std::string root = withSlash(fs::path(candidate).lexically_normal().string());
+      logInfo("FileUtils: asset root %s", root.c_str());
+      return root;
     }
   }
   logError("FileUtils: no asset root found (set PW_ASSET_ROOT); using %s", candidates.front().c_str());

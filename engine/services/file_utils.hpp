@@ -15,7 +15,8 @@ class FileUtils {
   FileUtils() = delete;
 
   /// The asset root, ending in '/': $PW_ASSET_ROOT, else "assets" next to the
-  /// executable, else the install prefix's share/kavrolin/assets.
+  /// executable, else ../share/games/kavrolin/assets or ../share/kavrolin/assets
+  /// from the executable's folder, else the same two under the install prefix.
   [[nodiscard]] static std::string getAssetRoot();
   /// Replaces the asset root (an empty path goes back to the search above).
   static void setAssetRoot(const std::string& path);

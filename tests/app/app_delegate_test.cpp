@@ -1,5 +1,6 @@
 #include "app/app_delegate.hpp"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include "app/screen_registry.hpp"
@@ -105,6 +106,29 @@ TEST_F(AppDelegateTest, BackgroundStopsTimeAndSoundAndForegroundBringsThemBack) 
   EXPECT_EQ(harness.countAudio("resumeBackgroundMusic"), 1u);
   EXPECT_EQ(harness.getAudioLines(), (std::vector<std::string>{"pauseAllEffects", "pauseBackgroundMusic",
                                                                "resumeAllEffects", "resumeBackgroundMusic"}));
+}
+
+TEST_F(AppDelegateTest, MinimisingTheWindowPausesTheMusicAndRestoringItResumesIt) {
+  GameHarness harness({.loadPacks = false});
+  TirvoAudio::playBackgroundMusic("sfx/theme", true);
+  harness.audio().clearCalls();
+  // The window events wait in SDL's queue for the game's own loop to read them.
+  ASSERT_EQ(SDL_Init(SDL_INIT_EVENTS), 0);
+  for (const Uint8 change : {SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_RESTORED}) {
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.event = change;
+    ASSERT_EQ(SDL_PushEvent(&event), 1);
+  }
+  pw::Application::Options options;
+  options.headless = true;
+  options.maxTicks = 3;
+  EXPECT_EQ(harness.app().run(options), 0);
+  SDL_Quit();
+  EXPECT_TRUE(harness.app().wasMusicPlaying());
+  EXPECT_EQ(harness.countAudio("pauseBackgroundMusic"), 1u);
+  EXPECT_EQ(harness.countAudio("resumeBackgroundMusic"), 1u);
+  EXPECT_TRUE(harness.audio().isBackgroundMusicPlaying());
 }
 
 TEST_F(AppDelegateTest, LeavingWithoutMusicDoesNotStartMusicOnReturn) {

@@ -131,6 +131,22 @@ double loadingStartFor(uint32_t seed, float frameWidth) {
   return splash != nullptr ? 1.5 + splash->getLogoDuration() + 0.5 : 0.0;
 }
 
+TEST(KavrolinExecutable, HelpAndVersionAnswerWithoutStartingTheGame) {
+  const fs::path folder = makeFolder("help");
+  const GameRun version = runGame(folder, {"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out, std::string("kavrolin ") + KAVROLIN_EXPECTED_VERSION + "\n");
+  const GameRun help = runGame(folder, {"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.out.rfind("usage: kavrolin", 0), 0u) << help.out;
+  EXPECT_NE(help.out.find("--version"), std::string::npos);
+  // Neither starts the game: no screen is logged, no lock is taken.
+  EXPECT_EQ(help.err.find("analytics screen"), std::string::npos) << help.err;
+  const GameRun wrong = runGame(folder, {"--versions"});
+  EXPECT_EQ(wrong.status, 2);
+  EXPECT_NE(wrong.err.find("unknown option '--versions'"), std::string::npos) << wrong.err;
+}
+
 TEST(KavrolinExecutable, HeadlessFromLaunchToTheMenuAndOutThroughTheFarewellAt4To3And16To9) {
   // Until the main menu's own unit is part of the game the title stays on screen.
   const bool menuBuilt = [] {

@@ -48,6 +48,25 @@ TEST(LaunchOptions, EveryOptionIsRead) {
   ASSERT_TRUE(o.seed);
   EXPECT_EQ(*o.seed, 4294967295u);
   EXPECT_EQ(o.playFile, "in.txt");
+  EXPECT_FALSE(o.showHelp);
+  EXPECT_FALSE(o.showVersion);
+  EXPECT_TRUE(o.windowGiven);
+  EXPECT_FALSE(parse({}).options.windowGiven);
+  EXPECT_TRUE(parse({"--fullscreen"}).options.windowGiven);
+  EXPECT_TRUE(parse({"--size", "800x600"}).options.windowGiven);
+  EXPECT_FALSE(parse({"--headless"}).options.windowGiven);
+}
+
+TEST(LaunchOptions, HelpAndVersionAreAskedForAndTheUsageNamesEveryOption) {
+  EXPECT_TRUE(parse({"--help"}).options.showHelp);
+  EXPECT_TRUE(parse({"-h"}).options.showHelp);
+  EXPECT_TRUE(parse({"--version"}).options.showVersion);
+  EXPECT_FALSE(parse({"--version"}).options.showHelp);
+  const std::string usage = kavrolin::launchUsage();
+  for (const char* option : {"--size", "--fullscreen", "--headless", "--quit-after", "--screenshot-at", "--seed",
+                             "--play", "--help", "--version", "F11", "Alt+Enter"}) {
+    EXPECT_NE(usage.find(option), std::string::npos) << option;
+  }
 }
 
 TEST(LaunchOptions, MistakesAreNamed) {
@@ -68,11 +87,41 @@ TEST(LaunchOptions, MistakesAreNamed) {
       {{"--seed", "4294967296"}, "--seed wants a whole number"},
       {{"--play"}, "--play needs a value"},
       {{"--windowed"}, "unknown option '--windowed'"},
+      {{"--renderer", "vulkan"}, "--renderer wants software or opengl, not 'vulkan'"},
+      {{"--renderer", "Software"}, "--renderer wants software or opengl"},
+      {{"--renderer"}, "--renderer needs a value"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.says);
     const kavrolin::LaunchParse result = parse(c.args);
     EXPECT_NE(result.error.find(c.says), std::string::npos) << result.error;
+  }
+}
+
+// The command line wins over the setting, the setting over the engine's own choice; a bad setting is an error.
+TEST(LaunchOptions, RendererFromTheCommandLineElseTheSetting) {
+  const struct {
+    std::vector<const char*> args;
+    const char* setting;
+    const char* chosen;
+    const char* error;
+  } cases[] = {
+      {{}, nullptr, "", ""},
+      {{}, "", "", ""},
+      {{}, "software", "software", ""},
+      {{}, "opengl", "opengl", ""},
+      {{"--renderer", "opengl"}, "software", "opengl", ""},
+      {{"--renderer", "software"}, nullptr, "software", ""},
+      {{}, "gpu", "", "KAVROLIN_RENDERER wants software or opengl, not 'gpu'"},
+      {{"--renderer", "software"}, "gpu", "software", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.setting ? c.setting : "(no setting)");
+    const kavrolin::LaunchParse result = parse(c.args);
+    ASSERT_TRUE(result.error.empty()) << result.error;
+    std::string error;
+    EXPECT_EQ(kavrolin::resolveRenderer(result.options, c.setting, error), c.chosen);
+    EXPECT_EQ(error, c.error);
   }
 }
 

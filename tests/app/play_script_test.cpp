@@ -82,7 +82,7 @@ TEST(PlayScript, AMalformedLineIsReportedWithItsNumberAndNothingElseIsKept) {
       {"1e9 back\n", 1, "time '1e9' is out of range"},
       {"nan back\n", 1, "is not a number"},
       {"1 tap 1e30 2\n", 1, "out of range"},
-      {"2\n", 1, "a command (tap, drag or back) must follow the time"},
+      {"2\n", 1, "a command (tap, drag, back, key or pad) must follow the time"},
       {"1.5.2 back\n", 1, "is not a number"},
   };
   for (const auto& c : cases) {

@@ -218,6 +218,22 @@ void GameHarness::pressBack() {
   stepTicks(1);
 }
 
+void GameHarness::pressKey(pw::KeyCode key) {
+  pw::Director* director = pw::Director::getInstance();
+  director->handleKey(key, true);
+  stepTicks(1);
+  director->handleKey(key, false);
+  stepTicks(1);
+}
+
+void GameHarness::pressGamepad(pw::GamepadButton button) {
+  pw::Director* director = pw::Director::getInstance();
+  director->handleGamepadButton(button, true);
+  stepTicks(1);
+  director->handleGamepadButton(button, false);
+  stepTicks(1);
+}
+
 void GameHarness::keyDown(pw::KeyCode key) { pw::Director::getInstance()->handleKey(key, true); }
 
 void GameHarness::keyUp(pw::KeyCode key) { pw::Director::getInstance()->handleKey(key, false); }

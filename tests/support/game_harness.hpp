@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/gamepad.hpp"
 #include "engine/core/key_code.hpp"
 #include "engine/core/ref.hpp"
 #include "engine/core/types.hpp"
@@ -76,6 +77,10 @@ class GameHarness {
   void drag(const pw::Vec2& from, const pw::Vec2& to, double seconds);
   /// Presses and releases the back key (the game acts on the press).
   void pressBack();
+  /// Presses and releases a key, one tick apart, then one more tick.
+  void pressKey(pw::KeyCode key);
+  /// Presses and releases a gamepad button the same way (through the engine's gamepad mapping).
+  void pressGamepad(pw::GamepadButton button);
   /// A key goes down or comes up (queued like a touch: the game sees it on the next tick).
   void keyDown(pw::KeyCode key);
   void keyUp(pw::KeyCode key);

@@ -4,6 +4,8 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <filesystem>
 #include <vector>
 
@@ -14,6 +16,7 @@
 #include "engine/core/touch.hpp"
 #include "engine/render/atlas_fixture.hpp"
 #include "engine/render/layer_color.hpp"
+#include "engine/render/texture.hpp"
 
 namespace {
 
@@ -130,6 +133,96 @@ TEST(Application, HeadlessRunMapsInputToDesignSpaceAndSavesTheFrame) {
   EXPECT_EQ(g, 128);
   EXPECT_EQ(b, 255);
   SDL_FreeSurface(frame);
+}
+
+// Counts how often the scene is drawn.
+class DrawCounter : public pw::Node {
+ public:
+  void visit(pw::Renderer& renderer, const pw::AffineTransform& parentWorld) override {
+    ++draws;
+    Node::visit(renderer, parentWorld);
+  }
+  int draws = 0;
+};
+
+double processCpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+}
+
+// A window (SDL's dummy video driver) that the game hides after a few
+// frames: from then on nothing is drawn or ticked and the loop sleeps in the
+// event queue until SDL's quit event, sent from a timer, wakes it.
+class HidingApplication : public pw::Application {
+ public:
+  bool applicationDidFinishLaunching() override {
+    // A window's pictures live on its renderer only.
+    picture = pw::Texture::createWithSurface(pw::test::makePatternPicture(8, 8, 0, 1));
+    pictureKeptPixels = picture->getSurface() != nullptr;
+    pw::RefPtr<pw::Scene> scene = pw::Scene::create();
+    counter = new DrawCounter();
+    scene->addChild(pw::RefPtr<pw::Node>(counter));
+    scene->scheduleUpdate();
+    scene->schedule(
+        [this](float) {
+          ++ticks;
+          if (ticks == 10) {
+            drawsWhenHidden = counter->draws;
+            SDL_HideWindow(SDL_GetWindowFromID(1));
+            cpuWhenHidden = processCpuSeconds();
+            SDL_AddTimer(
+                600,
+                [](Uint32, void*) -> Uint32 {
+                  SDL_Event quit{};
+                  quit.type = SDL_QUIT;
+                  SDL_PushEvent(&quit);
+                  return 0;
+                },
+                nullptr);
+          }
+        },
+        "count");
+    pw::Director::getInstance()->runWithScene(scene);
+    return true;
+  }
+  void applicationDidEnterBackground() override { hooks.push_back("background"); }
+
+  DrawCounter* counter = nullptr;
+  pw::RefPtr<pw::Texture> picture;
+  bool pictureKeptPixels = true;
+  int ticks = 0;
+  int drawsWhenHidden = -1;
+  double cpuWhenHidden = 0.0;
+  std::vector<std::string> hooks;
+};
+
+TEST(Application, AHiddenWindowDrawsNothingAndSleeps) {
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+  pw::Application::Options options;
+  options.width = 320;
+  options.height = 200;
+  options.renderDriver = "software";
+  HidingApplication app;
+  ASSERT_EQ(app.run(options), 0);
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, nullptr);
+  ASSERT_GE(app.drawsWhenHidden, 9);
+  EXPECT_EQ(app.ticks, 10) << "no game time passes while hidden";
+  EXPECT_FALSE(app.pictureKeptPixels) << "each picture held once";
+  EXPECT_EQ(app.hooks, (std::vector<std::string>{"background"})) << "the music follows the hooks";
+  // 0.6 s hidden: a loop still drawing or polling would burn far more.
+  EXPECT_LT(processCpuSeconds() - app.cpuWhenHidden, 0.05);
+}
+
+TEST(Application, ABadRendererNameEndsTheRunAtOnce) {
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+  pw::Application::Options options;
+  options.renderDriver = "vulkan";
+  HidingApplication app;
+  EXPECT_EQ(app.run(options), 1);
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, nullptr);
+  EXPECT_EQ(app.ticks, 0);
 }
 
 }  // namespace

@@ -1,0 +1,155 @@
+#include "engine/render/rotation_cache.hpp"
+
+#include <cmath>
+#include <algorithm>
+#include <cstring>
+#include <functional>
+
+namespace pw {
+namespace {
+
+// Room around the turned picture for SDL's rounding of its place.
+constexpr int kMargin = 2;
+constexpr size_t kSeenSlots = 512;
+
+size_t mix(size_t seed, size_t value) { return seed ^ (value + 0x9e3779b97f4a7c15ull + (seed << 6) + (seed >> 2)); }
+
+}  // namespace
+
+bool RotationCache::Key::operator==(const Key& other) const {
+  return texture == other.texture && pixelsId == other.pixelsId && src.x == other.src.x &&
+         src.y == other.src.y && src.w == other.src.w && src.h == other.src.h && width == other.width &&
+         height == other.height && fractionX == other.fractionX && fractionY == other.fractionY &&
+         angle == other.angle && flip == other.flip;
+}
+
+size_t RotationCache::KeyHash::operator()(const Key& key) const {
+  size_t h = std::hash<const void*>()(key.texture);
+  h = mix(h, std::hash<uint64_t>()(key.pixelsId));
+  for (int v : {key.src.x, key.src.y, key.src.w, key.src.h, key.flip}) h = mix(h, std::hash<int>()(v));
+  for (float v : {key.width, key.height, key.fractionX, key.fractionY}) h = mix(h, std::hash<float>()(v));
+  return mix(h, std::hash<double>()(key.angle));
+}
+
+RotationCache::RotationCache(SDL_Renderer* renderer, size_t byteBudget)
+    : _renderer(renderer), _budget(byteBudget), _seen(kSeenSlots, Seen{Key{}, 0}) {}
+
+RotationCache::~RotationCache() { clear(); }
+
+void RotationCache::beginFrame() {
+  ++_frame;
+  _stats = {};
+}
+
+void RotationCache::clear() {
+  for (const Entry& entry : _ages) {
+    SDL_DestroyTexture(entry.picture);
+  }
+  _entries.clear();
+  _ages.clear();
+  std::fill(_seen.begin(), _seen.end(), Seen{Key{}, 0});
+  _bytes = 0;
+}
+
+bool RotationCache::draw(SDL_Texture* texture, uint64_t pixelsId, const SDL_Rect& src, const SDL_FRect& dst,
+                         double angle, SDL_RendererFlip flip) {
+  const float wholeX = std::floor(dst.x);
+  const float wholeY = std::floor(dst.y);
+  const Key key{texture, pixelsId, src, dst.w, dst.h, dst.x - wholeX, dst.y - wholeY, angle, static_cast<int>(flip)};
+  Entry* entry = nullptr;
+  if (auto it = _entries.find(key); it != _entries.end()) {
+    _ages.splice(_ages.begin(), _ages, it->second);
+    entry = &_ages.front();
+    ++_stats.hits;
+  } else {
+    Seen& seen = _seen[KeyHash()(key) % _seen.size()];
+    if (!(seen.key == key) || seen.frame == 0 || seen.frame == _frame) {
+      seen = Seen{key, _frame};
+      return false;
+    }
+    seen = Seen{Key{}, 0};
+    entry = make(key, texture, src, angle, flip);
+    if (!entry) {
+      return false;
+    }
+    ++_stats.made;
+  }
+  Uint8 r = 255, g = 255, b = 255, a = 255;
+  SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+  SDL_GetTextureColorMod(texture, &r, &g, &b);
+  SDL_GetTextureAlphaMod(texture, &a);
+  SDL_GetTextureBlendMode(texture, &blend);
+  SDL_SetTextureColorMod(entry->picture, r, g, b);
+  SDL_SetTextureAlphaMod(entry->picture, a);
+  SDL_SetTextureBlendMode(entry->picture, blend);
+  const SDL_Rect at{static_cast<int>(wholeX) - entry->offsetX, static_cast<int>(wholeY) - entry->offsetY,
+                    entry->width, entry->height};
+  SDL_RenderCopy(_renderer, entry->picture, nullptr, &at);
+  return true;
+}
+
+RotationCache::Entry* RotationCache::make(const Key& key, SDL_Texture* texture, const SDL_Rect& src, double angle,
+                                          SDL_RendererFlip flip) {
+  const double radians = angle * M_PI / 180.0;
+  const double c = std::fabs(std::cos(radians)), s = std::fabs(std::sin(radians));
+  const double turnedW = key.width * c + key.height * s;
+  const double turnedH = key.width * s + key.height * c;
+  // The picture's rectangle sits at the same sub-pixel place as on screen, a
+  // whole number of pixels in, so SDL rounds it the same way.
+  const int offsetX = static_cast<int>(std::ceil((turnedW - key.width) / 2.0)) + kMargin;
+  const int offsetY = static_cast<int>(std::ceil((turnedH - key.height) / 2.0)) + kMargin;
+  const int width = static_cast<int>(std::ceil(key.width)) + 2 * offsetX + 1;
+  const int height = static_cast<int>(std::ceil(key.height)) + 2 * offsetY + 1;
+  const size_t bytes = static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
+  if (bytes > _budget / 4) {
+    return nullptr;  // one picture must not push out all the others
+  }
+  SDL_Texture* picture =
+      SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
+  if (!picture) {
+    return nullptr;
+  }
+  SDL_Texture* previous = SDL_GetRenderTarget(_renderer);
+  Uint8 r = 255, g = 255, b = 255, a = 255;
+  SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+  SDL_GetTextureColorMod(texture, &r, &g, &b);
+  SDL_GetTextureAlphaMod(texture, &a);
+  SDL_GetTextureBlendMode(texture, &blend);
+  bool drawn = SDL_SetRenderTarget(_renderer, picture) == 0;
+  if (drawn) {
+    SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(_renderer, 0, 0, 0, 0);
+    SDL_RenderClear(_renderer);
+    SDL_SetTextureColorMod(texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(texture, 255);
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+    const SDL_FRect local{static_cast<float>(offsetX) + key.fractionX, static_cast<float>(offsetY) + key.fractionY,
+                          key.width, key.height};
+    drawn = SDL_RenderCopyExF(_renderer, texture, &src, &local, angle, nullptr, flip) == 0;
+    SDL_SetTextureColorMod(texture, r, g, b);
+    SDL_SetTextureAlphaMod(texture, a);
+    SDL_SetTextureBlendMode(texture, blend);
+  }
+  SDL_SetRenderTarget(_renderer, previous);
+  if (!drawn) {
+    SDL_DestroyTexture(picture);
+    return nullptr;
+  }
+  evictTo(_budget - bytes);
+  _ages.push_front(Entry{key, picture, offsetX, offsetY, width, height});
+  _bytes += bytes;
+  _entries[key] = _ages.begin();
+  return &_ages.front();
+}
+
+void RotationCache::evictTo(size_t budget) {
+  while (_bytes > budget && !_ages.empty()) {
+    const Entry& oldest = _ages.back();
+    _bytes -= static_cast<size_t>(oldest.width) * static_cast<size_t>(oldest.height) * 4;
+    SDL_DestroyTexture(oldest.picture);
+    _entries.erase(oldest.key);
+    _ages.pop_back();
+  }
+}
+
+}  // namespace pw

@@ -1,0 +1,86 @@
+#pragma once
+// Turned pictures for SDL's software renderer, kept between frames. That
+// renderer turns a picture anew on every SDL_RenderCopyEx (most of a
+// software frame went there); a picture that stays turned the same way,
+// size and sub-pixel place is turned once into a texture of its own, by SDL
+// itself, and from then on copied straight, which gives the same pixels.
+// Bounded in bytes, least recently used out first; a turn is kept only once
+// it has been seen in two frames, so moving or spinning pictures cost nothing extra.
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <list>
+#include <unordered_map>
+#include <vector>
+
+namespace pw {
+
+class RotationCache {
+ public:
+  struct Stats {
+    int hits = 0;
+    int made = 0;
+  };
+
+  /// Turned pictures for renderer (a software one), up to byteBudget bytes of them.
+  explicit RotationCache(SDL_Renderer* renderer, size_t byteBudget = 16u << 20);
+  ~RotationCache();
+  RotationCache(const RotationCache&) = delete;
+  RotationCache& operator=(const RotationCache&) = delete;
+
+  /// Starts a frame (turns seen in earlier frames become worth keeping).
+  void beginFrame();
+  /// Draws what SDL_RenderCopyExF(renderer, texture, &src, &dst, angle, nullptr, flip)
+  /// would, with the texture's colour, alpha and blend modes, from a kept turned
+  /// picture; false when it is not kept (yet): the caller draws it directly.
+  /// pixelsId changes whenever the texture's pixels do.
+  [[nodiscard]] bool draw(SDL_Texture* texture, uint64_t pixelsId, const SDL_Rect& src, const SDL_FRect& dst,
+                          double angle, SDL_RendererFlip flip);
+  /// Drops every kept picture (their renderer ends, or a texture is gone).
+  void clear();
+
+  [[nodiscard]] size_t getBytes() const { return _bytes; }
+  [[nodiscard]] size_t getCount() const { return _entries.size(); }
+  [[nodiscard]] const Stats& getStats() const { return _stats; }
+
+ private:
+  struct Key {
+    SDL_Texture* texture;
+    uint64_t pixelsId;
+    SDL_Rect src;
+    float width, height, fractionX, fractionY;
+    double angle;
+    int flip;
+    bool operator==(const Key& other) const;
+  };
+  struct KeyHash {
+    size_t operator()(const Key& key) const;
+  };
+  struct Entry {
+    Key key;
+    SDL_Texture* picture;
+    int offsetX, offsetY, width, height;
+  };
+
+  [[nodiscard]] Entry* make(const Key& key, SDL_Texture* texture, const SDL_Rect& src, double angle,
+                            SDL_RendererFlip flip);
+  void evictTo(size_t budget);
+
+  SDL_Renderer* _renderer;
+  size_t _budget;
+  size_t _bytes = 0;
+  uint64_t _frame = 0;
+  std::list<Entry> _ages;  // most recently used first
+  std::unordered_map<Key, std::list<Entry>::iterator, KeyHash> _entries;
+  // Turns met lately, one per slot by hash: fixed, so a turn that changes
+  // every frame (a spinning picture) costs no allocation.
+  struct Seen {
+    Key key;
+    uint64_t frame;
+  };
+  std::vector<Seen> _seen;
+  Stats _stats;
+};
+
+}  // namespace pw

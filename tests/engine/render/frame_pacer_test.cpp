@@ -1,0 +1,60 @@
+#include "engine/render/frame_pacer.hpp"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+
+namespace {
+
+constexpr uint64_t kMicrosecondClock = 1'000'000;
+constexpr double kInterval = 1.0 / 60.0;
+
+// 16 666.67 counts a frame: truncating each frame to a whole count (or a
+// whole millisecond) would drift; the schedule must not.
+TEST(FramePacer, SixtyFramesTakeExactlyOneSecondWithoutDrift) {
+  pw::FramePacer pacer(kMicrosecondClock, kInterval);
+  pacer.restart(5'000'000);
+  uint64_t deadline = 0;
+  for (int frame = 1; frame <= 600; ++frame) {
+    // Each frame's work ends a little before its deadline, by varying amounts.
+    const uint64_t now = deadline == 0 ? 5'000'000 : deadline - static_cast<uint64_t>(frame % 7) * 1000;
+    deadline = pacer.nextDeadline(now);
+    const double exact = 5'000'000.0 + frame * kInterval * kMicrosecondClock;
+    ASSERT_LE(std::fabs(static_cast<double>(deadline) - exact), 1.0) << "frame " << frame;
+  }
+  EXPECT_EQ(deadline, 15'000'000u);
+}
+
+TEST(FramePacer, ALateFrameIsAbsorbedAndAStallRestartsTheSchedule) {
+  pw::FramePacer pacer(kMicrosecondClock, kInterval);
+  pacer.restart(0);
+  EXPECT_EQ(pacer.nextDeadline(1000), 16'667u);
+  // Late by less than a frame: the next deadline stays on the beat.
+  EXPECT_EQ(pacer.nextDeadline(20'000), 33'333u);
+  // A stall of half a second: no burst of frames to catch up, the next one is due now.
+  EXPECT_EQ(pacer.nextDeadline(500'000), 500'000u);
+  EXPECT_EQ(pacer.nextDeadline(500'100), 516'667u);
+}
+
+TEST(FramePacer, WaitingReachesTheDeadlineAndDoesNotOversleepAFrame) {
+  ASSERT_EQ(SDL_Init(SDL_INIT_TIMER), 0);
+  const uint64_t frequency = SDL_GetPerformanceFrequency();
+  pw::FramePacer pacer(frequency, kInterval);
+  const uint64_t start = SDL_GetPerformanceCounter();
+  pacer.restart(start);
+  constexpr int kFrames = 30;
+  for (int i = 0; i < kFrames; ++i) {
+    const uint64_t deadline = pacer.nextDeadline(SDL_GetPerformanceCounter());
+    pw::FramePacer::waitUntil(deadline);
+    ASSERT_GE(SDL_GetPerformanceCounter(), deadline);
+  }
+  const double seconds = static_cast<double>(SDL_GetPerformanceCounter() - start) / static_cast<double>(frequency);
+  EXPECT_GE(seconds, kFrames * kInterval);
+  // Generous for a loaded machine; whole-millisecond waits would already be 1.5 % off.
+  EXPECT_LT(seconds, kFrames * kInterval + 0.03);
+  SDL_QuitSubSystem(SDL_INIT_TIMER);
+}
+
+}  // namespace

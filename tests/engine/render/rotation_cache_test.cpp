@@ -1,0 +1,141 @@
+#include "engine/render/rotation_cache.hpp"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "engine/render/atlas_fixture.hpp"
+#include "engine/render/frame_fixture.hpp"
+#include "engine/render/offscreen_target.hpp"
+#include "engine/render/sdl_renderer.hpp"
+#include "engine/render/texture.hpp"
+
+namespace {
+
+using pw::Color4B;
+using pw::Vertex;
+
+constexpr int kWidth = 320;
+constexpr int kHeight = 240;
+
+struct Turned {
+  float x, y, w, h, degrees;
+  Color4B color;
+  pw::BlendMode blend;
+  bool mirrored;
+};
+
+// A w x h picture turned by degrees about (x, y) (design units, y up), showing the whole texture.
+void turnedQuad(Vertex (&q)[4], const Turned& t) {
+  const float r = t.degrees * static_cast<float>(M_PI) / 180.0f;
+  const float c = std::cos(r), s = std::sin(r);
+  const float corners[4][2] = {{-t.w / 2, -t.h / 2}, {t.w / 2, -t.h / 2}, {-t.w / 2, t.h / 2}, {t.w / 2, t.h / 2}};
+  const pw::Vec2 uv[4] = {{0, t.mirrored ? 0.0f : 1.0f},
+                          {1, t.mirrored ? 0.0f : 1.0f},
+                          {0, t.mirrored ? 1.0f : 0.0f},
+                          {1, t.mirrored ? 1.0f : 0.0f}};
+  for (int i = 0; i < 4; ++i) {
+    // Clockwise on screen for a positive angle, as nodes turn.
+    q[i] = {{t.x + corners[i][0] * c + corners[i][1] * s, t.y - corners[i][0] * s + corners[i][1] * c},
+            uv[i],
+            t.color};
+  }
+}
+
+std::vector<Uint32> frameOf(pw::OffscreenTarget& target, pw::Texture& background, pw::Texture& picture,
+                            const std::vector<Turned>& turns) {
+  pw::SdlRenderer& renderer = target.getRenderer();
+  renderer.beginFrame(Color4B{0, 0, 0, 255});
+  Vertex q[4];
+  turnedQuad(q, Turned{kWidth / 2.0f, kHeight / 2.0f, kWidth, kHeight, 0, Color4B{255, 255, 255, 255},
+                       pw::BlendMode::Alpha, false});
+  renderer.drawQuad(&background, q, pw::BlendMode::Alpha);
+  for (const Turned& t : turns) {
+    turnedQuad(q, t);
+    renderer.drawQuad(&picture, q, t.blend);
+  }
+  renderer.endFrame();
+  target.flush();
+  const SDL_Surface* s = target.getSurface();
+  std::vector<Uint32> pixels(static_cast<size_t>(kWidth) * kHeight);
+  for (int y = 0; y < kHeight; ++y) {
+    std::memcpy(pixels.data() + static_cast<size_t>(y) * kWidth, static_cast<const Uint8*>(s->pixels) + y * s->pitch,
+                kWidth * 4);
+  }
+  return pixels;
+}
+
+// Angles that stay over frames come from the cache from the second frame on
+// and must give the very pixels SDL's own turning gives.
+TEST(RotationCache, CachedTurnsGiveTheSamePixelsAsTurningEveryFrame) {
+  pw::OffscreenTarget target(kWidth, kHeight);
+  ASSERT_TRUE(target.isValid());
+  pw::RefPtr<pw::Texture> background = pw::Texture::createWithSurface(pw::test::makePatternPicture(kWidth, kHeight, 0, 3));
+  pw::RefPtr<pw::Texture> picture = pw::Texture::createWithSurface(pw::test::makePatternPicture(61, 40, 6, 9));
+  ASSERT_TRUE(background && picture);
+  const std::vector<Turned> turns = {
+      {60.3f, 70.7f, 61, 40, 15, Color4B{255, 255, 255, 255}, pw::BlendMode::Alpha, false},
+      {150.5f, 60.25f, 61, 40, 30, Color4B{255, 255, 255, 140}, pw::BlendMode::Alpha, false},
+      {240.0f, 80.0f, 61, 40, 45.5f, Color4B{200, 120, 255, 255}, pw::BlendMode::Alpha, false},
+      {70.9f, 170.1f, 61, 40, 137, Color4B{255, 255, 255, 255}, pw::BlendMode::Additive, false},
+      {160.2f, 180.6f, 61, 40, -73, Color4B{255, 255, 255, 200}, pw::BlendMode::Alpha, true},
+      {250.0f, 170.0f, 61, 40, 200.25f, Color4B{255, 255, 255, 255}, pw::BlendMode::Alpha, false},
+      {10.0f, 10.0f, 61, 40, 60, Color4B{255, 255, 255, 255}, pw::BlendMode::Alpha, false},  // cut by the edge
+  };
+  target.getRenderer().setTurnCaching(false);
+  const std::vector<Uint32> turnedEachTime = frameOf(target, *background, *picture, turns);
+  target.getRenderer().setTurnCaching(true);
+  for (int frame = 0; frame < 3; ++frame) {
+    SCOPED_TRACE(frame);
+    const std::vector<Uint32> drawn = frameOf(target, *background, *picture, turns);
+    if (frame == 2) {
+      EXPECT_EQ(target.getRenderer().getStats().cachedTurns, static_cast<int>(turns.size()) - 1)
+          << "all but the one cut by the frame's edge";
+      pw::test::keepFrame(target, "rotation-cache");
+    }
+    int differing = 0;
+    for (size_t i = 0; i < drawn.size(); ++i) {
+      if (drawn[i] != turnedEachTime[i] && differing++ < 5) {
+        ADD_FAILURE() << "pixel " << i % kWidth << "," << i / kWidth << std::hex << ": 0x" << drawn[i]
+                      << " instead of 0x" << turnedEachTime[i];
+      }
+    }
+    EXPECT_EQ(differing, 0);
+  }
+}
+
+TEST(RotationCache, KeepsOnlyTurnsSeenTwiceAndStaysWithinItsBudget) {
+  pw::OffscreenTarget target(64, 64);
+  SDL_Renderer* renderer = target.getRenderer().getSdlRenderer();
+  pw::RefPtr<pw::Texture> picture = pw::Texture::createWithSurface(pw::test::makePatternPicture(40, 40, 0, 1));
+  SDL_Texture* device = picture->getDeviceTexture(renderer);
+  ASSERT_NE(device, nullptr);
+  // Up to about 63 x 63 pixels a turned picture, 16 KB: room for six or more.
+  pw::RotationCache cache(renderer, 100'000);
+  const SDL_Rect src{0, 0, 40, 40};
+  const SDL_FRect dst{10.5f, 10.25f, 40, 40};
+  cache.beginFrame();
+  EXPECT_FALSE(cache.draw(device, picture->getPixelsId(), src, dst, 10, SDL_FLIP_NONE)) << "first sight";
+  EXPECT_FALSE(cache.draw(device, picture->getPixelsId(), src, dst, 10, SDL_FLIP_NONE)) << "same frame";
+  cache.beginFrame();
+  EXPECT_TRUE(cache.draw(device, picture->getPixelsId(), src, dst, 10, SDL_FLIP_NONE)) << "seen before: kept";
+  EXPECT_EQ(cache.getCount(), 1u);
+  EXPECT_FALSE(cache.draw(device, picture->getPixelsId() + 1, src, dst, 10, SDL_FLIP_NONE)) << "new pixels";
+  // Many lasting angles: the oldest go, the bytes stay within the budget.
+  for (int angle = 20; angle < 100; angle += 10) {
+    cache.beginFrame();
+    (void)cache.draw(device, picture->getPixelsId(), src, dst, angle, SDL_FLIP_NONE);
+    cache.beginFrame();
+    EXPECT_TRUE(cache.draw(device, picture->getPixelsId(), src, dst, angle, SDL_FLIP_NONE));
+    cache.beginFrame();
+    EXPECT_TRUE(cache.draw(device, picture->getPixelsId(), src, dst, 10, SDL_FLIP_NONE))
+        << "the one used every frame stays";
+    EXPECT_LE(cache.getBytes(), 100'000u);
+  }
+  EXPECT_LT(cache.getCount(), 9u) << "nine angles were kept in turn; the oldest went";
+}
+
+}  // namespace
