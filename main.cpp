@@ -62,7 +62,8 @@ int main(int argc, char** argv) {
   }
 
   std::string rendererError;
-  const std::string renderer = kavrolin::resolveRenderer(options, std::getenv("KAVROLIN_RENDERER"), rendererError);
+  const std::string renderer =
+      kavrolin::resolveRenderer(options, std::getenv("KAVROLIN_RENDERER"), rendererError);
   if (!rendererError.empty()) {
     std::fprintf(stderr, "kavrolin: %s\n", rendererError.c_str());
     return 2;
@@ -90,7 +91,9 @@ int main(int argc, char** argv) {
     const std::string message = "Kavrolin is already running (data folder " + dataFolder +
                                 "). Close the game that is open, then start it again.";
     std::fprintf(stderr, "kavrolin: %s\n", message.c_str());
-    if (!options.headless) pw::showMessageBox(kavrolin::AppDelegate::kViewTitle, message);
+    if (!options.headless) {
+      pw::showMessageBox(kavrolin::AppDelegate::kViewTitle, message);
+    }
     return 1;
   }
 

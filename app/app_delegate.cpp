@@ -31,8 +31,9 @@ bool AppDelegate::applicationDidFinishLaunching() {
   director->setDisplayStats(false);
   director->setAnimationInterval(kFrameInterval);
   applyScreenGeometry();
-  kavrolin::setCaptionShower(
-      [](const kavrolin::VoiceCaption& caption) { kavrolin::CaptionStrip::show(caption.text, caption.seconds); });
+  kavrolin::setCaptionShower([](const kavrolin::VoiceCaption& caption) {
+    kavrolin::CaptionStrip::show(caption.text, caption.seconds);
+  });
   TirvoInternalAds::init();
   installGameScreens();
   pw::RefPtr<pw::Scene> scene = makeScreen(ScreenId::Splash);

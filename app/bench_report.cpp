@@ -15,14 +15,18 @@ BenchReport* g_report = nullptr;
 void setBenchReport(BenchReport* report) { g_report = report; }
 
 void noteBenchScreen(const std::string& name) {
-  if (g_report != nullptr) g_report->setScreen(name);
+  if (g_report != nullptr) {
+    g_report->setScreen(name);
+  }
 }
 
 long peakResidentKilobytes() {
   std::ifstream status("/proc/self/status");
   std::string line;
   while (std::getline(status, line)) {
-    if (line.rfind("VmHWM:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
+    if (line.rfind("VmHWM:", 0) == 0) {
+      return std::strtol(line.c_str() + 6, nullptr, 10);
+    }
   }
   return 0;
 }
@@ -38,8 +42,11 @@ double BenchReport::sinceLaunch() const {
 }
 
 void BenchReport::setScreen(const std::string& name) {
-  if (name == "SceneMenu" && _menuShown < 0) _menuShown = sinceLaunch();
-  const auto it = std::find_if(_screens.begin(), _screens.end(), [&](const Screen& s) { return s.name == name; });
+  if (name == "SceneMenu" && _menuShown < 0) {
+    _menuShown = sinceLaunch();
+  }
+  const auto it =
+      std::find_if(_screens.begin(), _screens.end(), [&](const Screen& s) { return s.name == name; });
   if (it != _screens.end()) {
     _current = static_cast<size_t>(it - _screens.begin());
     return;
@@ -49,7 +56,9 @@ void BenchReport::setScreen(const std::string& name) {
 }
 
 void BenchReport::addFrame(const pw::Application::FrameReport& frame) {
-  if (_firstFrame < 0) _firstFrame = sinceLaunch();
+  if (_firstFrame < 0) {
+    _firstFrame = sinceLaunch();
+  }
   Screen& s = _screens[_current];
   ++s.frames;
   s.update += frame.updateSeconds;
@@ -67,15 +76,19 @@ std::string BenchReport::summary() const {
                 "max", "draw ms", "max", "calls", "quads");
   out << line;
   for (const Screen& s : _screens) {
-    if (s.frames == 0) continue;
+    if (s.frames == 0) {
+      continue;
+    }
     const double n = static_cast<double>(s.frames);
-    std::snprintf(line, sizeof line, "%-20s %7ld %9.3f %9.3f %9.3f %9.3f %8.1f %8.1f\n", s.name.c_str(), s.frames,
-                  s.update / n * 1000.0, s.updateMax * 1000.0, s.draw / n * 1000.0, s.drawMax * 1000.0,
-                  static_cast<double>(s.drawCalls) / n, static_cast<double>(s.sprites) / n);
+    std::snprintf(line, sizeof line, "%-20s %7ld %9.3f %9.3f %9.3f %9.3f %8.1f %8.1f\n", s.name.c_str(),
+                  s.frames, s.update / n * 1000.0, s.updateMax * 1000.0, s.draw / n * 1000.0,
+                  s.drawMax * 1000.0, static_cast<double>(s.drawCalls) / n,
+                  static_cast<double>(s.sprites) / n);
     out << line;
   }
-  std::snprintf(line, sizeof line, "first frame %.3f s after launch; menu %.3f s after launch; peak RSS %.1f MB\n",
-                _firstFrame, _menuShown, static_cast<double>(peakResidentKilobytes()) / 1024.0);
+  std::snprintf(line, sizeof line,
+                "first frame %.3f s after launch; menu %.3f s after launch; peak RSS %.1f MB\n", _firstFrame,
+                _menuShown, static_cast<double>(peakResidentKilobytes()) / 1024.0);
   out << line;
   return out.str();
 }

@@ -37,7 +37,8 @@ void CaptionStrip::show(const std::string& text, float seconds) {
   label->setTextColor(pw::Color4B{0xFF, 0xFF, 0xFF, 255});
   label->enableOutline(pw::Color4B{0x3B, 0x2A, 0x20, 255}, 3);
   const float width = std::min(visible.width - 2 * kMargin, label->getContentSize().width + 2 * kMargin);
-  pw::RefPtr<pw::LayerColor> band = pw::LayerColor::create(pw::Color4B{0x1D, 0x35, 0x57, 190}, width, kBandHeight);
+  pw::RefPtr<pw::LayerColor> band =
+      pw::LayerColor::create(pw::Color4B{0x1D, 0x35, 0x57, 190}, width, kBandHeight);
   if (!band) {
     return;
   }
@@ -47,7 +48,8 @@ void CaptionStrip::show(const std::string& text, float seconds) {
   label->setPosition(width / 2.0f, kBandHeight / 2.0f);
   band->addChild(label);
   scene->addChild(band, kZ);
-  band->runAction(pw::Sequence::create(pw::DelayTime::create(std::max(0.5f, seconds)), pw::RemoveSelf::create()));
+  band->runAction(
+      pw::Sequence::create(pw::DelayTime::create(std::max(0.5f, seconds)), pw::RemoveSelf::create()));
 }
 
 void CaptionStrip::toggle() {
@@ -56,7 +58,9 @@ void CaptionStrip::toggle() {
   if (on) {
     show("Teks suara: nyala", 1.5f);
   } else if (pw::Scene* scene = pw::Director::getInstance()->getRunningScene()) {
-    if (pw::Node* old = scene->getChildByName(kName)) old->removeFromParent();
+    if (pw::Node* old = scene->getChildByName(kName)) {
+      old->removeFromParent();
+    }
   }
 }
 

@@ -15,7 +15,9 @@ struct Row {
 // Rows from the top (largest y) down, each sorted left to right.
 std::vector<Row> rowsOf(const std::vector<pw::Rect>& boxes) {
   std::vector<int> byHeight(boxes.size());
-  for (size_t i = 0; i < boxes.size(); ++i) byHeight[i] = static_cast<int>(i);
+  for (size_t i = 0; i < boxes.size(); ++i) {
+    byHeight[i] = static_cast<int>(i);
+  }
   std::stable_sort(byHeight.begin(), byHeight.end(),
                    [&](int a, int b) { return boxes[a].getMidY() > boxes[b].getMidY(); });
   std::vector<Row> rows;
@@ -31,7 +33,9 @@ std::vector<Row> rowsOf(const std::vector<pw::Rect>& boxes) {
         placed = true;
       }
     }
-    if (!placed) rows.push_back(Row{box.getMidY(), {index}});
+    if (!placed) {
+      rows.push_back(Row{box.getMidY(), {index}});
+    }
   }
   for (Row& row : rows) {
     std::stable_sort(row.members.begin(), row.members.end(),
@@ -45,7 +49,9 @@ std::vector<Row> rowsOf(const std::vector<pw::Rect>& boxes) {
 std::vector<int> readingOrder(const std::vector<pw::Rect>& boxes) {
   std::vector<int> order;
   order.reserve(boxes.size());
-  for (const Row& row : rowsOf(boxes)) order.insert(order.end(), row.members.begin(), row.members.end());
+  for (const Row& row : rowsOf(boxes)) {
+    order.insert(order.end(), row.members.begin(), row.members.end());
+  }
   return order;
 }
 
@@ -63,7 +69,9 @@ int nextFocus(const std::vector<pw::Rect>& boxes, int current, FocusMove move) {
   }
   size_t rowIndex = 0;
   for (size_t r = 0; r < rows.size(); ++r) {
-    if (std::find(rows[r].members.begin(), rows[r].members.end(), current) != rows[r].members.end()) rowIndex = r;
+    if (std::find(rows[r].members.begin(), rows[r].members.end(), current) != rows[r].members.end()) {
+      rowIndex = r;
+    }
   }
   // Rows run from the top down: Up is the row before, Down the row after.
   if ((move == FocusMove::Up && rowIndex == 0) || (move == FocusMove::Down && rowIndex + 1 >= rows.size())) {

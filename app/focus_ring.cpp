@@ -27,9 +27,11 @@ std::array<pw::Vec2, kPoints> roundedOutline(const pw::Rect& box, float radius, 
   std::array<pw::Vec2, kPoints> points{};
   int n = 0;
   for (int corner = 0; corner < 4; ++corner) {
-    const float start = -std::numbers::pi_v<float> / 2.0f + static_cast<float>(corner) * std::numbers::pi_v<float> / 2.0f;
+    const float start =
+        -std::numbers::pi_v<float> / 2.0f + static_cast<float>(corner) * std::numbers::pi_v<float> / 2.0f;
     for (int step = 0; step <= kCornerSteps; ++step) {
-      const float angle = start + static_cast<float>(step) * (std::numbers::pi_v<float> / 2.0f) / kCornerSteps;
+      const float angle =
+          start + static_cast<float>(step) * (std::numbers::pi_v<float> / 2.0f) / kCornerSteps;
       points[static_cast<size_t>(n++)] = {centres[static_cast<size_t>(corner)].x + r * std::cos(angle),
                                           centres[static_cast<size_t>(corner)].y + r * std::sin(angle)};
     }
@@ -97,8 +99,8 @@ void FocusRing::draw(pw::Renderer& renderer, const pw::AffineTransform& world) {
   const float glowEnd = kOutlineWidth + kGlowWidth * (0.8f + 0.2f * breath);
   drawBand(renderer, world, frame, radius, kOutlineWidth, glowEnd, withAlpha(kGlow, opacity * breath),
            withAlpha(kGlow, 0.0f));
-  drawBand(renderer, world, frame, radius, kOutlineWidth - 2.0f, kOutlineWidth + 3.0f, withAlpha(kGlow, opacity),
-           withAlpha(kGlow, opacity));
+  drawBand(renderer, world, frame, radius, kOutlineWidth - 2.0f, kOutlineWidth + 3.0f,
+           withAlpha(kGlow, opacity), withAlpha(kGlow, opacity));
   drawBand(renderer, world, frame, radius, -kOutlineWidth / 2.0f, kOutlineWidth - 2.0f,
            withAlpha(kOutline, opacity), withAlpha(kOutline, opacity));
   // A thin light line inside keeps the dark outline readable on dark pictures.

@@ -6,8 +6,8 @@
 #include "engine/core/director.hpp"
 #include "learn/scene_belajar_mobil.hpp"
 #include "learn/scene_belajar_motor.hpp"
-#include "platform/promo_screens.hpp"
 #include "platform/host_setup.hpp"
+#include "platform/promo_screens.hpp"
 #include "platform/scene_more.hpp"
 #include "platform/scene_toko_tirvo.hpp"
 #include "play/scene_bermain01.hpp"
@@ -84,8 +84,9 @@ void installGameScreens() {
   // The desktop's more-apps page is the game's own more-apps screen.
   setInGameMorePage([] {
     pw::RefPtr<pw::Scene> more = makeScreen(ScreenId::More);
-    if (!more)
+    if (!more) {
       return false;
+    }
     pw::Director::getInstance()->replaceScene(std::move(more));
     return true;
   });

@@ -13,7 +13,9 @@ namespace {
 
 bool shownOnScreen(const pw::Node* node) {
   for (const pw::Node* n = node; n != nullptr; n = n->getParent()) {
-    if (!n->isVisible()) return false;
+    if (!n->isVisible()) {
+      return false;
+    }
   }
   return true;
 }
@@ -72,7 +74,8 @@ pw::Rect KeyFocus::boxOf(const pw::Node* node) const {
     return {};
   }
   const pw::Size size = node->getContentSize();
-  const pw::Rect world = node->getNodeToWorldTransform().applyRect(pw::Rect{0.0f, 0.0f, size.width, size.height});
+  const pw::Rect world =
+      node->getNodeToWorldTransform().applyRect(pw::Rect{0.0f, 0.0f, size.width, size.height});
   // A panel still waiting above the screen holds no targets yet.
   const pw::Director* director = pw::Director::getInstance();
   const pw::Vec2 seen = director->getVisibleOrigin();
@@ -167,7 +170,9 @@ bool KeyFocus::handleKey(pw::KeyCode key, bool takeArrows) {
   }
   int current = -1;
   for (size_t i = 0; i < shown.size(); ++i) {
-    if (shown[i].node == _focused.get()) current = static_cast<int>(i);
+    if (shown[i].node == _focused.get()) {
+      current = static_cast<int>(i);
+    }
   }
   // The first key after the mouse only brings the ring back; it neither moves nor presses.
   const bool wasShowing = isShowing() && current >= 0;

@@ -25,16 +25,22 @@ std::optional<T> readWhole(std::string_view text) {
   T value{};
   const char* end = text.data() + text.size();
   const auto [stop, error] = std::from_chars(text.data(), end, value);
-  if (error != std::errc() || stop != end) return std::nullopt;
+  if (error != std::errc() || stop != end) {
+    return std::nullopt;
+  }
   return value;
 }
 
 bool readSize(std::string_view text, int& width, int& height) {
   const size_t x = text.find('x');
-  if (x == std::string_view::npos) return false;
+  if (x == std::string_view::npos) {
+    return false;
+  }
   const auto w = readWhole<int>(text.substr(0, x));
   const auto h = readWhole<int>(text.substr(x + 1));
-  if (!w || !h || *w <= 0 || *h <= 0 || *w > kLargestSide || *h > kLargestSide) return false;
+  if (!w || !h || *w <= 0 || *h <= 0 || *w > kLargestSide || *h > kLargestSide) {
+    return false;
+  }
   width = *w;
   height = *h;
   return true;
@@ -75,7 +81,9 @@ LaunchParse parseLaunchOptions(int argc, const char* const* argv) {
     } else if (arg == "--quit-after") {
       if (const auto text = value()) {
         options.quitAfter = readSeconds(*text);
-        if (!options.quitAfter) parse.error = "--quit-after wants seconds, not '" + std::string(*text) + "'";
+        if (!options.quitAfter) {
+          parse.error = "--quit-after wants seconds, not '" + std::string(*text) + "'";
+        }
       }
     } else if (arg == "--screenshot-at") {
       if (const auto text = value()) {
@@ -91,13 +99,16 @@ LaunchParse parseLaunchOptions(int argc, const char* const* argv) {
     } else if (arg == "--seed") {
       if (const auto text = value()) {
         options.seed = readWhole<uint32_t>(*text);
-        if (!options.seed)
+        if (!options.seed) {
           parse.error = "--seed wants a whole number from 0 to 4294967295, not '" + std::string(*text) + "'";
+        }
       }
     } else if (arg == "--play") {
       if (const auto text = value()) {
         options.playFile = std::string(*text);
-        if (options.playFile.empty()) parse.error = "--play wants a file";
+        if (options.playFile.empty()) {
+          parse.error = "--play wants a file";
+        }
       }
     } else if (arg == "--renderer") {
       if (const auto text = value()) {
@@ -115,8 +126,12 @@ LaunchParse parseLaunchOptions(int argc, const char* const* argv) {
 }
 
 std::string resolveRenderer(const LaunchOptions& options, const char* environmentValue, std::string& error) {
-  if (!options.renderer.empty()) return options.renderer;
-  if (environmentValue == nullptr || *environmentValue == '\0') return {};
+  if (!options.renderer.empty()) {
+    return options.renderer;
+  }
+  if (environmentValue == nullptr || *environmentValue == '\0') {
+    return {};
+  }
   if (!isRendererName(environmentValue)) {
     error = "KAVROLIN_RENDERER wants software or opengl, not '" + std::string(environmentValue) + "'";
     return {};

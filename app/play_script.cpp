@@ -22,10 +22,16 @@ std::vector<std::string_view> splitWords(std::string_view line) {
   std::vector<std::string_view> words;
   size_t at = 0;
   while (at < line.size()) {
-    while (at < line.size() && (line[at] == ' ' || line[at] == '\t' || line[at] == '\r')) ++at;
+    while (at < line.size() && (line[at] == ' ' || line[at] == '\t' || line[at] == '\r')) {
+      ++at;
+    }
     size_t end = at;
-    while (end < line.size() && line[end] != ' ' && line[end] != '\t' && line[end] != '\r') ++end;
-    if (end > at) words.push_back(line.substr(at, end - at));
+    while (end < line.size() && line[end] != ' ' && line[end] != '\t' && line[end] != '\r') {
+      ++end;
+    }
+    if (end > at) {
+      words.push_back(line.substr(at, end - at));
+    }
     at = end;
   }
   return words;
@@ -35,7 +41,9 @@ std::optional<double> readNumber(std::string_view word) {
   double value = 0.0;
   const char* end = word.data() + word.size();
   const auto [stop, error] = std::from_chars(word.data(), end, value);
-  if (error != std::errc() || stop != end || !std::isfinite(value)) return std::nullopt;
+  if (error != std::errc() || stop != end || !std::isfinite(value)) {
+    return std::nullopt;
+  }
   return value;
 }
 
@@ -58,9 +66,13 @@ struct LineReader {
 
   std::optional<pw::Vec2> point(size_t index) {
     const auto x = number(index, "x", -kFarthestCoordinate, kFarthestCoordinate);
-    if (!x) return std::nullopt;
+    if (!x) {
+      return std::nullopt;
+    }
     const auto y = number(index + 1, "y", -kFarthestCoordinate, kFarthestCoordinate);
-    if (!y) return std::nullopt;
+    if (!y) {
+      return std::nullopt;
+    }
     return pw::Vec2(static_cast<float>(*x), static_cast<float>(*y));
   }
 };
@@ -69,11 +81,13 @@ std::optional<int> keyNamed(std::string_view name) {
   const struct {
     const char* name;
     pw::KeyCode key;
-  } keys[] = {{"left", pw::KeyCode::Left},   {"right", pw::KeyCode::Right}, {"up", pw::KeyCode::Up},
-              {"down", pw::KeyCode::Down},   {"enter", pw::KeyCode::Enter}, {"back", pw::KeyCode::Back},
+  } keys[] = {{"left", pw::KeyCode::Left}, {"right", pw::KeyCode::Right}, {"up", pw::KeyCode::Up},
+              {"down", pw::KeyCode::Down}, {"enter", pw::KeyCode::Enter}, {"back", pw::KeyCode::Back},
               {"c", pw::KeyCode::C}};
   for (const auto& key : keys) {
-    if (name == key.name) return static_cast<int>(key.key);
+    if (name == key.name) {
+      return static_cast<int>(key.key);
+    }
   }
   return std::nullopt;
 }
@@ -82,12 +96,14 @@ std::optional<int> padButtonNamed(std::string_view name) {
   const struct {
     const char* name;
     pw::GamepadButton button;
-  } buttons[] = {{"a", pw::GamepadButton::A},     {"b", pw::GamepadButton::B},
+  } buttons[] = {{"a", pw::GamepadButton::A},         {"b", pw::GamepadButton::B},
                  {"start", pw::GamepadButton::Start}, {"up", pw::GamepadButton::Up},
-                 {"down", pw::GamepadButton::Down}, {"left", pw::GamepadButton::Left},
+                 {"down", pw::GamepadButton::Down},   {"left", pw::GamepadButton::Left},
                  {"right", pw::GamepadButton::Right}};
   for (const auto& button : buttons) {
-    if (name == button.name) return static_cast<int>(button.button);
+    if (name == button.name) {
+      return static_cast<int>(button.button);
+    }
   }
   return std::nullopt;
 }
@@ -97,7 +113,9 @@ bool readLine(LineReader& reader, int touchId, PlayCommand& out) {
   using Kind = PlayCommand::Kind;
   const auto& words = reader.words;
   const auto seconds = reader.number(0, "time", 0.0, kLatestSecond);
-  if (!seconds) return false;
+  if (!seconds) {
+    return false;
+  }
   if (words.size() < 2) {
     reader.error = "a command (tap, drag, back, key or pad) must follow the time";
     return false;
@@ -110,7 +128,9 @@ bool readLine(LineReader& reader, int touchId, PlayCommand& out) {
       return false;
     }
     const auto at = reader.point(2);
-    if (!at) return false;
+    if (!at) {
+      return false;
+    }
     out.kind = Kind::Tap;
     out.touchId = touchId;
     out.from = *at;
@@ -122,11 +142,17 @@ bool readLine(LineReader& reader, int touchId, PlayCommand& out) {
       return false;
     }
     const auto from = reader.point(2);
-    if (!from) return false;
+    if (!from) {
+      return false;
+    }
     const auto to = reader.point(4);
-    if (!to) return false;
+    if (!to) {
+      return false;
+    }
     const auto duration = reader.number(6, "duration", 0.0, kLatestSecond);
-    if (!duration) return false;
+    if (!duration) {
+      return false;
+    }
     if (*duration <= 0.0) {
       reader.error = "the drag's duration must be above 0";
       return false;
@@ -155,7 +181,8 @@ bool readLine(LineReader& reader, int touchId, PlayCommand& out) {
     }
     const std::optional<int> code = pad ? padButtonNamed(words[2]) : keyNamed(words[2]);
     if (!code) {
-      reader.error = std::string(pad ? "unknown pad button '" : "unknown key '") + std::string(words[2]) + "'";
+      reader.error =
+          std::string(pad ? "unknown pad button '" : "unknown key '") + std::string(words[2]) + "'";
       return false;
     }
     out.kind = pad ? Kind::Pad : Kind::Key;
@@ -186,8 +213,12 @@ PlayInput eventOf(const PlayCommand& command, uint64_t i) {
     case PlayCommand::Kind::Drag:
       break;
   }
-  if (i == 0) return {command.tick, Kind::TouchBegan, command.touchId, command.from};
-  if (i > command.steps) return {command.tick + command.steps, Kind::TouchEnded, command.touchId, command.to};
+  if (i == 0) {
+    return {command.tick, Kind::TouchBegan, command.touchId, command.from};
+  }
+  if (i > command.steps) {
+    return {command.tick + command.steps, Kind::TouchEnded, command.touchId, command.to};
+  }
   const float t = static_cast<float>(i) / static_cast<float>(command.steps);
   return {command.tick + i, Kind::TouchMoved, command.touchId,
           command.from + (command.to - command.from) * t};
@@ -201,7 +232,9 @@ bool laterThan(uint64_t tickA, size_t commandA, uint64_t tickB, size_t commandB)
 }  // namespace
 
 uint64_t tickAtSeconds(double seconds) {
-  if (!(seconds > 0.0)) return 0;
+  if (!(seconds > 0.0)) {
+    return 0;
+  }
   return static_cast<uint64_t>(std::llround(seconds / pw::kTickSeconds));
 }
 
@@ -216,14 +249,19 @@ PlayScript parsePlayScript(std::string_view text) {
   size_t at = 0;
   while (at <= text.size()) {
     size_t end = text.find('\n', at);
-    if (end == std::string_view::npos) end = text.size();
+    if (end == std::string_view::npos) {
+      end = text.size();
+    }
     std::string_view line = text.substr(at, end - at);
     at = end + 1;
     ++lineNumber;
-    if (const size_t comment = line.find('#'); comment != std::string_view::npos)
+    if (const size_t comment = line.find('#'); comment != std::string_view::npos) {
       line = line.substr(0, comment);
+    }
     LineReader reader{splitWords(line), {}};
-    if (reader.words.empty()) continue;
+    if (reader.words.empty()) {
+      continue;
+    }
     // Each line's touch is its own finger, so overlapping drags do not mix.
     PlayCommand command;
     if (!readLine(reader, lineNumber, command)) {
@@ -262,7 +300,9 @@ PlayScript loadPlayScript(const std::string& path) {
 
 PlayInputQueue::PlayInputQueue(std::vector<PlayCommand> commands) : _commands(std::move(commands)) {
   _byStart.reserve(_commands.size());
-  for (size_t i = 0; i < _commands.size(); ++i) _byStart.push_back(i);
+  for (size_t i = 0; i < _commands.size(); ++i) {
+    _byStart.push_back(i);
+  }
   std::stable_sort(_byStart.begin(), _byStart.end(),
                    [this](size_t a, size_t b) { return _commands[a].tick < _commands[b].tick; });
 }
@@ -276,7 +316,9 @@ std::optional<PlayInput> PlayInputQueue::next(uint64_t tick) {
     _active.push_back({_commands[command].tick, command, 0});
     std::push_heap(_active.begin(), _active.end(), heapOrder);
   }
-  if (_active.empty() || _active.front().tick > tick) return std::nullopt;
+  if (_active.empty() || _active.front().tick > tick) {
+    return std::nullopt;
+  }
   std::pop_heap(_active.begin(), _active.end(), heapOrder);
   Cursor cursor = _active.back();
   _active.pop_back();

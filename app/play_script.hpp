@@ -23,7 +23,14 @@ namespace kavrolin {
 /// One input event due on a tick (it is dispatched at the start of that tick).
 struct PlayInput {
   enum class Kind {
-    TouchBegan, TouchMoved, TouchEnded, BackPressed, BackReleased, KeyPressed, KeyReleased, PadPressed,
+    TouchBegan,
+    TouchMoved,
+    TouchEnded,
+    BackPressed,
+    BackReleased,
+    KeyPressed,
+    KeyReleased,
+    PadPressed,
     PadReleased
   };
   uint64_t tick = 0;
@@ -38,7 +45,7 @@ struct PlayInput {
 struct PlayCommand {
   enum class Kind { Tap, Drag, Back, Key, Pad };
   Kind kind = Kind::Tap;
-  int code = 0;  // keys and pad buttons
+  int code = 0;       // keys and pad buttons
   uint64_t tick = 0;  // the first event's tick
   int touchId = 0;
   pw::Vec2 from;

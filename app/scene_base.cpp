@@ -5,7 +5,6 @@
 #include "app/bench_report.hpp"
 #include "app/caption_strip.hpp"
 #include "app/screen_registry.hpp"
-
 #include "engine/core/actions.hpp"
 #include "engine/core/director.hpp"
 #include "engine/core/event_dispatcher.hpp"
@@ -59,7 +58,9 @@ void SceneBase::finishBuild() {
   auto keys = pw::EventListenerKeyboard::create();
   // The ring and a carry in progress see keys first, so every screen plays with keys whatever it overrides.
   keys->onKeyPressed = [this](pw::KeyCode k, pw::Event* e) {
-    if (!handleFocusKey(k)) onKeyPressed(k, e);
+    if (!handleFocusKey(k)) {
+      onKeyPressed(k, e);
+    }
   };
   keys->onKeyReleased = [this](pw::KeyCode k, pw::Event* e) { onKeyReleased(k, e); };
   dispatcher->addEventListenerWithSceneGraphPriority(keys, this);

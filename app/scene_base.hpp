@@ -200,7 +200,8 @@ class SceneBase : public pw::Layer {
   void runAfter(float seconds, std::function<void()> fn);
   /// Replaces the running scene with next; an empty scene replaces nothing.
   static void replaceWith(pw::RefPtr<pw::Scene> next);
-  /// Replaces the running scene with a new screen of id; a screen not built yet replaces nothing (one log line).
+  /// Replaces the running scene with a new screen of id; a screen not built yet replaces nothing (one log
+  /// line).
   static void replaceWith(kavrolin::ScreenId id);
 
   // Plan of every screen: the menu first, then the screen's own members, the

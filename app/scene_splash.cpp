@@ -1,10 +1,9 @@
 #include "app/scene_splash.hpp"
 
-#include "app/bench_report.hpp"
-
 #include <chrono>
 #include <string>
 
+#include "app/bench_report.hpp"
 #include "app/scene_base.hpp"
 #include "app/screen_registry.hpp"
 #include "app/start_reports.hpp"
@@ -70,7 +69,9 @@ constexpr LogoItem kWeb{"TextWeb.png", 160.0f, 124.0f, Region::Layer};
 
 pw::RefPtr<pw::Sprite> createSplashSprite(const char* picture) {
   pw::RefPtr<pw::Sprite> sprite = pw::Sprite::create(std::string(kPictureFolder) + picture);
-  if (sprite) sprite->setName(picture);
+  if (sprite) {
+    sprite->setName(picture);
+  }
   return sprite;
 }
 
@@ -113,7 +114,9 @@ bool SceneSplash::init() {
       // Straight through the player: the jingle ignores the game's effect switch.
       pw::CallFunc::create([] { (void)pw::audioPlayer().playEffect(kJingle, false, 1.0f, 0.0f, 1.0f); }),
       pw::DelayTime::create(_logoDuration + 0.25f), pw::CallFunc::create([this, assetLoaded] {
-        if (!assetLoaded && _statusLabel != nullptr) _statusLabel->setString(kInitializingText);
+        if (!assetLoaded && _statusLabel != nullptr) {
+          _statusLabel->setString(kInitializingText);
+        }
       }),
       pw::DelayTime::create(0.25f), pw::CallFunc::create([this] { loadAsset(); })));
   return true;
@@ -143,7 +146,9 @@ void SceneSplash::addMovingLines() {
     const float lineStart = start;
     start += kLineGap + pw::random01() * kLineGap;
     pw::RefPtr<pw::Sprite> line = createSplashSprite("GarisTirvo.png");
-    if (!line) continue;
+    if (!line) {
+      continue;
+    }
     line->setName("moving line");
     line->setScale(1.0f, 2.0f);
     const float height = line->getBoundingBox().size.height;
@@ -175,11 +180,17 @@ void SceneSplash::addLogo(float width) {
 
   const auto place = [&](const LogoItem& item) -> pw::Sprite* {
     pw::RefPtr<pw::Sprite> sprite = createSplashSprite(item.picture);
-    if (!sprite) return nullptr;
+    if (!sprite) {
+      return nullptr;
+    }
     sprite->setPosition(width * 0.5f + item.dx, item.y);
     pw::Node* parent = this;
-    if (item.region == Region::Left) parent = left.get();
-    if (item.region == Region::Right) parent = right.get();
+    if (item.region == Region::Left) {
+      parent = left.get();
+    }
+    if (item.region == Region::Right) {
+      parent = right.get();
+    }
     parent->addChild(sprite);
     return sprite;
   };
@@ -245,7 +256,9 @@ void SceneSplash::addLoadingBar() {
 }
 
 void SceneSplash::loadAsset() {
-  if (_statusLabel != nullptr) _statusLabel->setVisible(false);
+  if (_statusLabel != nullptr) {
+    _statusLabel->setVisible(false);
+  }
   if (_loadingBarPanel != nullptr) {
     _loadingBarPanel->runAction(pw::EaseSineOut::create(pw::ScaleTo::create(0.15f, 1.0f)));
   }

@@ -69,7 +69,9 @@ void ScriptedRun::onTick() {
   if (!_quitting && _quitAfter && tickAtSeconds(*_quitAfter) <= tick) {
     _quitting = true;
     pw::logInfo("kavrolin: quitting after %.2f s of game time", static_cast<double>(tick) / 60.0);
-    if (_actions.quit) _actions.quit();
+    if (_actions.quit) {
+      _actions.quit();
+    }
   }
   // Input queued now is dispatched at the start of the next tick.
   queueInputUpTo(tick + 1);
@@ -101,7 +103,8 @@ void ScriptedRun::queueInputUpTo(uint64_t tick) {
         break;
       case Kind::PadPressed:
       case Kind::PadReleased:
-        director->handleGamepadButton(static_cast<pw::GamepadButton>(input->code), input->kind == Kind::PadPressed);
+        director->handleGamepadButton(static_cast<pw::GamepadButton>(input->code),
+                                      input->kind == Kind::PadPressed);
         break;
     }
   }

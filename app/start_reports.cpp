@@ -53,9 +53,13 @@ void sendReport(const std::string& url, pw::HttpClient::Completion then = {}) {
 }  // namespace
 
 bool isValidApiKey(std::string_view key) {
-  if (key.size() != 32) return false;
+  if (key.size() != 32) {
+    return false;
+  }
   for (const char c : key) {
-    if (!isHexDigit(c)) return false;
+    if (!isHexDigit(c)) {
+      return false;
+    }
   }
   return true;
 }
@@ -72,9 +76,13 @@ std::string readApiKey() {
 
 std::string makeReportUrl(std::string_view server, std::string_view path, std::string_view key,
                           std::string_view package) {
-  if (server.empty() || key.empty()) return {};
+  if (server.empty() || key.empty()) {
+    return {};
+  }
   std::string url(server);
-  if (url.back() != '/') url += '/';
+  if (url.back() != '/') {
+    url += '/';
+  }
   url += path;
   url += "?key=" + percentEncode(key) + "&platform=android&package=" + percentEncode(package);
   return url;
@@ -84,12 +92,16 @@ StartReportTarget readStartReportTarget() {
   StartReportTarget target;
   target.server = readHostSettings().contentServer;
   // Offline runs need no key, so they never warn about one.
-  if (!target.server.empty()) target.apiKey = readApiKey();
+  if (!target.server.empty()) {
+    target.apiKey = readApiKey();
+  }
   return target;
 }
 
 void sendStartReports(const StartReportTarget& target, bool install, const std::string& packageName) {
-  if (!target.isOnline()) return;
+  if (!target.isOnline()) {
+    return;
+  }
   const std::string openUrl = makeReportUrl(target.server, kOpenReport, target.apiKey, packageName);
   if (!install) {
     sendReport(openUrl);
@@ -100,7 +112,9 @@ void sendStartReports(const StartReportTarget& target, bool install, const std::
   // server that takes the install report and never answers must not cost it.
   auto openSent = std::make_shared<bool>(false);
   const auto sendOpen = [openUrl, openSent] {
-    if (*openSent) return;
+    if (*openSent) {
+      return;
+    }
     *openSent = true;
     sendReport(openUrl);
   };

@@ -81,7 +81,9 @@ HostStatus DesktopHost::call(const HostCall& call, HostValue& result) {
       break;
     }
   }
-  if (entry == nullptr) return HostStatus::Missing;
+  if (entry == nullptr) {
+    return HostStatus::Missing;
+  }
 
   switch (call.result) {
     case HostResultType::Void:
@@ -122,7 +124,9 @@ HostStatus DesktopHost::call(const HostCall& call, HostValue& result) {
       break;
     case Answer::More:
       // With a more-apps server the game has the page itself, as the phone's web view shows it.
-      if (!settings_.moreAppsServer.empty() && services_.showMoreInGame && services_.showMoreInGame()) break;
+      if (!settings_.moreAppsServer.empty() && services_.showMoreInGame && services_.showMoreInGame()) {
+        break;
+      }
       openPage(settings_.moreAppsUrl, "more-apps page");
       break;
     case Answer::Mail:
@@ -146,8 +150,9 @@ void DesktopHost::openPage(const std::string& url, const char* what) const {
     pw::logInfo("desktop host: no %s configured", what);
     return;
   }
-  if (!services_.openUrl || !services_.openUrl(url))
+  if (!services_.openUrl || !services_.openUrl(url)) {
     pw::logWarning("desktop host: could not open the %s", what);
+  }
 }
 
 }  // namespace kavrolin

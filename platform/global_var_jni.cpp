@@ -42,7 +42,9 @@ void GlobalVar::jniCopyScreenshot(const std::string& name) {
 }
 
 void GlobalVar::jniShowUrl(const std::string& url) {
-  if (!pw::openUrl(url)) pw::logWarning("jniShowUrl: the address was not opened");
+  if (!pw::openUrl(url)) {
+    pw::logWarning("jniShowUrl: the address was not opened");
+  }
 }
 
 namespace {

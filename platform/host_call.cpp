@@ -47,7 +47,9 @@ T perform(std::string_view classPath, std::string_view method, HostArgs&& args, 
       if constexpr (std::is_same_v<T, std::monostate>) {
         return T{};
       } else {
-        if (T* typed = std::get_if<T>(&value)) return std::move(*typed);
+        if (T* typed = std::get_if<T>(&value)) {
+          return std::move(*typed);
+        }
         pw::logError("host call %s.%s %s: answer of the wrong type", call.classPath.c_str(),
                      call.method.c_str(), call.signature.c_str());
         return T{};
@@ -78,7 +80,9 @@ std::shared_ptr<HostTransport> getHostTransport() {
 
 std::string buildHostSignature(const HostArgs& args, HostResultType result) {
   std::string signature = "(";
-  for (const HostArg& arg : args) signature += std::visit(ArgCode{}, arg);
+  for (const HostArg& arg : args) {
+    signature += std::visit(ArgCode{}, arg);
+  }
   signature += closingPiece(result);
   return signature;
 }

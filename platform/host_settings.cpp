@@ -14,10 +14,16 @@ std::string setting(const char* variable, const char* buildDefault) {
 
 std::optional<bool> tabletSetting() {
   const char* value = std::getenv("KAVROLIN_TABLET");
-  if (value == nullptr || *value == '\0') return std::nullopt;
+  if (value == nullptr || *value == '\0') {
+    return std::nullopt;
+  }
   const std::string text(value);
-  if (text == "1" || text == "true" || text == "yes") return true;
-  if (text == "0" || text == "false" || text == "no") return false;
+  if (text == "1" || text == "true" || text == "yes") {
+    return true;
+  }
+  if (text == "0" || text == "false" || text == "no") {
+    return false;
+  }
   pw::logWarning("KAVROLIN_TABLET=%s is neither 1 nor 0; the window's shape decides", value);
   return std::nullopt;
 }

@@ -22,7 +22,9 @@ std::shared_ptr<HostTransport> makeDesktopHost() {
   services.openUrl = [](const std::string& url) { return pw::openUrl(url); };
   services.windowAspect = [] {
     const pw::Director* director = pw::Director::peekInstance();
-    if (director == nullptr) return 0.0f;
+    if (director == nullptr) {
+      return 0.0f;
+    }
     const pw::Size& frame = director->getFrameSize();
     return frame.height > 0.0f ? frame.width / frame.height : 0.0f;
   };
@@ -34,7 +36,9 @@ std::shared_ptr<HostTransport> makeDesktopHost() {
 }
 
 void useDesktopHostUnlessSet() {
-  if (!getHostTransport()) setHostTransport(makeDesktopHost());
+  if (!getHostTransport()) {
+    setHostTransport(makeDesktopHost());
+  }
 }
 
 }  // namespace kavrolin

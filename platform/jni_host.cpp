@@ -46,7 +46,9 @@ jint attachAsDaemon(JavaVM* vm, JNIEnv** env) {
 struct ThreadDetacher {
   JavaVM* vm = nullptr;
   ~ThreadDetacher() {
-    if (vm != nullptr) vm->DetachCurrentThread();
+    if (vm != nullptr) {
+      vm->DetachCurrentThread();
+    }
   }
 };
 thread_local ThreadDetacher t_detacher;
@@ -54,10 +56,16 @@ thread_local ThreadDetacher t_detacher;
 JNIEnv* currentEnv(JavaVM* vm) {
   void* env = nullptr;
   const jint rc = vm->GetEnv(&env, JNI_VERSION_1_6);
-  if (rc == JNI_OK) return static_cast<JNIEnv*>(env);
-  if (rc != JNI_EDETACHED) return nullptr;
+  if (rc == JNI_OK) {
+    return static_cast<JNIEnv*>(env);
+  }
+  if (rc != JNI_EDETACHED) {
+    return nullptr;
+  }
   JNIEnv* attached = nullptr;
-  if (attachAsDaemon(vm, &attached) != JNI_OK) return nullptr;
+  if (attachAsDaemon(vm, &attached) != JNI_OK) {
+    return nullptr;
+  }
   t_detacher.vm = vm;
   return attached;
 }
@@ -65,21 +73,29 @@ JNIEnv* currentEnv(JavaVM* vm) {
 // Deletes a global reference from whichever thread lets it go; a thread not
 // attached yet is attached only for this.
 SharedGlobalRef shareGlobalRef(JavaVM* vm, jobject ref) {
-  if (ref == nullptr) return nullptr;
+  if (ref == nullptr) {
+    return nullptr;
+  }
   return SharedGlobalRef(ref, [vm](jobject global) {
     void* raw = nullptr;
     const jint rc = vm->GetEnv(&raw, JNI_VERSION_1_6);
     JNIEnv* env = static_cast<JNIEnv*>(raw);
     const bool attachedHere = rc == JNI_EDETACHED && attachAsDaemon(vm, &env) == JNI_OK;
-    if (rc != JNI_OK && !attachedHere) return;
+    if (rc != JNI_OK && !attachedHere) {
+      return;
+    }
     env->DeleteGlobalRef(global);
-    if (attachedHere) vm->DetachCurrentThread();
+    if (attachedHere) {
+      vm->DetachCurrentThread();
+    }
   });
 }
 
 // True when an exception was pending; it is cleared so the VM stays usable.
 bool clearException(JNIEnv* env) {
-  if (!env->ExceptionCheck()) return false;
+  if (!env->ExceptionCheck()) {
+    return false;
+  }
   env->ExceptionClear();
   return true;
 }
@@ -95,10 +111,14 @@ jclass findClass(JNIEnv* env, jobject classLoader, const std::string& classPath)
   jclass loaderClass = env->GetObjectClass(classLoader);
   jmethodID loadClass = env->GetMethodID(loaderClass, "loadClass", "(Ljava/lang/String;)Ljava/lang/Class;");
   env->DeleteLocalRef(loaderClass);
-  if (clearException(env) || loadClass == nullptr) return nullptr;
+  if (clearException(env) || loadClass == nullptr) {
+    return nullptr;
+  }
   std::string dotted = classPath;
   for (char& c : dotted) {
-    if (c == '/') c = '.';
+    if (c == '/') {
+      c = '.';
+    }
   }
   jstring name = toHostString(env, dotted);
   if (name == nullptr) {
@@ -108,7 +128,9 @@ jclass findClass(JNIEnv* env, jobject classLoader, const std::string& classPath)
   jobject cls = env->CallObjectMethod(classLoader, loadClass, name);
   env->DeleteLocalRef(name);
   if (clearException(env)) {
-    if (cls != nullptr) env->DeleteLocalRef(cls);
+    if (cls != nullptr) {
+      env->DeleteLocalRef(cls);
+    }
     return nullptr;
   }
   return static_cast<jclass>(cls);
@@ -133,11 +155,15 @@ HostStatus invoke(JNIEnv* env, jclass cls, jmethodID method, const jvalue* args,
     case HostResultType::String: {
       jobject text = env->CallStaticObjectMethodA(cls, method, args);
       if (clearException(env)) {
-        if (text != nullptr) env->DeleteLocalRef(text);
+        if (text != nullptr) {
+          env->DeleteLocalRef(text);
+        }
         return HostStatus::Threw;
       }
       result = toGameString(env, static_cast<jstring>(text));
-      if (text != nullptr) env->DeleteLocalRef(text);
+      if (text != nullptr) {
+        env->DeleteLocalRef(text);
+      }
       break;
     }
   }
@@ -150,7 +176,9 @@ class JniHostTransport final : public HostTransport {
 
   HostStatus call(const HostCall& call, HostValue& result) override {
     JNIEnv* env = currentEnv(vm_);
-    if (env == nullptr) return HostStatus::Missing;
+    if (env == nullptr) {
+      return HostStatus::Missing;
+    }
     return callOnEnv(env, classLoader_.get(), call, result);
   }
 
@@ -169,7 +197,9 @@ jobject findHostClassLoader(JNIEnv* env) {
     jmethodID getClassLoader = env->GetMethodID(classClass, "getClassLoader", "()Ljava/lang/ClassLoader;");
     if (!clearException(env) && getClassLoader != nullptr) {
       loader = env->CallObjectMethod(anchor, getClassLoader);
-      if (clearException(env)) loader = nullptr;
+      if (clearException(env)) {
+        loader = nullptr;
+      }
     }
     env->DeleteLocalRef(classClass);
     env->DeleteLocalRef(anchor);
@@ -188,7 +218,9 @@ jobject findHostClassLoader(JNIEnv* env) {
 
 HostStatus callOnEnv(JNIEnv* env, jobject classLoader, const HostCall& call, HostValue& result) {
   jclass cls = findClass(env, classLoader, call.classPath);
-  if (cls == nullptr) return HostStatus::Missing;
+  if (cls == nullptr) {
+    return HostStatus::Missing;
+  }
   jmethodID method = env->GetStaticMethodID(cls, call.method.c_str(), call.signature.c_str());
   if (clearException(env) || method == nullptr) {
     env->DeleteLocalRef(cls);
@@ -224,7 +256,9 @@ HostStatus callOnEnv(JNIEnv* env, jobject classLoader, const HostCall& call, Hos
   } else {
     status = invoke(env, cls, method, values.data(), call.result, result);
   }
-  for (jstring text : strings) env->DeleteLocalRef(text);
+  for (jstring text : strings) {
+    env->DeleteLocalRef(text);
+  }
   env->DeleteLocalRef(cls);
   return status;
 }
@@ -250,16 +284,24 @@ JavaVM* getJavaVM() {
 std::shared_ptr<HostTransport> makeJniHostTransport() {
   VmState& state = vmState();
   std::lock_guard lock(state.mutex);
-  if (state.vm == nullptr) return nullptr;
+  if (state.vm == nullptr) {
+    return nullptr;
+  }
   return std::make_shared<JniHostTransport>(state.vm, state.classLoader);
 }
 
 std::string toGameString(JNIEnv* env, jstring text) {
-  if (text == nullptr) return {};
+  if (text == nullptr) {
+    return {};
+  }
   const jsize length = env->GetStringLength(text);
   std::vector<jchar> units(static_cast<size_t>(length));
-  if (length > 0) env->GetStringRegion(text, 0, length, units.data());
-  if (clearException(env)) return {};
+  if (length > 0) {
+    env->GetStringRegion(text, 0, length, units.data());
+  }
+  if (clearException(env)) {
+    return {};
+  }
   return utf16ToUtf8(std::u16string(units.begin(), units.end()));
 }
 
@@ -274,7 +316,9 @@ jstring toHostString(JNIEnv* env, std::string_view text) {
 
 extern "C" JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void* /*reserved*/) {
   void* raw = nullptr;
-  if (vm->GetEnv(&raw, JNI_VERSION_1_6) != JNI_OK) return JNI_ERR;
+  if (vm->GetEnv(&raw, JNI_VERSION_1_6) != JNI_OK) {
+    return JNI_ERR;
+  }
   kavrolin::setJavaVM(vm, kavrolin::findHostClassLoader(static_cast<JNIEnv*>(raw)));
   kavrolin::setHostTransport(kavrolin::makeJniHostTransport());
   return JNI_VERSION_1_6;

@@ -24,9 +24,13 @@ HostValue neutralValue(HostResultType type) {
 HostStatus RecordingHost::call(const HostCall& call, HostValue& result) {
   std::lock_guard lock(mutex_);
   const Key key{call.classPath, call.method};
-  if (missing_.count(Key{call.classPath, {}}) != 0 || missing_.count(key) != 0) return HostStatus::Missing;
+  if (missing_.count(Key{call.classPath, {}}) != 0 || missing_.count(key) != 0) {
+    return HostStatus::Missing;
+  }
   calls_.push_back(Record{call.classPath, call.method, call.signature, call.args});
-  if (throwing_.count(key) != 0) return HostStatus::Threw;
+  if (throwing_.count(key) != 0) {
+    return HostStatus::Threw;
+  }
   if (call.result == HostResultType::Void) {
     result = std::monostate{};
     return HostStatus::Ok;

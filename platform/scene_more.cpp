@@ -22,8 +22,9 @@ constexpr const char* kTouch = "sfx/touch";
 pw::RefPtr<pw::Scene> SceneMore::scene() { return createScene<SceneMore>(); }
 
 bool SceneMore::init() {
-  if (!beginBuild("SceneMore"))
+  if (!beginBuild("SceneMore")) {
     return false;
+  }
   TirvoAds::hideBanner();
   (void)TirvoRes::loadTexturePack(kavrolin::kPagePack);
   const kavrolin::HostSettings settings = kavrolin::readHostSettings();
@@ -39,10 +40,12 @@ bool SceneMore::init() {
       "SceneMore/ButtonClose1.png", [this](pw::Ref* sender) { buttonSkipCallback(sender); });
   pw::RefPtr<pw::MenuItemSprite> reload = TirvoRes::createButton(
       "SceneMore/ButtonReload1.png", [this](pw::Ref* sender) { buttonHomeCallback(sender); });
-  if (close)
+  if (close) {
     close->setPosition(44.0f, 726.0f);
-  if (reload)
+  }
+  if (reload) {
     reload->setPosition(fromRightEdge(980.0f, 726.0f));
+  }
   kavrolin::pulseForever(close.get());
   kavrolin::pulseForever(reload.get());
   _buttonClose = close.get();
@@ -73,12 +76,14 @@ bool SceneMore::init() {
 
   _loader = addPicture("SceneMore/loading.png",
                        pw::Vec2{origin.x + win.width / 2.0f, origin.y + win.height / 2.0f}, kCentre, 10);
-  if (_loader)
+  if (_loader) {
     _loader->setScale(0.5f);
+  }
 
   // Nothing shows these again: the page's exit link or the back key leaves.
-  if (header)
+  if (header) {
     header->setVisible(false);
+  }
   _menu->setVisible(false);
 
   pw::EventDispatcher* dispatcher = pw::Director::getInstance()->getEventDispatcher();
@@ -98,8 +103,9 @@ bool SceneMore::init() {
 }
 
 void SceneMore::onKeyPressed(pw::KeyCode key, pw::Event* /*event*/) {
-  if (key != pw::KeyCode::Back)
+  if (key != pw::KeyCode::Back) {
     return;
+  }
   pw::RefPtr<pw::Node> hold(this);
   buttonSkipCallback(_buttonClose);
 }
@@ -107,8 +113,9 @@ void SceneMore::onKeyPressed(pw::KeyCode key, pw::Event* /*event*/) {
 void SceneMore::onKeyReleased(pw::KeyCode /*key*/, pw::Event* /*event*/) {}
 
 void SceneMore::buttonSkipCallback(pw::Ref* /*sender*/) {
-  if (!_menu->isEnabled())
+  if (!_menu->isEnabled()) {
     return;  // a leave is already on its way
+  }
   _menu->setEnabled(false);
   TirvoAudio::playEffect(kTouch, false);
   if (_webView) {
@@ -121,8 +128,9 @@ void SceneMore::buttonSkipCallback(pw::Ref* /*sender*/) {
 void SceneMore::buttonHomeCallback(pw::Ref* /*sender*/) {
   _pageLoaded = 0;
   TirvoAudio::playEffect(kTouch, false);
-  if (_webView && !_homeAddress.empty())
+  if (_webView && !_homeAddress.empty()) {
     _webView->loadURL(_homeAddress);
+  }
 }
 
 void SceneMore::finish() {
@@ -148,25 +156,31 @@ bool SceneMore::onWebViewShouldStartLoading(pw::WebView* /*view*/, const std::st
     // NOTE: the view that asked is on its way out with this screen; it need not fetch the page too.
     return false;
   }
-  if (_webView)
+  if (_webView) {
     _webView->setVisible(false);
-  if (_loader)
+  }
+  if (_loader) {
     _loader->setVisible(true);
+  }
   return true;
 }
 
 void SceneMore::onWebViewDidFinishLoading(pw::WebView* /*view*/, const std::string& /*url*/) {
-  if (_loader)
+  if (_loader) {
     _loader->setVisible(false);
-  if (_webView)
+  }
+  if (_webView) {
     _webView->setVisible(true);
+  }
   _pageLoaded = 1;
 }
 
 void SceneMore::onWebViewDidFailLoading(pw::WebView* /*view*/, const std::string& /*url*/) {
-  if (_loader)
+  if (_loader) {
     _loader->setVisible(true);
-  if (_webView)
+  }
+  if (_webView) {
     _webView->setVisible(false);
+  }
   kavrolin::showConnectionFailed();
 }

@@ -26,8 +26,9 @@ constexpr float kPageHeight = 643.0f;
 pw::RefPtr<pw::Scene> SceneTokoTirvo::scene() { return createScene<SceneTokoTirvo>(); }
 
 bool SceneTokoTirvo::init() {
-  if (!beginBuild("SceneTokoTirvo"))
+  if (!beginBuild("SceneTokoTirvo")) {
     return false;
+  }
   TirvoAds::hideBanner();
   (void)TirvoRes::loadTexturePack(kavrolin::kPagePack);
   const kavrolin::HostSettings settings = kavrolin::readHostSettings();
@@ -42,10 +43,12 @@ bool SceneTokoTirvo::init() {
       "SceneMore/ButtonClose1.png", [this](pw::Ref* sender) { buttonCloseCallback(sender); });
   pw::RefPtr<pw::MenuItemSprite> refresh = TirvoRes::createButton(
       "SceneMore/ButtonReload1.png", [this](pw::Ref* sender) { buttonRefreshCallback(sender); });
-  if (close)
+  if (close) {
     close->setPosition(44.0f, 726.0f);
-  if (refresh)
+  }
+  if (refresh) {
     refresh->setPosition(fromRightEdge(980.0f, 726.0f));
+  }
   kavrolin::pulseForever(close.get());
   kavrolin::pulseForever(refresh.get());
   _buttonClose = close.get();
@@ -100,8 +103,9 @@ bool SceneTokoTirvo::init() {
 }
 
 void SceneTokoTirvo::onKeyPressed(pw::KeyCode key, pw::Event* /*event*/) {
-  if (key != pw::KeyCode::Back)
+  if (key != pw::KeyCode::Back) {
     return;
+  }
   pw::RefPtr<pw::Node> hold(this);
   if (_webView && _webView->canGoBack()) {
     _webView->goBack();
@@ -113,8 +117,9 @@ void SceneTokoTirvo::onKeyPressed(pw::KeyCode key, pw::Event* /*event*/) {
 void SceneTokoTirvo::onKeyReleased(pw::KeyCode /*key*/, pw::Event* /*event*/) {}
 
 void SceneTokoTirvo::buttonCloseCallback(pw::Ref* /*sender*/) {
-  if (!_menu->isEnabled())
+  if (!_menu->isEnabled()) {
     return;  // a leave is already on its way
+  }
   _menu->setEnabled(false);
   TirvoAudio::playEffect(kTouch, false);
   if (_webView) {
@@ -149,24 +154,30 @@ bool SceneTokoTirvo::onWebViewShouldStartLoading(pw::WebView* /*view*/, const st
     GlobalVar::jniShowUrl(url);
     return false;
   }
-  if (_webView)
+  if (_webView) {
     _webView->setVisible(false);
-  if (_loader)
+  }
+  if (_loader) {
     _loader->setVisible(true);
+  }
   return true;
 }
 
 void SceneTokoTirvo::onWebViewDidFinishLoading(pw::WebView* /*view*/, const std::string& /*url*/) {
-  if (_loader)
+  if (_loader) {
     _loader->setVisible(false);
-  if (_webView)
+  }
+  if (_webView) {
     _webView->setVisible(true);
+  }
 }
 
 void SceneTokoTirvo::onWebViewDidFailLoading(pw::WebView* /*view*/, const std::string& /*url*/) {
-  if (_loader)
+  if (_loader) {
     _loader->setVisible(true);
-  if (_webView)
+  }
+  if (_webView) {
     _webView->setVisible(false);
+  }
   kavrolin::showConnectionFailed();
 }

@@ -39,27 +39,39 @@ std::optional<ServerEndpoint> parseServerEndpoint(std::string_view url) {
     return std::nullopt;
   }
   rest = rest.substr(0, rest.find_first_of("/?#"));
-  if (rest.find('@') != std::string_view::npos) return std::nullopt;
+  if (rest.find('@') != std::string_view::npos) {
+    return std::nullopt;
+  }
   std::string_view host = rest;
   std::string_view portText;
   if (!rest.empty() && rest.front() == '[') {
     const size_t close = rest.find(']');
-    if (close == std::string_view::npos) return std::nullopt;
+    if (close == std::string_view::npos) {
+      return std::nullopt;
+    }
     host = rest.substr(1, close - 1);
     const std::string_view after = rest.substr(close + 1);
     if (!after.empty()) {
-      if (after.front() != ':') return std::nullopt;
+      if (after.front() != ':') {
+        return std::nullopt;
+      }
       portText = after.substr(1);
     }
   } else if (const size_t colon = rest.rfind(':'); colon != std::string_view::npos) {
     host = rest.substr(0, colon);
     portText = rest.substr(colon + 1);
   }
-  if (host.empty()) return std::nullopt;
+  if (host.empty()) {
+    return std::nullopt;
+  }
   if (!portText.empty()) {
-    if (portText.size() > 5) return std::nullopt;
+    if (portText.size() > 5) {
+      return std::nullopt;
+    }
     for (char c : portText) {
-      if (std::isdigit(static_cast<unsigned char>(c)) == 0) return std::nullopt;
+      if (std::isdigit(static_cast<unsigned char>(c)) == 0) {
+        return std::nullopt;
+      }
     }
     port = std::string(portText);
   }
@@ -73,10 +85,14 @@ std::vector<ServerAddress> lookUpServer(const ServerEndpoint& endpoint) {
   hints.ai_flags = AI_NUMERICSERV;
   addrinfo* found = nullptr;
   std::vector<ServerAddress> addresses;
-  if (::getaddrinfo(endpoint.host.c_str(), endpoint.port.c_str(), &hints, &found) != 0) return addresses;
+  if (::getaddrinfo(endpoint.host.c_str(), endpoint.port.c_str(), &hints, &found) != 0) {
+    return addresses;
+  }
   for (const addrinfo* entry = found; entry != nullptr && addresses.size() < kMostAddresses;
        entry = entry->ai_next) {
-    if (entry->ai_addrlen > sizeof(sockaddr_storage)) continue;
+    if (entry->ai_addrlen > sizeof(sockaddr_storage)) {
+      continue;
+    }
     ServerAddress address;
     std::memcpy(&address.address, entry->ai_addr, entry->ai_addrlen);
     address.length = entry->ai_addrlen;
@@ -94,7 +110,9 @@ bool connectsWithin(const std::vector<ServerAddress>& addresses, std::chrono::mi
   for (size_t i = 0; i < addresses.size() && i < kMostAddresses && !connected; ++i) {
     const ServerAddress& address = addresses[i];
     const int fd = ::socket(address.address.ss_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    if (fd < 0) continue;
+    if (fd < 0) {
+      continue;
+    }
     if (::connect(fd, reinterpret_cast<const sockaddr*>(&address.address), address.length) == 0) {
       connected = true;
     } else if (errno == EINPROGRESS) {
@@ -106,12 +124,20 @@ bool connectsWithin(const std::vector<ServerAddress>& addresses, std::chrono::mi
   const auto deadline = Clock::now() + timeout;
   while (!connected && !pending.empty()) {
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
-    if (left <= 0) break;
+    if (left <= 0) {
+      break;
+    }
     const int ready = ::poll(pending.data(), pending.size(), static_cast<int>(left));
-    if (ready < 0 && errno == EINTR) continue;
-    if (ready <= 0) break;
+    if (ready < 0 && errno == EINTR) {
+      continue;
+    }
+    if (ready <= 0) {
+      break;
+    }
     for (pollfd& entry : pending) {
-      if (entry.revents == 0) continue;
+      if (entry.revents == 0) {
+        continue;
+      }
       int error = 0;
       socklen_t length = sizeof error;
       connected =
@@ -121,7 +147,9 @@ bool connectsWithin(const std::vector<ServerAddress>& addresses, std::chrono::mi
     }
     std::erase_if(pending, [](const pollfd& entry) { return entry.fd < 0; });
   }
-  for (const pollfd& entry : pending) ::close(entry.fd);
+  for (const pollfd& entry : pending) {
+    ::close(entry.fd);
+  }
   return connected;
 }
 
@@ -153,7 +181,9 @@ void ServerProbe::startLocked() {
       // When the lookup alone took the whole bound nobody waits any more; a
       // connection is still tried, and its answer kept for the next asker.
       auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-      if (left <= std::chrono::milliseconds::zero()) left = bound;
+      if (left <= std::chrono::milliseconds::zero()) {
+        left = bound;
+      }
       const bool reached = connectsWithin(addresses, left);
       std::lock_guard lock(shared->mutex);
       shared->running = false;
@@ -170,21 +200,31 @@ void ServerProbe::startLocked() {
 }
 
 void ServerProbe::prefetch() {
-  if (!_endpoint) return;
+  if (!_endpoint) {
+    return;
+  }
   std::lock_guard lock(_shared->mutex);
-  if (!_shared->running) startLocked();
+  if (!_shared->running) {
+    startLocked();
+  }
 }
 
 bool ServerProbe::isReachable() {
-  if (!_endpoint) return false;
+  if (!_endpoint) {
+    return false;
+  }
   std::unique_lock lock(_shared->mutex);
   const auto asked = Clock::now();
   if (!_shared->running && !_shared->claimed && asked - _shared->finishedAt <= kFresh) {
     _shared->claimed = true;
     return _shared->result;
   }
-  if (!_shared->running) startLocked();
-  if (!_shared->running) return false;
+  if (!_shared->running) {
+    startLocked();
+  }
+  if (!_shared->running) {
+    return false;
+  }
   const uint64_t awaited = _shared->completed + 1;
   if (!_shared->finished.wait_until(lock, asked + _bound, [&] { return _shared->completed >= awaited; })) {
     pw::logDebug("internet check: %s port %s gave no answer within %lld ms; counted as offline",

@@ -32,13 +32,17 @@ void TirvoAds::hideBanner() {
 }
 
 void TirvoAds::hideBannerOnHost() {
-  if (const char* banner = bannerClass(_AdServiceID)) hostCallVoid(banner, "hideBanner");
+  if (const char* banner = bannerClass(_AdServiceID)) {
+    hostCallVoid(banner, "hideBanner");
+  }
 }
 
 void TirvoAds::showBanner() {
   hideBanner();
   _allowBanner.store(true);
-  if (const char* banner = bannerClass(_AdServiceID)) hostCallVoid(banner, "showBanner");
+  if (const char* banner = bannerClass(_AdServiceID)) {
+    hostCallVoid(banner, "showBanner");
+  }
 }
 
 void TirvoAds::showInterstitial(bool flag) {
@@ -71,6 +75,8 @@ void TirvoAds::showInterstitial(bool flag) {
 
 void TirvoAds::showCrossInterstitial() {
   const int n = _crossInterstitialCounter;
-  if (n > 0 && n % 2 == 1) hostCallVoid(kChartboostWrapper, "showCrossInterstitial");
+  if (n > 0 && n % 2 == 1) {
+    hostCallVoid(kChartboostWrapper, "showCrossInterstitial");
+  }
   _crossInterstitialCounter = n + 1;
 }

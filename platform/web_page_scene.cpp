@@ -8,30 +8,35 @@
 namespace kavrolin {
 
 std::string moreAppsAddress(const HostSettings& settings, int language) {
-  if (settings.moreAppsServer.empty())
+  if (settings.moreAppsServer.empty()) {
     return {};
+  }
   return settings.moreAppsServer + (language == 1 ? "brand/quorviandfriends?lang=en" : "brand/quorvi");
 }
 
 std::string storeAddress(const HostSettings& settings, const std::string& packageName) {
-  if (settings.storeServer.empty())
+  if (settings.storeServer.empty()) {
     return {};
+  }
   return settings.storeServer + packageName + "/android";
 }
 
 void turnLoader(pw::Node* loader) {
-  if (loader == nullptr)
+  if (loader == nullptr) {
     return;
+  }
   float rotation = loader->getRotation() + kLoaderStepDegrees;
   // Twelve steps of 30 come to 360 exactly: then start the circle again.
-  if (rotation == 360.0f)
+  if (rotation == 360.0f) {
     rotation = 0.0f;
+  }
   loader->setRotation(rotation);
 }
 
 void pulseForever(pw::Node* button) {
-  if (button == nullptr)
+  if (button == nullptr) {
     return;
+  }
   button->runAction(pw::RepeatForever::create(
       pw::Sequence::create(pw::ScaleTo::create(1.0f, 1.0f), pw::ScaleTo::create(1.0f, 0.8f))));
 }

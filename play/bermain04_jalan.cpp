@@ -8,9 +8,9 @@
 #include "engine/core/random.hpp"
 #include "engine/render/particle_system.hpp"
 #include "engine/render/sprite.hpp"
+#include "play/bermain04_layout.hpp"
 #include "play/bus_map.hpp"
 #include "play/scene_bermain04.hpp"
-#include "play/bermain04_layout.hpp"
 #include "services/tirvo_audio.hpp"
 #include "services/tirvo_res.hpp"
 

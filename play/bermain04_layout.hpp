@@ -114,7 +114,6 @@ struct SceneBermain04::Layout {
   static constexpr float kRingSeconds = 0.2f;
   static constexpr float kTimeUpSeconds = 1.0f;
 
-
   // Bus views inside the holder, all standing at one point.
   static constexpr const char* kBusViews[4] = {"BisKanan.png", "BisKiri.png", "BisBelakang.png",
                                                "BisDepan.png"};

@@ -47,8 +47,8 @@ struct SceneBermain01::Layout {
   static constexpr pw::Color4B kDim{0, 0, 0, 150};
   using Button = SceneBase::ButtonEntry<SceneBermain01>;
   static constexpr Button kButtons[] = {
-      {"ButtonKembali1.png", "ButtonKembali2.png", 965.0f, 709.0f, true, &SceneBermain01::ButtonKembaliCallback,
-       &SceneBermain01::_buttonKembali},
+      {"ButtonKembali1.png", "ButtonKembali2.png", 965.0f, 709.0f, true,
+       &SceneBermain01::ButtonKembaliCallback, &SceneBermain01::_buttonKembali},
       {"ButtonMulai1.png", "ButtonMulai2.png", 512.0f, 223.0f, false, &SceneBermain01::ButtonMulaiCallback,
        &SceneBermain01::_buttonMulai},
   };
@@ -302,7 +302,9 @@ void SceneBermain01::collectFocusTargets(std::vector<kavrolin::FocusTarget>& out
 
 void SceneBermain01::collectDropTargets(std::vector<pw::Node*>& out) {
   for (pw::Node* box : {static_cast<pw::Node*>(_kotakAlat), static_cast<pw::Node*>(_kotakP3K)}) {
-    if (box != nullptr) out.push_back(box);
+    if (box != nullptr) {
+      out.push_back(box);
+    }
   }
 }
 

@@ -104,7 +104,6 @@ struct SceneBermain03::Layout {
   static constexpr float kAfterJumpSeconds = 1.0f;
   static constexpr float kBackSeconds = 0.3f;
 
-
   // Help loops, every one 3.6 s: the star hint and the star (0 to 1.2 s), the obstacle hint and one
   // obstacle (1.2 to 2.4 s), the arrow to the steering buttons (2.4 to 3.6 s).
   static constexpr float kHelpStep = 0.2f;

@@ -27,8 +27,8 @@ struct SceneExit::Layout {
        &SceneExit::_buttonClose},
       {"ButtonReview1.png", "ButtonReview2.png", 666.0f, 269.0f, false, &SceneExit::ButtonReviewCallback,
        &SceneExit::_buttonReview},
-      {"ButtonNantiSaja1.png", "ButtonNantiSaja2.png", 360.0f, 269.0f, false, &SceneExit::ButtonNantiSajaCallback,
-       &SceneExit::_buttonNantiSaja},
+      {"ButtonNantiSaja1.png", "ButtonNantiSaja2.png", 360.0f, 269.0f, false,
+       &SceneExit::ButtonNantiSajaCallback, &SceneExit::_buttonNantiSaja},
   };
 
   // The small "Ad" badge on the review button: a plain file, centred 15 left

@@ -65,8 +65,8 @@ struct SceneResult::Layout {
   static constexpr Button kButtons[] = {
       {"ButtonMenu1.png", "ButtonMenu2.png", 405.0f, 220.0f, false, &SceneResult::ButtonMenuCallback,
        &SceneResult::_buttonMenu},
-      {"ButtonPlayAgain1.png", "ButtonPlayAgain2.png", 620.0f, 220.0f, false, &SceneResult::ButtonPlayAgainCallback,
-       &SceneResult::_buttonPlayAgain},
+      {"ButtonPlayAgain1.png", "ButtonPlayAgain2.png", 620.0f, 220.0f, false,
+       &SceneResult::ButtonPlayAgainCallback, &SceneResult::_buttonPlayAgain},
   };
 
   // Every way on passes an interstitial; the other codes are play module

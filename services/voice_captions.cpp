@@ -16,7 +16,9 @@ std::function<void(const VoiceCaption&)>& shower() {
 
 const VoiceCaption* findVoiceCaption(std::string_view name) {
   for (std::size_t i = 0; i < kVoiceCaptionCount; ++i) {
-    if (name == kVoiceCaptions[i].name) return &kVoiceCaptions[i];
+    if (name == kVoiceCaptions[i].name) {
+      return &kVoiceCaptions[i];
+    }
   }
   return nullptr;
 }

@@ -11,9 +11,9 @@
 namespace kavrolin {
 
 struct VoiceCaption {
-  const char* name;   // the voice's file name, without folder and extension
-  const char* text;   // what the child reads
-  float seconds;      // how long the voice lasts at most
+  const char* name;  // the voice's file name, without folder and extension
+  const char* text;  // what the child reads
+  float seconds;     // how long the voice lasts at most
 };
 
 extern const VoiceCaption kVoiceCaptions[];

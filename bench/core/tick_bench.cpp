@@ -22,11 +22,11 @@ void BM_TickEasedMovers(benchmark::State& state) {
     pw::RefPtr<pw::Node> node = pw::Node::create();
     node->setPosition(static_cast<float>(i % 1366), static_cast<float>(i % 768));
     scene->addChild(node);
-    node->runAction(pw::RepeatForever::create(pw::Sequence::create(
-        pw::EaseSineInOut::create(pw::MoveBy::create(0.5f, {40.0f, 0.0f})),
-        pw::EaseBackOut::create(pw::ScaleTo::create(0.25f, 1.5f)),
-        pw::EaseSineInOut::create(pw::MoveBy::create(0.5f, {-40.0f, 0.0f})),
-        pw::EaseBounceOut::create(pw::ScaleTo::create(0.25f, 1.0f)))));
+    node->runAction(pw::RepeatForever::create(
+        pw::Sequence::create(pw::EaseSineInOut::create(pw::MoveBy::create(0.5f, {40.0f, 0.0f})),
+                             pw::EaseBackOut::create(pw::ScaleTo::create(0.25f, 1.5f)),
+                             pw::EaseSineInOut::create(pw::MoveBy::create(0.5f, {-40.0f, 0.0f})),
+                             pw::EaseBounceOut::create(pw::ScaleTo::create(0.25f, 1.0f)))));
   }
   director->tick();  // Start every action once outside the measurement.
 

@@ -20,16 +20,24 @@ int main(int argc, char** argv) {
   }
   const bool software = std::strcmp(argv[2], "software") == 0;
   const double seconds = std::atof(argv[3]);
-  if (software) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  if (software) {
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  }
   SDL_SetHint(SDL_HINT_RENDER_DRIVER, software ? "software" : "opengl");
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) return 1;
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    return 1;
+  }
   SDL_Surface* picture = IMG_Load(argv[1]);
-  if (!picture) return 1;
-  SDL_Window* window = SDL_CreateWindow("hand_idle_loop", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, picture->w,
-                                        picture->h, software ? 0 : SDL_WINDOW_OPENGL);
-  SDL_Renderer* renderer =
-      SDL_CreateRenderer(window, -1, software ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-  if (!renderer) return 1;
+  if (!picture) {
+    return 1;
+  }
+  SDL_Window* window = SDL_CreateWindow("hand_idle_loop", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                        picture->w, picture->h, software ? 0 : SDL_WINDOW_OPENGL);
+  SDL_Renderer* renderer = SDL_CreateRenderer(
+      window, -1, software ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  if (!renderer) {
+    return 1;
+  }
   SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, picture);
   SDL_FreeSurface(picture);
   SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
@@ -39,17 +47,23 @@ int main(int argc, char** argv) {
   for (bool running = true; running;) {
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
-      if (event.type == SDL_QUIT) running = false;
+      if (event.type == SDL_QUIT) {
+        running = false;
+      }
     }
     SDL_RenderCopy(renderer, texture, nullptr, nullptr);
     SDL_RenderPresent(renderer);
     deadline += frequency / 60.0;
     for (;;) {
       const double left = (deadline - static_cast<double>(SDL_GetPerformanceCounter())) / frequency;
-      if (left <= 0) break;
+      if (left <= 0) {
+        break;
+      }
       std::this_thread::sleep_for(std::chrono::duration<double>(left > 0.0015 ? left - 0.0015 : left));
     }
-    if ((static_cast<double>(SDL_GetPerformanceCounter() - start)) / frequency > seconds) running = false;
+    if ((static_cast<double>(SDL_GetPerformanceCounter() - start)) / frequency > seconds) {
+      running = false;
+    }
   }
   SDL_DestroyTexture(texture);
   SDL_DestroyRenderer(renderer);

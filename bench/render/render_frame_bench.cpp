@@ -176,9 +176,13 @@ class HandDrawing {
         _vertices.push_back(SDL_Vertex{SDL_FPoint{x, kHeight - y}, SDL_Color{255, 255, 255, p.opacity},
                                        f.turned ? turnedUv[k] : uprightUv[k]});
       }
-      for (int index : {0, 1, 2, 2, 1, 3}) _indices.push_back(base + index);
+      for (int index : {0, 1, 2, 2, 1, 3}) {
+        _indices.push_back(base + index);
+      }
     }
-    if (software) turnOnce();
+    if (software) {
+      turnOnce();
+    }
     if (scene.label) {
       pw::Texture* text = scene.label->getTexture();
       _label = text->getDeviceTexture(renderer);
@@ -194,7 +198,9 @@ class HandDrawing {
 
   ~HandDrawing() {
     for (const Blit& b : _blits) {
-      if (b.turned) SDL_DestroyTexture(b.turned);
+      if (b.turned) {
+        SDL_DestroyTexture(b.turned);
+      }
     }
   }
 
@@ -209,10 +215,11 @@ class HandDrawing {
         }
         SDL_SetTextureBlendMode(_atlas, b.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         SDL_SetTextureAlphaMod(_atlas, b.alpha);
-        if (b.angle == 0.0f)
+        if (b.angle == 0.0f) {
           SDL_RenderCopyF(_renderer, _atlas, &b.src, &b.dst);
-        else
+        } else {
           SDL_RenderCopyExF(_renderer, _atlas, &b.src, &b.dst, b.angle, nullptr, SDL_FLIP_NONE);
+        }
       }
       SDL_SetTextureAlphaMod(_atlas, 255);
     } else {
@@ -222,7 +229,9 @@ class HandDrawing {
       SDL_RenderGeometry(_renderer, _atlas, _vertices.data(), static_cast<int>(_vertices.size()),
                          _indices.data(), static_cast<int>(_indices.size()));
     }
-    if (_label) SDL_RenderCopyF(_renderer, _label, nullptr, &_labelDst);
+    if (_label) {
+      SDL_RenderCopyF(_renderer, _label, nullptr, &_labelDst);
+    }
   }
 
  private:
@@ -240,7 +249,9 @@ class HandDrawing {
   // the same sub-pixel place a whole number of pixels in, and copied after.
   void turnOnce() {
     for (Blit& b : _blits) {
-      if (b.angle == 0.0f) continue;
+      if (b.angle == 0.0f) {
+        continue;
+      }
       // Just room for the turned rectangle (and SDL's rounding): every pixel copied costs.
       const double r = b.angle * M_PI / 180.0, c = std::fabs(std::cos(r)), s = std::fabs(std::sin(r));
       const int padX = static_cast<int>(std::ceil((b.dst.w * c + b.dst.h * s - b.dst.w) / 2)) + 2;
@@ -248,7 +259,9 @@ class HandDrawing {
       const int w = static_cast<int>(std::ceil(b.dst.w)) + 2 * padX + 1;
       const int h = static_cast<int>(std::ceil(b.dst.h)) + 2 * padY + 1;
       b.turned = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
-      if (!b.turned) continue;
+      if (!b.turned) {
+        continue;
+      }
       SDL_SetRenderTarget(_renderer, b.turned);
       SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
       SDL_SetRenderDrawColor(_renderer, 0, 0, 0, 0);
@@ -256,8 +269,8 @@ class HandDrawing {
       SDL_SetTextureBlendMode(_atlas, SDL_BLENDMODE_NONE);
       SDL_SetTextureAlphaMod(_atlas, 255);
       const float wholeX = std::floor(b.dst.x), wholeY = std::floor(b.dst.y);
-      const SDL_FRect local{static_cast<float>(padX) + b.dst.x - wholeX, static_cast<float>(padY) + b.dst.y - wholeY,
-                            b.dst.w, b.dst.h};
+      const SDL_FRect local{static_cast<float>(padX) + b.dst.x - wholeX,
+                            static_cast<float>(padY) + b.dst.y - wholeY, b.dst.w, b.dst.h};
       SDL_RenderCopyExF(_renderer, _atlas, &b.src, &local, b.angle, nullptr, SDL_FLIP_NONE);
       SDL_SetRenderTarget(_renderer, nullptr);
       SDL_SetTextureBlendMode(b.turned, SDL_BLENDMODE_BLEND);
@@ -280,7 +293,9 @@ void finishFrame(SDL_Renderer* renderer, SDL_Window* window) {
   Uint32 pixel = 0;
   const SDL_Rect one{0, 0, 1, 1};
   SDL_RenderReadPixels(renderer, &one, SDL_PIXELFORMAT_ARGB8888, &pixel, 4);
-  if (window) SDL_RenderPresent(renderer);
+  if (window) {
+    SDL_RenderPresent(renderer);
+  }
 }
 
 double secondsSince(Uint64 start) {
@@ -320,8 +335,9 @@ int comparePictures(SDL_Renderer* renderer, Scene& scene, pw::SdlRenderer& engin
       SDL_FreeSurface(s);
     }
   }
-  if (differing > 0 && std::getenv("BENCH_VERBOSE"))
+  if (differing > 0 && std::getenv("BENCH_VERBOSE")) {
     std::printf("  differing pixels within x %d..%d, y %d..%d\n", minX, maxX, minY, maxY);
+  }
   return differing;
 }
 
@@ -369,8 +385,8 @@ void measure(const char* name, SDL_Renderer* renderer, SDL_Window* window, int f
       "%-10s node tree %7.3f ms/frame   hand-written %7.3f ms/frame   ratio %.3f   "
       "(tree: %d quads, %d blits (%d from kept turns), %d fills, %d triangle batches%s; %d differing "
       "pixels)\n",
-      name, tree, byHand, ratio, stats.quads, stats.copies, stats.cachedTurns, stats.fills, stats.geometryCalls,
-      stats.clearSkipped ? ", no clear" : "", differing);
+      name, tree, byHand, ratio, stats.quads, stats.copies, stats.cachedTurns, stats.fills,
+      stats.geometryCalls, stats.clearSkipped ? ", no clear" : "", differing);
 }
 
 }  // namespace
@@ -379,8 +395,12 @@ int main(int argc, char** argv) {
   int frames = 10;
   int rounds = 21;
   for (int i = 1; i + 1 < argc; i += 2) {
-    if (std::strcmp(argv[i], "--frames") == 0) frames = std::max(1, std::atoi(argv[i + 1]));
-    if (std::strcmp(argv[i], "--rounds") == 0) rounds = std::max(1, std::atoi(argv[i + 1]));
+    if (std::strcmp(argv[i], "--frames") == 0) {
+      frames = std::max(1, std::atoi(argv[i + 1]));
+    }
+    if (std::strcmp(argv[i], "--rounds") == 0) {
+      rounds = std::max(1, std::atoi(argv[i + 1]));
+    }
   }
   const bool display = std::getenv("DISPLAY") != nullptr && SDL_Init(SDL_INIT_VIDEO) == 0;
   std::printf(
@@ -417,7 +437,9 @@ int main(int argc, char** argv) {
       pw::Texture::releaseDeviceTextures(renderer);
       SDL_DestroyRenderer(renderer);
     }
-    if (window) SDL_DestroyWindow(window);
+    if (window) {
+      SDL_DestroyWindow(window);
+    }
   }
   SDL_Quit();
   return 0;

@@ -72,7 +72,9 @@ std::string escapeControls(std::string line) {
 }
 
 void vlog(LogLevel level, const char* format, va_list args) {
-  if (static_cast<int>(level) < g_minLevel.load(std::memory_order_relaxed)) return;
+  if (static_cast<int>(level) < g_minLevel.load(std::memory_order_relaxed)) {
+    return;
+  }
   char stackBuffer[1024];
   va_list copy;
   va_copy(copy, args);
@@ -90,8 +92,12 @@ void vlog(LogLevel level, const char* format, va_list args) {
   }
   line = escapeControls(std::move(line));
   std::lock_guard lock(g_mutex);
-  if (!g_quiet) std::fprintf(stderr, "[%s] %s\n", levelName(level), line.c_str());
-  if (g_sink) g_sink(level, line);
+  if (!g_quiet) {
+    std::fprintf(stderr, "[%s] %s\n", levelName(level), line.c_str());
+  }
+  if (g_sink) {
+    g_sink(level, line);
+  }
 }
 
 }  // namespace

@@ -8,7 +8,9 @@ MainThreadQueue& MainThreadQueue::shared() {
 }
 
 void MainThreadQueue::post(Task task) {
-  if (!task) return;
+  if (!task) {
+    return;
+  }
   std::lock_guard lock(_mutex);
   _tasks.push_back(std::move(task));
 }
@@ -19,7 +21,9 @@ void MainThreadQueue::drain() {
     std::lock_guard lock(_mutex);
     batch.swap(_tasks);
   }
-  for (auto& task : batch) task();
+  for (auto& task : batch) {
+    task();
+  }
 }
 
 void MainThreadQueue::clear() {

@@ -13,7 +13,6 @@
 
 namespace pw {
 
-
 class ActionManager {
  public:
   ActionManager() = default;

@@ -21,7 +21,9 @@ Director* g_director = nullptr;
 }  // namespace
 
 Director* Director::getInstance() {
-  if (g_director == nullptr) g_director = new Director();
+  if (g_director == nullptr) {
+    g_director = new Director();
+  }
   return g_director;
 }
 
@@ -29,7 +31,9 @@ Director* Director::peekInstance() { return g_director; }
 
 void Director::resetInstance() {
   Director* director = g_director;
-  if (director == nullptr) return;
+  if (director == nullptr) {
+    return;
+  }
   director->purge();
   // Nodes freed while the managers go away must not reach a dying director.
   g_director = nullptr;
@@ -65,8 +69,8 @@ void Director::setFrameSize(float width, float height) {
 
 void Director::setDesignResolutionSize(float width, float height, ResolutionPolicy policy) {
   if (width <= 0.0f || height <= 0.0f) {
-    logError("Director::setDesignResolutionSize: invalid size %gx%g ignored",
-             static_cast<double>(width), static_cast<double>(height));
+    logError("Director::setDesignResolutionSize: invalid size %gx%g ignored", static_cast<double>(width),
+             static_cast<double>(height));
     return;
   }
   _requestedDesignSize = Size(width, height);
@@ -141,7 +145,9 @@ void Director::replaceScene(RefPtr<Scene> scene) {
     logError("Director::replaceScene: the scene is already running; ignored");
     return;
   }
-  if (_nextScene != nullptr) _nextScene->release();
+  if (_nextScene != nullptr) {
+    _nextScene->release();
+  }
   _nextScene = scene.detach();
 }
 
@@ -161,13 +167,17 @@ void Director::setNextScene() {
     if (oldTransition != nullptr && !nextAlreadyEntered && oldTransition->getInScene() != nullptr) {
       // Replaced in the middle of a transition: its incoming scene goes too.
       Scene* abandoned = oldTransition->getInScene();
-      if (abandoned->isRunning()) abandoned->onExit();
+      if (abandoned->isRunning()) {
+        abandoned->onExit();
+      }
       abandoned->cleanup();
     }
   }
   _runningScene = next;
   _eventDispatcher->setSceneRoot(next);
-  if (old != nullptr) old->release();
+  if (old != nullptr) {
+    old->release();
+  }
   if (!nextAlreadyEntered) {
     next->onEnter();
     next->onEnterTransitionDidFinish();
@@ -179,12 +189,16 @@ void Director::setNextScene() {
 double Director::getTotalTime() const { return static_cast<double>(_tickCount) * kTickSeconds; }
 
 void Director::tick() {
-  if (_ended) return;
+  if (_ended) {
+    return;
+  }
   if (_ending) {
     purge();
     return;
   }
-  if (!_animating) return;
+  if (!_animating) {
+    return;
+  }
   ++_tickCount;
   _scheduler->beginTick();
   _actionManager->beginTick();
@@ -194,7 +208,9 @@ void Director::tick() {
     _scheduler->update(kTickSeconds);
     MainThreadQueue::shared().drain();
   }
-  if (_nextScene != nullptr && !_ending) setNextScene();
+  if (_nextScene != nullptr && !_ending) {
+    setNextScene();
+  }
 }
 
 int Director::mainLoop(double realSeconds) {
@@ -202,24 +218,32 @@ int Director::mainLoop(double realSeconds) {
     purge();
     return 0;
   }
-  if (!_animating || _ended) return 0;
+  if (!_animating || _ended) {
+    return 0;
+  }
   _accumulated += std::max(0.0, realSeconds);
   int ticks = 0;
   while (_accumulated + kTimeEpsilon >= kTickSeconds && ticks < kMaxCatchUpTicks) {
     _accumulated -= kTickSeconds;
     tick();
     ++ticks;
-    if (_ending || !_animating) break;
+    if (_ending || !_animating) {
+      break;
+    }
   }
   // Catch up at most a few ticks; a long stall (a slow frame, a debugger)
   // must not make the game race afterwards.
-  if (ticks == kMaxCatchUpTicks) _accumulated = std::min(_accumulated, kTickSeconds);
+  if (ticks == kMaxCatchUpTicks) {
+    _accumulated = std::min(_accumulated, kTickSeconds);
+  }
   _accumulated = std::max(0.0, _accumulated);
   return ticks;
 }
 
 void Director::drawScene(Renderer& renderer) {
-  if (_runningScene != nullptr) _runningScene->visit(renderer, AffineTransform::IDENTITY);
+  if (_runningScene != nullptr) {
+    _runningScene->visit(renderer, AffineTransform::IDENTITY);
+  }
 }
 
 void Director::stopAnimation() { _animating = false; }
@@ -239,7 +263,9 @@ void Director::resume() {
 void Director::end() { _ending = true; }
 
 void Director::purge() {
-  if (_ended) return;
+  if (_ended) {
+    return;
+  }
   _ended = true;
   _input.clear();
   if (_nextScene != nullptr) {
@@ -275,16 +301,22 @@ void Director::handleTouch(TouchPhase phase, int touchId, const Vec2& designLoca
 
 void Director::cancelAllTouches() {
   std::map<int, Vec2> down;
-  for (const auto& [id, at] : _eventDispatcher->getTouchesDown()) down[id] = at;
+  for (const auto& [id, at] : _eventDispatcher->getTouchesDown()) {
+    down[id] = at;
+  }
   for (const InputEvent& queued : _input) {
-    if (queued.isKey) continue;
+    if (queued.isKey) {
+      continue;
+    }
     if (queued.phase == TouchPhase::Began || queued.phase == TouchPhase::Moved) {
       down[queued.touchId] = queued.location;
     } else {
       down.erase(queued.touchId);
     }
   }
-  for (const auto& [id, at] : down) handleTouch(TouchPhase::Cancelled, id, at);
+  for (const auto& [id, at] : down) {
+    handleTouch(TouchPhase::Cancelled, id, at);
+  }
 }
 
 void Director::handleKey(KeyCode key, bool pressed) {
@@ -311,19 +343,27 @@ void Director::handleScroll(const Vec2& designLocation, float scrollX, float scr
 }
 
 void Director::dispatchQueuedInput() {
-  if (_input.empty()) return;
+  if (_input.empty()) {
+    return;
+  }
   std::vector<InputEvent> batch = std::move(_input);
   _input.clear();
   for (const InputEvent& event : batch) {
-    if (_ending) break;
+    if (_ending) {
+      break;
+    }
     if (event.isKey) {
-      if (event.pressed) _lastInput = InputKind::Keys;
+      if (event.pressed) {
+        _lastInput = InputKind::Keys;
+      }
       _eventDispatcher->dispatchKey(event.key, event.pressed);
     } else if (event.isScroll) {
       _lastInput = InputKind::Pointer;
       _eventDispatcher->dispatchScroll(event.location, event.scroll.x, event.scroll.y);
     } else {
-      if (event.phase == TouchPhase::Began) _lastInput = InputKind::Pointer;
+      if (event.phase == TouchPhase::Began) {
+        _lastInput = InputKind::Pointer;
+      }
       _eventDispatcher->dispatchTouch(event.phase, event.touchId, event.location);
     }
   }

@@ -13,10 +13,13 @@ namespace {
 void numberInDrawingOrder(const Node* node, std::unordered_map<const Node*, int>& order, int& next) {
   const std::vector<Node*>& children = node->getChildren();
   size_t i = 0;
-  for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i)
+  for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i) {
     numberInDrawingOrder(children[i], order, next);
+  }
   order[node] = next++;
-  for (; i < children.size(); ++i) numberInDrawingOrder(children[i], order, next);
+  for (; i < children.size(); ++i) {
+    numberInDrawingOrder(children[i], order, next);
+  }
 }
 
 }  // namespace
@@ -61,62 +64,100 @@ void EventDispatcher::addEventListenerWithFixedPriority(RefPtr<EventListener> li
 }
 
 void EventDispatcher::removeEventListener(EventListener* listener) {
-  if (listener == nullptr || !listener->_registered) return;
+  if (listener == nullptr || !listener->_registered) {
+    return;
+  }
   listener->_registered = false;
   _needsCompact = true;
-  if (_dispatching == 0) endDispatch();
+  if (_dispatching == 0) {
+    endDispatch();
+  }
 }
 
 void EventDispatcher::forEachInSubtree(Node* node, bool recursive, void (*fn)(EventListener&)) {
-  for (std::vector<RefPtr<EventListener>>* list : {&_listeners, &_pendingListeners})
-    for (const RefPtr<EventListener>& listener : *list)
-      if (listener->_registered && listener->_node == node) fn(*listener);
-  if (!recursive) return;
-  for (Node* child : node->getChildren()) forEachInSubtree(child, true, fn);
+  for (std::vector<RefPtr<EventListener>>* list : {&_listeners, &_pendingListeners}) {
+    for (const RefPtr<EventListener>& listener : *list) {
+      if (listener->_registered && listener->_node == node) {
+        fn(*listener);
+      }
+    }
+  }
+  if (!recursive) {
+    return;
+  }
+  for (Node* child : node->getChildren()) {
+    forEachInSubtree(child, true, fn);
+  }
 }
 
 void EventDispatcher::removeEventListenersForTarget(Node* node, bool recursive) {
-  if (node == nullptr) return;
+  if (node == nullptr) {
+    return;
+  }
   bool any = false;
-  for (std::vector<RefPtr<EventListener>>* list : {&_listeners, &_pendingListeners})
-    for (const RefPtr<EventListener>& listener : *list)
-      if (listener->_node == node) any = true;
+  for (std::vector<RefPtr<EventListener>>* list : {&_listeners, &_pendingListeners}) {
+    for (const RefPtr<EventListener>& listener : *list) {
+      if (listener->_node == node) {
+        any = true;
+      }
+    }
+  }
   if (any) {
     forEachInSubtree(node, false, [](EventListener& l) { l._registered = false; });
     _needsCompact = true;
   }
-  if (recursive)
-    for (Node* child : node->getChildren()) removeEventListenersForTarget(child, true);
-  if (_dispatching == 0 && _needsCompact) endDispatch();
+  if (recursive) {
+    for (Node* child : node->getChildren()) {
+      removeEventListenersForTarget(child, true);
+    }
+  }
+  if (_dispatching == 0 && _needsCompact) {
+    endDispatch();
+  }
 }
 
 void EventDispatcher::removeAllEventListeners() {
-  for (std::vector<RefPtr<EventListener>>* list : {&_listeners, &_pendingListeners})
-    for (const RefPtr<EventListener>& listener : *list) listener->_registered = false;
+  for (std::vector<RefPtr<EventListener>>* list : {&_listeners, &_pendingListeners}) {
+    for (const RefPtr<EventListener>& listener : *list) {
+      listener->_registered = false;
+    }
+  }
   _needsCompact = true;
-  if (_dispatching == 0) endDispatch();
+  if (_dispatching == 0) {
+    endDispatch();
+  }
 }
 
 void EventDispatcher::pauseEventListenersForTarget(Node* node, bool recursive) {
-  if (node == nullptr || (_listeners.empty() && _pendingListeners.empty())) return;
+  if (node == nullptr || (_listeners.empty() && _pendingListeners.empty())) {
+    return;
+  }
   forEachInSubtree(node, recursive, [](EventListener& l) { l._paused = true; });
 }
 
 void EventDispatcher::resumeEventListenersForTarget(Node* node, bool recursive) {
-  if (node == nullptr || (_listeners.empty() && _pendingListeners.empty())) return;
+  if (node == nullptr || (_listeners.empty() && _pendingListeners.empty())) {
+    return;
+  }
   forEachInSubtree(node, recursive, [](EventListener& l) { l._paused = false; });
 }
 
 size_t EventDispatcher::getListenerCount() const {
   size_t count = 0;
-  for (const std::vector<RefPtr<EventListener>>* list : {&_listeners, &_pendingListeners})
-    for (const RefPtr<EventListener>& listener : *list)
-      if (listener->_registered) ++count;
+  for (const std::vector<RefPtr<EventListener>>* list : {&_listeners, &_pendingListeners}) {
+    for (const RefPtr<EventListener>& listener : *list) {
+      if (listener->_registered) {
+        ++count;
+      }
+    }
+  }
   return count;
 }
 
 bool EventDispatcher::isDeliverable(const EventListener& listener) {
-  if (!listener._registered || !listener._enabled || listener._paused) return false;
+  if (!listener._registered || !listener._enabled || listener._paused) {
+    return false;
+  }
   return listener._node == nullptr || listener._node->isRunning();
 }
 
@@ -125,7 +166,9 @@ std::vector<RefPtr<EventListener>> EventDispatcher::sortedListeners(EventListene
   std::vector<RefPtr<EventListener>> sceneGraph;
   std::vector<RefPtr<EventListener>> fixedAbove;
   for (const RefPtr<EventListener>& listener : _listeners) {
-    if (listener->_type != type || !listener->_registered) continue;
+    if (listener->_type != type || !listener->_registered) {
+      continue;
+    }
     if (listener->_node != nullptr) {
       sceneGraph.push_back(listener);
     } else {
@@ -156,24 +199,35 @@ std::vector<RefPtr<EventListener>> EventDispatcher::sortedListeners(EventListene
 }
 
 void EventDispatcher::endDispatch() {
-  if (_dispatching > 0) --_dispatching;
-  if (_dispatching > 0) return;
+  if (_dispatching > 0) {
+    --_dispatching;
+  }
+  if (_dispatching > 0) {
+    return;
+  }
   if (_needsCompact) {
     _needsCompact = false;
     std::vector<RefPtr<EventListener>> removed;
-    for (RefPtr<EventListener>& listener : _listeners)
-      if (!listener->_registered) removed.push_back(std::move(listener));
+    for (RefPtr<EventListener>& listener : _listeners) {
+      if (!listener->_registered) {
+        removed.push_back(std::move(listener));
+      }
+    }
     std::erase_if(_listeners, [](const RefPtr<EventListener>& l) { return !l || !l->_registered; });
     std::erase_if(_pendingListeners, [](const RefPtr<EventListener>& l) { return !l->_registered; });
     for (const RefPtr<EventListener>& listener : removed) {
       auto* touchListener = listener->_type == EventListener::Type::TouchOneByOne
                                 ? static_cast<EventListenerTouchOneByOne*>(listener.get())
                                 : nullptr;
-      if (touchListener != nullptr) touchListener->_claimedTouches.clear();
+      if (touchListener != nullptr) {
+        touchListener->_claimedTouches.clear();
+      }
       listener->_node = nullptr;
     }
   }
-  for (RefPtr<EventListener>& listener : _pendingListeners) _listeners.push_back(std::move(listener));
+  for (RefPtr<EventListener>& listener : _pendingListeners) {
+    _listeners.push_back(std::move(listener));
+  }
   _pendingListeners.clear();
 }
 
@@ -181,12 +235,16 @@ void EventDispatcher::dispatchTouch(TouchPhase phase, int touchId, const Vec2& l
   if (phase == TouchPhase::Began) {
     _touches.insert_or_assign(touchId, Touch(touchId, location));
     for (const RefPtr<EventListener>& listener : _listeners) {
-      if (listener->_type != EventListener::Type::TouchOneByOne) continue;
+      if (listener->_type != EventListener::Type::TouchOneByOne) {
+        continue;
+      }
       std::erase(static_cast<EventListenerTouchOneByOne&>(*listener)._claimedTouches, touchId);
     }
   } else {
     const auto it = _touches.find(touchId);
-    if (it == _touches.end()) return;  // A touch that began while input was off.
+    if (it == _touches.end()) {
+      return;  // A touch that began while input was off.
+    }
     it->second.moveTo(location);
   }
   Touch& touch = _touches.at(touchId);
@@ -194,66 +252,100 @@ void EventDispatcher::dispatchTouch(TouchPhase phase, int touchId, const Vec2& l
     beginDispatch();
     Event event(Event::Type::Touch);
     for (const RefPtr<EventListener>& listener : sortedListeners(EventListener::Type::TouchOneByOne)) {
-      if (!isDeliverable(*listener)) continue;
+      if (!isDeliverable(*listener)) {
+        continue;
+      }
       auto& touchListener = static_cast<EventListenerTouchOneByOne&>(*listener);
       const RefPtr<Node> keep(listener->_node);  // A handler may remove its own node.
       event.setCurrentTarget(listener->_node);
       bool claimedHere = false;
       if (phase == TouchPhase::Began) {
-        if (!touchListener.onTouchBegan) continue;
+        if (!touchListener.onTouchBegan) {
+          continue;
+        }
         claimedHere = touchListener.onTouchBegan(&touch, &event);
-        if (claimedHere && touchListener._registered) touchListener._claimedTouches.push_back(touchId);
+        if (claimedHere && touchListener._registered) {
+          touchListener._claimedTouches.push_back(touchId);
+        }
       } else {
         auto& claims = touchListener._claimedTouches;
         const auto claim = std::find(claims.begin(), claims.end(), touchId);
-        if (claim == claims.end()) continue;
+        if (claim == claims.end()) {
+          continue;
+        }
         claimedHere = true;
-        if (phase != TouchPhase::Moved) claims.erase(claim);
+        if (phase != TouchPhase::Moved) {
+          claims.erase(claim);
+        }
         const auto& handler = phase == TouchPhase::Moved   ? touchListener.onTouchMoved
                               : phase == TouchPhase::Ended ? touchListener.onTouchEnded
                                                            : touchListener.onTouchCancelled;
-        if (handler) handler(&touch, &event);
+        if (handler) {
+          handler(&touch, &event);
+        }
       }
-      if ((claimedHere && touchListener._swallowTouches) || event.isStopped()) break;
+      if ((claimedHere && touchListener._swallowTouches) || event.isStopped()) {
+        break;
+      }
     }
     endDispatch();
   }
-  if (phase == TouchPhase::Ended || phase == TouchPhase::Cancelled) _touches.erase(touchId);
+  if (phase == TouchPhase::Ended || phase == TouchPhase::Cancelled) {
+    _touches.erase(touchId);
+  }
 }
 
 std::vector<std::pair<int, Vec2>> EventDispatcher::getTouchesDown() const {
   std::vector<std::pair<int, Vec2>> down;
-  for (const auto& [id, touch] : _touches) down.emplace_back(id, touch.getLocation());
+  for (const auto& [id, touch] : _touches) {
+    down.emplace_back(id, touch.getLocation());
+  }
   return down;
 }
 
 void EventDispatcher::dispatchKey(KeyCode key, bool pressed) {
-  if (!_enabled) return;
+  if (!_enabled) {
+    return;
+  }
   beginDispatch();
   Event event(Event::Type::Keyboard);
   for (const RefPtr<EventListener>& listener : sortedListeners(EventListener::Type::Keyboard)) {
-    if (!isDeliverable(*listener)) continue;
+    if (!isDeliverable(*listener)) {
+      continue;
+    }
     auto& keyListener = static_cast<EventListenerKeyboard&>(*listener);
     const RefPtr<Node> keep(listener->_node);  // A handler may remove its own node.
     event.setCurrentTarget(listener->_node);
     const auto& handler = pressed ? keyListener.onKeyPressed : keyListener.onKeyReleased;
-    if (handler) handler(key, &event);
-    if (event.isStopped()) break;
+    if (handler) {
+      handler(key, &event);
+    }
+    if (event.isStopped()) {
+      break;
+    }
   }
   endDispatch();
 }
 
 void EventDispatcher::dispatchScroll(const Vec2& location, float scrollX, float scrollY) {
-  if (!_enabled) return;
+  if (!_enabled) {
+    return;
+  }
   beginDispatch();
   Event event(Event::Type::Mouse);
   for (const RefPtr<EventListener>& listener : sortedListeners(EventListener::Type::Mouse)) {
-    if (!isDeliverable(*listener)) continue;
+    if (!isDeliverable(*listener)) {
+      continue;
+    }
     auto& mouseListener = static_cast<EventListenerMouse&>(*listener);
     const RefPtr<Node> keep(listener->_node);  // A handler may remove its own node.
     event.setCurrentTarget(listener->_node);
-    if (mouseListener.onMouseScroll) mouseListener.onMouseScroll(location, scrollX, scrollY, &event);
-    if (event.isStopped()) break;
+    if (mouseListener.onMouseScroll) {
+      mouseListener.onMouseScroll(location, scrollX, scrollY, &event);
+    }
+    if (event.isStopped()) {
+      break;
+    }
   }
   endDispatch();
 }

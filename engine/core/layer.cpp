@@ -6,7 +6,9 @@ namespace pw {
 
 RefPtr<Layer> Layer::create() {
   RefPtr<Layer> layer = makeRef<Layer>();
-  if (!layer || !layer->init()) return nullptr;
+  if (!layer || !layer->init()) {
+    return nullptr;
+  }
   return layer;
 }
 

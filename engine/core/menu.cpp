@@ -13,9 +13,14 @@ RefPtr<Menu> Menu::create(std::initializer_list<RefPtr<MenuItem>> items) {
 
 RefPtr<Menu> Menu::createWithArray(const std::vector<RefPtr<MenuItem>>& items) {
   RefPtr<Menu> menu = makeRef<Menu>();
-  if (!menu || !menu->init()) return nullptr;
-  for (const RefPtr<MenuItem>& item : items)
-    if (item) menu->addChild(item);
+  if (!menu || !menu->init()) {
+    return nullptr;
+  }
+  for (const RefPtr<MenuItem>& item : items) {
+    if (item) {
+      menu->addChild(item);
+    }
+  }
   return menu;
 }
 
@@ -27,7 +32,9 @@ Menu::Menu() {
 }
 
 Menu::~Menu() {
-  if (_listener) _listener->onTouchBegan = nullptr;
+  if (_listener) {
+    _listener->onTouchBegan = nullptr;
+  }
 }
 
 bool Menu::init() {
@@ -36,7 +43,9 @@ bool Menu::init() {
   setContentSize(size);
   setPosition(size.width / 2.0f, size.height / 2.0f);
   _listener = EventListenerTouchOneByOne::create();
-  if (!_listener) return false;
+  if (!_listener) {
+    return false;
+  }
   _listener->setSwallowTouches(true);
   _listener->onTouchBegan = [this](Touch* touch, Event*) { return handleTouchBegan(touch); };
   _listener->onTouchMoved = [this](Touch* touch, Event*) { handleTouchMoved(touch); };
@@ -52,7 +61,9 @@ void Menu::onEnter() {
 }
 
 void Menu::onExit() {
-  if (_tracking && _selectedItem) _selectedItem->unselected();
+  if (_tracking && _selectedItem) {
+    _selectedItem->unselected();
+  }
   _selectedItem = nullptr;
   _tracking = false;
   Node::onExit();
@@ -66,7 +77,9 @@ void Menu::setEnabled(bool enabled) {
 }
 
 void Menu::removeChild(Node* child, bool cleanup) {
-  if (child != nullptr && child == _selectedItem.get()) _selectedItem = nullptr;
+  if (child != nullptr && child == _selectedItem.get()) {
+    _selectedItem = nullptr;
+  }
   Node::removeChild(child, cleanup);
 }
 
@@ -75,18 +88,29 @@ MenuItem* Menu::getItemForTouch(const Touch* touch) const {
   // Front-most first: the item drawn last wins.
   for (auto it = children.rbegin(); it != children.rend(); ++it) {
     auto* item = dynamic_cast<MenuItem*>(*it);
-    if (item == nullptr || !item->isVisible() || !item->isEnabled()) continue;
-    if (item->hitTest(touch->getLocation())) return item;
+    if (item == nullptr || !item->isVisible() || !item->isEnabled()) {
+      continue;
+    }
+    if (item->hitTest(touch->getLocation())) {
+      return item;
+    }
   }
   return nullptr;
 }
 
 bool Menu::handleTouchBegan(Touch* touch) {
-  if (_tracking || !isVisible() || !_enabled) return false;
-  for (const Node* ancestor = getParent(); ancestor != nullptr; ancestor = ancestor->getParent())
-    if (!ancestor->isVisible()) return false;
+  if (_tracking || !isVisible() || !_enabled) {
+    return false;
+  }
+  for (const Node* ancestor = getParent(); ancestor != nullptr; ancestor = ancestor->getParent()) {
+    if (!ancestor->isVisible()) {
+      return false;
+    }
+  }
   MenuItem* item = getItemForTouch(touch);
-  if (item == nullptr) return false;
+  if (item == nullptr) {
+    return false;
+  }
   _selectedItem = item;
   _tracking = true;
   item->selected();
@@ -94,29 +118,47 @@ bool Menu::handleTouchBegan(Touch* touch) {
 }
 
 void Menu::handleTouchMoved(Touch* touch) {
-  if (!_tracking) return;
+  if (!_tracking) {
+    return;
+  }
   MenuItem* item = getItemForTouch(touch);
-  if (item == _selectedItem.get()) return;
-  if (_selectedItem) _selectedItem->unselected();
+  if (item == _selectedItem.get()) {
+    return;
+  }
+  if (_selectedItem) {
+    _selectedItem->unselected();
+  }
   _selectedItem = item;
-  if (_selectedItem) _selectedItem->selected();
+  if (_selectedItem) {
+    _selectedItem->selected();
+  }
 }
 
 void Menu::handleTouchEnded(Touch* touch) {
-  if (!_tracking) return;
+  if (!_tracking) {
+    return;
+  }
   RefPtr<Menu> keep(this);  // Activation may tear the whole scene down.
   _tracking = false;
-  if (_selectedItem) _selectedItem->unselected();
+  if (_selectedItem) {
+    _selectedItem->unselected();
+  }
   // The item under the finger at release is the one activated (maybe none).
   RefPtr<MenuItem> item = getItemForTouch(touch);
   _selectedItem = nullptr;
-  if (item) item->activate();
+  if (item) {
+    item->activate();
+  }
 }
 
 void Menu::handleTouchCancelled() {
-  if (!_tracking) return;
+  if (!_tracking) {
+    return;
+  }
   _tracking = false;
-  if (_selectedItem) _selectedItem->unselected();
+  if (_selectedItem) {
+    _selectedItem->unselected();
+  }
   _selectedItem = nullptr;
 }
 

@@ -11,7 +11,9 @@ constexpr int kDisabledImageZ = 0;
 
 RefPtr<MenuItem> MenuItem::create(MenuCallback callback) {
   RefPtr<MenuItem> item = makeRef<MenuItem>();
-  if (item) item->_callback = std::move(callback);
+  if (item) {
+    item->_callback = std::move(callback);
+  }
   return item;
 }
 
@@ -26,7 +28,9 @@ void MenuItem::selected() { _selected = true; }
 void MenuItem::unselected() { _selected = false; }
 
 void MenuItem::activate() {
-  if (!_enabled || !_callback) return;
+  if (!_enabled || !_callback) {
+    return;
+  }
   // The callback may remove this item (or its whole scene); stay alive through it.
   RefPtr<MenuItem> keep(this);
   const MenuCallback callback = _callback;
@@ -43,7 +47,9 @@ RefPtr<MenuItemSprite> MenuItemSprite::create(RefPtr<Node> normal, RefPtr<Node> 
 RefPtr<MenuItemSprite> MenuItemSprite::create(RefPtr<Node> normal, RefPtr<Node> selected,
                                               RefPtr<Node> disabled, MenuCallback callback) {
   RefPtr<MenuItemSprite> item = makeRef<MenuItemSprite>();
-  if (!item) return nullptr;
+  if (!item) {
+    return nullptr;
+  }
   item->_callback = std::move(callback);
   item->setNormalImage(std::move(normal));
   item->setSelectedImage(std::move(selected));
@@ -52,8 +58,12 @@ RefPtr<MenuItemSprite> MenuItemSprite::create(RefPtr<Node> normal, RefPtr<Node> 
 }
 
 void MenuItemSprite::replaceImage(Node*& slot, RefPtr<Node> image, int z) {
-  if (slot == image.get()) return;
-  if (slot != nullptr) removeChild(slot, true);
+  if (slot == image.get()) {
+    return;
+  }
+  if (slot != nullptr) {
+    removeChild(slot, true);
+  }
   slot = image.get();
   if (image) {
     image->setAnchorPoint(Vec2::ANCHOR_BOTTOM_LEFT);
@@ -95,12 +105,17 @@ void MenuItemSprite::updateImagesVisibility() {
   // (else normal) while pressed, normal otherwise.
   Node* shown = _normal;
   if (!_enabled) {
-    if (_disabled != nullptr) shown = _disabled;
+    if (_disabled != nullptr) {
+      shown = _disabled;
+    }
   } else if (_selected && _selectedImage != nullptr) {
     shown = _selectedImage;
   }
-  for (Node* image : {_normal, _selectedImage, _disabled})
-    if (image != nullptr) image->setVisible(image == shown);
+  for (Node* image : {_normal, _selectedImage, _disabled}) {
+    if (image != nullptr) {
+      image->setVisible(image == shown);
+    }
+  }
 }
 
 }  // namespace pw

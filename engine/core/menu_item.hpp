@@ -40,8 +40,7 @@ class MenuItemSprite : public MenuItem {
   [[nodiscard]] static RefPtr<MenuItemSprite> create(RefPtr<Node> normal, RefPtr<Node> selected,
                                                      MenuCallback callback = nullptr);
   [[nodiscard]] static RefPtr<MenuItemSprite> create(RefPtr<Node> normal, RefPtr<Node> selected,
-                                                     RefPtr<Node> disabled,
-                                                     MenuCallback callback = nullptr);
+                                                     RefPtr<Node> disabled, MenuCallback callback = nullptr);
 
   /// Replaces an image (the item owns its images as children); null removes it.
   void setNormalImage(RefPtr<Node> image);

@@ -8,8 +8,8 @@
 #include "engine/core/action_manager.hpp"
 #include "engine/core/actions/action.hpp"
 #include "engine/core/director.hpp"
-#include "engine/core/run_watch.hpp"
 #include "engine/core/event_dispatcher.hpp"
+#include "engine/core/run_watch.hpp"
 #include "engine/core/scene.hpp"
 #include "engine/core/scheduler.hpp"
 #include "engine/core/touch.hpp"
@@ -96,7 +96,9 @@ void Node::setIgnoreAnchorPointForPosition(bool ignore) {
 }
 
 const AffineTransform& Node::getNodeToParentTransform() const {
-  if (!_transformDirty) return _transform;
+  if (!_transformDirty) {
+    return _transform;
+  }
   const Vec2 ap = getAnchorPointInPoints();
   float x = _position.x;
   float y = _position.y;
@@ -127,7 +129,9 @@ AffineTransform Node::getParentToNodeTransform() const { return getNodeToParentT
 
 AffineTransform Node::getNodeToWorldTransform() const {
   AffineTransform t = getNodeToParentTransform();
-  for (const Node* p = _parent; p != nullptr; p = p->_parent) t = t.concat(p->getNodeToParentTransform());
+  for (const Node* p = _parent; p != nullptr; p = p->_parent) {
+    t = t.concat(p->getNodeToParentTransform());
+  }
   return t;
 }
 
@@ -158,17 +162,25 @@ Rect Node::getBoundingBox() const {
 }
 
 bool Node::hitTest(const Vec2& worldPoint) const {
-  if (_contentSize.width <= 0.0f || _contentSize.height <= 0.0f) return false;
+  if (_contentSize.width <= 0.0f || _contentSize.height <= 0.0f) {
+    return false;
+  }
   const AffineTransform toWorld = getNodeToWorldTransform();
   // NOTE: the inverse of a flattened transform falls back to the identity,
   // which would compare the world point with the node's own box.
-  if (!toWorld.isInvertible()) return false;
+  if (!toWorld.isInvertible()) {
+    return false;
+  }
   return Rect(Vec2::ZERO, _contentSize).containsPoint(toWorld.invert().apply(worldPoint));
 }
 
 bool Node::boundingBoxContains(const Vec2& parentPoint) const {
-  if (_contentSize.width <= 0.0f || _contentSize.height <= 0.0f) return false;
-  if (!getNodeToParentTransform().isInvertible()) return false;
+  if (_contentSize.width <= 0.0f || _contentSize.height <= 0.0f) {
+    return false;
+  }
+  if (!getNodeToParentTransform().isInvertible()) {
+    return false;
+  }
   return getBoundingBox().containsPoint(parentPoint);
 }
 
@@ -184,8 +196,12 @@ void Node::setOpacity(uint8_t opacity) {
 
 void Node::updateDisplayedOpacity(uint8_t parentOpacity) {
   _displayedOpacity = static_cast<uint8_t>(_realOpacity * parentOpacity / 255);
-  if (!_cascadeOpacityEnabled) return;
-  for (Node* child : _children) child->updateDisplayedOpacity(_displayedOpacity);
+  if (!_cascadeOpacityEnabled) {
+    return;
+  }
+  for (Node* child : _children) {
+    child->updateDisplayedOpacity(_displayedOpacity);
+  }
 }
 
 void Node::setColor(const Color3B& color) {
@@ -198,22 +214,34 @@ void Node::updateDisplayedColor(const Color3B& parentColor) {
   _displayedColor = Color3B(static_cast<uint8_t>(_realColor.r * parentColor.r / 255),
                             static_cast<uint8_t>(_realColor.g * parentColor.g / 255),
                             static_cast<uint8_t>(_realColor.b * parentColor.b / 255));
-  if (!_cascadeColorEnabled) return;
-  for (Node* child : _children) child->updateDisplayedColor(_displayedColor);
+  if (!_cascadeColorEnabled) {
+    return;
+  }
+  for (Node* child : _children) {
+    child->updateDisplayedColor(_displayedColor);
+  }
 }
 
 void Node::setCascadeOpacityEnabled(bool enabled) {
-  if (_cascadeOpacityEnabled == enabled) return;
+  if (_cascadeOpacityEnabled == enabled) {
+    return;
+  }
   _cascadeOpacityEnabled = enabled;
   const uint8_t mine = enabled ? _displayedOpacity : 255;
-  for (Node* child : _children) child->updateDisplayedOpacity(mine);
+  for (Node* child : _children) {
+    child->updateDisplayedOpacity(mine);
+  }
 }
 
 void Node::setCascadeColorEnabled(bool enabled) {
-  if (_cascadeColorEnabled == enabled) return;
+  if (_cascadeColorEnabled == enabled) {
+    return;
+  }
   _cascadeColorEnabled = enabled;
   const Color3B mine = enabled ? _displayedColor : Color3B::WHITE;
-  for (Node* child : _children) child->updateDisplayedColor(mine);
+  for (Node* child : _children) {
+    child->updateDisplayedColor(mine);
+  }
 }
 
 // --- hierarchy ---------------------------------------------------------------
@@ -238,7 +266,9 @@ void Node::addChild(RefPtr<Node> child, int localZOrder, int tag) {
   raw->_parent = this;
   raw->_localZOrder = localZOrder;
   raw->_orderOfArrival = nextOrderOfArrival();
-  if (tag != -1) raw->_tag = tag;
+  if (tag != -1) {
+    raw->_tag = tag;
+  }
   _reorderChildDirty = true;
   raw->updateDisplayedOpacity(_cascadeOpacityEnabled ? _displayedOpacity : 255);
   raw->updateDisplayedColor(_cascadeColorEnabled ? _displayedColor : Color3B::WHITE);
@@ -251,7 +281,9 @@ void Node::addChild(RefPtr<Node> child, int localZOrder, int tag) {
 void Node::addChild(RefPtr<Node> child, int localZOrder, const std::string& name) {
   Node* raw = child.get();
   addChild(std::move(child), localZOrder, -1);
-  if (raw != nullptr && raw->_parent == this) raw->setName(name);
+  if (raw != nullptr && raw->_parent == this) {
+    raw->setName(name);
+  }
 }
 
 void Node::detachChild(size_t index, bool cleanup) {
@@ -262,10 +294,14 @@ void Node::detachChild(size_t index, bool cleanup) {
     child->onExitTransitionDidStart();
     child->onExit();
   }
-  if (cleanup) child->cleanup();
+  if (cleanup) {
+    child->cleanup();
+  }
   // The exit hooks may have changed the list; find the child again.
   const auto it = std::find(_children.begin(), _children.end(), child);
-  if (it == _children.end()) return;
+  if (it == _children.end()) {
+    return;
+  }
   _children.erase(it);
   child->_parent = nullptr;
   child->onRemovedFromParent();
@@ -273,9 +309,13 @@ void Node::detachChild(size_t index, bool cleanup) {
 }
 
 void Node::removeChild(Node* child, bool cleanup) {
-  if (child == nullptr) return;
+  if (child == nullptr) {
+    return;
+  }
   const auto it = std::find(_children.begin(), _children.end(), child);
-  if (it == _children.end()) return;
+  if (it == _children.end()) {
+    return;
+  }
   detachChild(static_cast<size_t>(it - _children.begin()), cleanup);
 }
 
@@ -286,22 +326,30 @@ void Node::removeChildByName(const std::string& name, bool cleanup) {
 }
 
 void Node::removeAllChildrenWithCleanup(bool cleanup) {
-  while (!_children.empty()) detachChild(_children.size() - 1, cleanup);
+  while (!_children.empty()) {
+    detachChild(_children.size() - 1, cleanup);
+  }
 }
 
 void Node::removeFromParentAndCleanup(bool cleanup) {
-  if (_parent != nullptr) _parent->removeChild(this, cleanup);
+  if (_parent != nullptr) {
+    _parent->removeChild(this, cleanup);
+  }
 }
 
 void Node::reorderChild(Node* child, int localZOrder) {
-  if (child == nullptr || child->_parent != this) return;
+  if (child == nullptr || child->_parent != this) {
+    return;
+  }
   child->_localZOrder = localZOrder;
   child->_orderOfArrival = nextOrderOfArrival();
   _reorderChildDirty = true;
 }
 
 void Node::setLocalZOrder(int z) {
-  if (z == _localZOrder) return;  // Same z keeps the node's place among equals.
+  if (z == _localZOrder) {
+    return;  // Same z keeps the node's place among equals.
+  }
   if (_parent != nullptr) {
     _parent->reorderChild(this, z);
   } else {
@@ -310,21 +358,31 @@ void Node::setLocalZOrder(int z) {
 }
 
 Node* Node::getChildByTag(int tag) const {
-  for (Node* child : _children)
-    if (child->_tag == tag) return child;
+  for (Node* child : _children) {
+    if (child->_tag == tag) {
+      return child;
+    }
+  }
   return nullptr;
 }
 
 Node* Node::getChildByName(const std::string& name) const {
-  for (Node* child : _children)
-    if (child->_name == name) return child;
+  for (Node* child : _children) {
+    if (child->_name == name) {
+      return child;
+    }
+  }
   return nullptr;
 }
 
 void Node::sortAllChildren() const {
-  if (!_reorderChildDirty) return;
+  if (!_reorderChildDirty) {
+    return;
+  }
   std::sort(_children.begin(), _children.end(), [](const Node* a, const Node* b) {
-    if (a->_localZOrder != b->_localZOrder) return a->_localZOrder < b->_localZOrder;
+    if (a->_localZOrder != b->_localZOrder) {
+      return a->_localZOrder < b->_localZOrder;
+    }
     return a->_orderOfArrival < b->_orderOfArrival;
   });
   _reorderChildDirty = false;
@@ -337,7 +395,9 @@ const std::vector<Node*>& Node::getChildren() const {
 
 Scene* Node::getScene() const {
   const Node* root = this;
-  while (root->_parent != nullptr) root = root->_parent;
+  while (root->_parent != nullptr) {
+    root = root->_parent;
+  }
   return dynamic_cast<Scene*>(const_cast<Node*>(root));
 }
 
@@ -350,8 +410,11 @@ namespace {
 template <class F>
 void forEachChildSafely(const Node& parent, F&& f) {
   std::vector<RefPtr<Node>> snapshot(parent.getChildren().begin(), parent.getChildren().end());
-  for (const RefPtr<Node>& child : snapshot)
-    if (child->getParent() == &parent) f(*child);
+  for (const RefPtr<Node>& child : snapshot) {
+    if (child->getParent() == &parent) {
+      f(*child);
+    }
+  }
 }
 
 }  // namespace
@@ -359,7 +422,9 @@ void forEachChildSafely(const Node& parent, F&& f) {
 void Node::onEnter() {
   _running = true;
   forEachChildSafely(*this, [](Node& child) {
-    if (!child.isRunning()) child.onEnter();
+    if (!child.isRunning()) {
+      child.onEnter();
+    }
   });
   resume();
 }
@@ -376,7 +441,9 @@ void Node::onExit() {
   pause();
   _running = false;
   forEachChildSafely(*this, [](Node& child) {
-    if (child.isRunning()) child.onExit();
+    if (child.isRunning()) {
+      child.onExit();
+    }
   });
 }
 
@@ -409,7 +476,9 @@ void Node::stopAllActionsByTag(int tag) {
 }
 
 void Node::stopAllActions() {
-  if (_actionSlot < 0) return;
+  if (_actionSlot < 0) {
+    return;
+  }
   Director::getInstance()->getActionManager()->removeAllActionsFromTarget(this);
 }
 
@@ -418,7 +487,9 @@ Action* Node::getActionByTag(int tag) const {
 }
 
 size_t Node::getNumberOfRunningActions() const {
-  if (_actionSlot < 0) return 0;
+  if (_actionSlot < 0) {
+    return 0;
+  }
   return Director::getInstance()->getActionManager()->getNumberOfRunningActionsInTarget(this);
 }
 
@@ -445,7 +516,9 @@ void Node::schedule(TimerCallback callback, float interval, unsigned repeat, flo
                                                     isPausedForScheduling(), key);
 }
 
-void Node::unschedule(const std::string& key) { Director::getInstance()->getScheduler()->unschedule(key, this); }
+void Node::unschedule(const std::string& key) {
+  Director::getInstance()->getScheduler()->unschedule(key, this);
+}
 
 bool Node::isScheduled(const std::string& key) const {
   return Director::getInstance()->getScheduler()->isScheduled(key, this);
@@ -457,7 +530,9 @@ void Node::pause() {
   _paused = true;
   Director* director = Director::getInstance();
   director->getScheduler()->pauseTarget(this);
-  if (_actionSlot >= 0) director->getActionManager()->pauseTarget(this);
+  if (_actionSlot >= 0) {
+    director->getActionManager()->pauseTarget(this);
+  }
   director->getEventDispatcher()->pauseEventListenersForTarget(this);
 }
 
@@ -465,7 +540,9 @@ void Node::resume() {
   _paused = false;
   Director* director = Director::getInstance();
   director->getScheduler()->resumeTarget(this);
-  if (_actionSlot >= 0) director->getActionManager()->resumeTarget(this);
+  if (_actionSlot >= 0) {
+    director->getActionManager()->resumeTarget(this);
+  }
   director->getEventDispatcher()->resumeEventListenersForTarget(this);
 }
 
@@ -474,13 +551,19 @@ void Node::update(float /*dt*/) {}
 // --- drawing -----------------------------------------------------------------------
 
 void Node::visit(Renderer& renderer, const AffineTransform& parentWorld) {
-  if (!_visible) return;
+  if (!_visible) {
+    return;
+  }
   const AffineTransform world = getNodeToParentTransform().concat(parentWorld);
   sortAllChildren();
   size_t i = 0;
-  for (; i < _children.size() && _children[i]->_localZOrder < 0; ++i) _children[i]->visit(renderer, world);
+  for (; i < _children.size() && _children[i]->_localZOrder < 0; ++i) {
+    _children[i]->visit(renderer, world);
+  }
   draw(renderer, world);
-  for (; i < _children.size(); ++i) _children[i]->visit(renderer, world);
+  for (; i < _children.size(); ++i) {
+    _children[i]->visit(renderer, world);
+  }
 }
 
 void Node::draw(Renderer& /*renderer*/, const AffineTransform& /*world*/) {}

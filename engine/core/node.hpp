@@ -200,8 +200,7 @@ class Node : public Ref {
   void unscheduleUpdate();
   /// Calls the callback every interval seconds (0 = every tick), repeat + 1
   /// times after an initial delay; the key names it for unschedule.
-  void schedule(TimerCallback callback, float interval, unsigned repeat, float delay,
-                const std::string& key);
+  void schedule(TimerCallback callback, float interval, unsigned repeat, float delay, const std::string& key);
   void schedule(TimerCallback callback, float interval, const std::string& key) {
     schedule(std::move(callback), interval, kRepeatForever, 0.0f, key);
   }
@@ -220,8 +219,7 @@ class Node : public Ref {
   void schedule(void (T::*method)(float), float interval = 0.0f, unsigned repeat = kRepeatForever,
                 float delay = 0.0f) {
     T* self = static_cast<T*>(this);
-    schedule([self, method](float dt) { (self->*method)(dt); }, interval, repeat, delay,
-             methodKey(method));
+    schedule([self, method](float dt) { (self->*method)(dt); }, interval, repeat, delay, methodKey(method));
   }
   template <class T>
   void scheduleOnce(void (T::*method)(float), float delay) {

@@ -15,7 +15,9 @@ float random01() {
 }
 
 int randomInt(int lo, int hi) {
-  if (hi <= lo) return lo;
+  if (hi <= lo) {
+    return lo;
+  }
   const auto span = static_cast<uint64_t>(static_cast<int64_t>(hi) - lo + 1);
   // Rejection sampling keeps every value equally likely.
   const uint64_t limit = (uint64_t{1} << 32) - ((uint64_t{1} << 32) % span);

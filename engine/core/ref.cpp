@@ -8,7 +8,9 @@ Ref::~Ref() = default;
 
 void Ref::release() {
   assert(_referenceCount > 0 && "release without a matching retain");
-  if (--_referenceCount == 0) delete this;
+  if (--_referenceCount == 0) {
+    delete this;
+  }
 }
 
 }  // namespace pw

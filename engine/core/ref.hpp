@@ -36,7 +36,9 @@ class RefPtr {
   RefPtr() = default;
   RefPtr(std::nullptr_t) {}  // NOLINT(google-explicit-constructor)
   RefPtr(T* p) : _p(p) {     // NOLINT(google-explicit-constructor)
-    if (_p) _p->retain();
+    if (_p) {
+      _p->retain();
+    }
   }
   RefPtr(const RefPtr& o) : RefPtr(o._p) {}
   RefPtr(RefPtr&& o) noexcept : _p(std::exchange(o._p, nullptr)) {}
@@ -45,7 +47,9 @@ class RefPtr {
   template <class U>
   RefPtr(RefPtr<U>&& o) noexcept : _p(o.detach()) {}  // NOLINT(google-explicit-constructor)
   ~RefPtr() {
-    if (_p) _p->release();
+    if (_p) {
+      _p->release();
+    }
   }
 
   RefPtr& operator=(RefPtr o) noexcept {
@@ -64,7 +68,6 @@ class RefPtr {
   void reset(T* p = nullptr) { *this = RefPtr(p); }
   /// Gives up ownership without releasing; the caller now owns one count.
   [[nodiscard]] T* detach() { return std::exchange(_p, nullptr); }
-
 
  private:
   T* _p = nullptr;

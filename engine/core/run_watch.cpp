@@ -26,8 +26,9 @@ bool RunWatch::isLiveNode(const void* p) { return tracking && trackedNodes().con
 
 void RunWatch::setNodeTracking(bool on) {
   tracking = on;
-  if (!on)
+  if (!on) {
     trackedNodes().clear();
+  }
 }
 
 void RunWatch::setWatcher(Watcher w) {
@@ -37,21 +38,24 @@ void RunWatch::setWatcher(Watcher w) {
 
 void RunWatch::nodeMade(const Node* node) {
   ++liveNodes;
-  if (tracking)
+  if (tracking) {
     trackedNodes().insert(node);
+  }
 }
 
 void RunWatch::nodeGone(const Node* node) {
   --liveNodes;
-  if (tracking)
+  if (tracking) {
     trackedNodes().erase(node);
+  }
 }
 
 void RunWatch::notify(const void* target) {
   // A copy: the watcher may replace itself.
   const Watcher w = watcher();
-  if (w)
+  if (w) {
     w(target);
+  }
 }
 
 }  // namespace pw

@@ -31,8 +31,9 @@ class RunWatch {
   static void nodeMade(const Node* node);
   static void nodeGone(const Node* node);
   static void aboutToRun(const void* target) {
-    if (_watching)
+    if (_watching) {
       notify(target);
+    }
   }
 
  private:

@@ -6,7 +6,9 @@ namespace pw {
 
 RefPtr<Scene> Scene::create() {
   RefPtr<Scene> scene = makeRef<Scene>();
-  if (!scene || !scene->init()) return nullptr;
+  if (!scene || !scene->init()) {
+    return nullptr;
+  }
   return scene;
 }
 

@@ -27,8 +27,8 @@ class Scheduler {
 
   /// Schedules (or, for an existing key, re-times) a timer: after delay,
   /// every interval seconds (0 = every tick), repeat + 1 calls in all.
-  void schedule(Callback callback, const void* target, float interval, unsigned repeat,
-                float delay, bool paused, const std::string& key);
+  void schedule(Callback callback, const void* target, float interval, unsigned repeat, float delay,
+                bool paused, const std::string& key);
   /// Removes the target's timer with that key (safe from inside any callback).
   void unschedule(const std::string& key, const void* target);
   [[nodiscard]] bool isScheduled(const std::string& key, const void* target) const;

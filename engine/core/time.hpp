@@ -18,7 +18,9 @@ inline constexpr double kTimeEpsilon = 1e-9;
 [[nodiscard]] inline double snapSeconds(double seconds) {
   const double ticks = seconds / kTickSeconds;
   const double wholeTicks = std::round(ticks);
-  if (std::abs(ticks - wholeTicks) < 1e-4) return wholeTicks * kTickSeconds;
+  if (std::abs(ticks - wholeTicks) < 1e-4) {
+    return wholeTicks * kTickSeconds;
+  }
   return std::round(seconds * 1e6) / 1e6;
 }
 

@@ -39,7 +39,9 @@ class FadeOverlay : public Node {
 TransitionScene::TransitionScene(double duration, RefPtr<Scene> inScene)
     : _inScene(std::move(inScene)), _duration(duration) {
   _outScene = Director::getInstance()->getRunningScene();
-  if (!_outScene) _outScene = Scene::create();
+  if (!_outScene) {
+    _outScene = Scene::create();
+  }
 }
 
 void TransitionScene::onEnter() {
@@ -52,7 +54,9 @@ void TransitionScene::onEnter() {
 void TransitionScene::onExit() {
   Scene::onExit();
   Director::getInstance()->getEventDispatcher()->setEnabled(true);
-  if (_outScene->isRunning()) _outScene->onExit();
+  if (_outScene->isRunning()) {
+    _outScene->onExit();
+  }
   _inScene->onEnterTransitionDidFinish();
 }
 
@@ -62,7 +66,9 @@ void TransitionScene::cleanup() {
 }
 
 void TransitionScene::visit(Renderer& renderer, const AffineTransform& parentWorld) {
-  if (!isVisible()) return;
+  if (!isVisible()) {
+    return;
+  }
   _outScene->visit(renderer, parentWorld);
   _inScene->visit(renderer, parentWorld);
   Scene::visit(renderer, parentWorld);
@@ -77,8 +83,11 @@ RefPtr<TransitionFade> TransitionFade::create(float duration, RefPtr<Scene> scen
     logError("TransitionFade::create: no scene");
     return nullptr;
   }
-  RefPtr<TransitionFade> transition(new (std::nothrow) TransitionFade(snapSeconds(duration), std::move(scene), color));
-  if (!transition || !transition->init()) return nullptr;
+  RefPtr<TransitionFade> transition(new (std::nothrow)
+                                        TransitionFade(snapSeconds(duration), std::move(scene), color));
+  if (!transition || !transition->init()) {
+    return nullptr;
+  }
   return transition;
 }
 
@@ -89,7 +98,9 @@ void TransitionFade::onEnter() {
   TransitionScene::onEnter();
   _inScene->setVisible(false);
   RefPtr<Node> overlay = makeRef<FadeOverlay>(_color);
-  if (!overlay) return;
+  if (!overlay) {
+    return;
+  }
   _overlay = overlay.get();
   addChild(overlay, kOverlayZOrder);
   const auto half = static_cast<float>(_duration / 2.0);

@@ -26,13 +26,15 @@ Rect AffineTransform::applyRect(const Rect& r) const {
 }
 
 AffineTransform AffineTransform::concat(const AffineTransform& t) const {
-  return {a * t.a + b * t.c,          a * t.b + b * t.d,          c * t.a + d * t.c,
-          c * t.b + d * t.d,          tx * t.a + ty * t.c + t.tx, tx * t.b + ty * t.d + t.ty};
+  return {a * t.a + b * t.c, a * t.b + b * t.d,          c * t.a + d * t.c,
+          c * t.b + d * t.d, tx * t.a + ty * t.c + t.tx, tx * t.b + ty * t.d + t.ty};
 }
 
 bool AffineTransform::isInvertible() const {
   const float det = a * d - b * c;
-  if (det == 0.0f || !std::isfinite(det)) return false;
+  if (det == 0.0f || !std::isfinite(det)) {
+    return false;
+  }
   const AffineTransform inverse = invert();
   return std::isfinite(inverse.a) && std::isfinite(inverse.b) && std::isfinite(inverse.c) &&
          std::isfinite(inverse.d) && std::isfinite(inverse.tx) && std::isfinite(inverse.ty);
@@ -40,14 +42,11 @@ bool AffineTransform::isInvertible() const {
 
 AffineTransform AffineTransform::invert() const {
   const float det = a * d - b * c;
-  if (det == 0.0f) return IDENTITY;
+  if (det == 0.0f) {
+    return IDENTITY;
+  }
   const float inv = 1.0f / det;
-  return {inv * d,
-          -inv * b,
-          -inv * c,
-          inv * a,
-          inv * (c * ty - d * tx),
-          inv * (b * tx - a * ty)};
+  return {inv * d, -inv * b, -inv * c, inv * a, inv * (c * ty - d * tx), inv * (b * tx - a * ty)};
 }
 
 }  // namespace pw

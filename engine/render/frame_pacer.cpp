@@ -40,8 +40,8 @@ void FramePacer::waitUntil(uint64_t deadline) {
     if (left > kSlack) {
       std::this_thread::sleep_for(std::chrono::duration<double>(left - kSlack));
     } else {
-      std::this_thread::sleep_for(std::min(kNap, std::chrono::duration_cast<std::chrono::microseconds>(
-                                                     std::chrono::duration<double>(left))));
+      std::this_thread::sleep_for(std::min(
+          kNap, std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::duration<double>(left))));
     }
   }
 }

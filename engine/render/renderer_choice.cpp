@@ -23,8 +23,12 @@ std::string lowered(std::string_view text) {
 }  // namespace
 
 std::optional<RendererKind> parseRendererKind(std::string_view name) {
-  if (name == "software") return RendererKind::Software;
-  if (name == "opengl") return RendererKind::OpenGL;
+  if (name == "software") {
+    return RendererKind::Software;
+  }
+  if (name == "opengl") {
+    return RendererKind::OpenGL;
+  }
   return std::nullopt;
 }
 

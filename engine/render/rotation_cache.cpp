@@ -1,7 +1,7 @@
 #include "engine/render/rotation_cache.hpp"
 
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <functional>
 
@@ -12,7 +12,9 @@ namespace {
 constexpr int kMargin = 2;
 constexpr size_t kSeenSlots = 512;
 
-size_t mix(size_t seed, size_t value) { return seed ^ (value + 0x9e3779b97f4a7c15ull + (seed << 6) + (seed >> 2)); }
+size_t mix(size_t seed, size_t value) {
+  return seed ^ (value + 0x9e3779b97f4a7c15ull + (seed << 6) + (seed >> 2));
+}
 
 }  // namespace
 
@@ -26,8 +28,12 @@ bool RotationCache::Key::operator==(const Key& other) const {
 size_t RotationCache::KeyHash::operator()(const Key& key) const {
   size_t h = std::hash<const void*>()(key.texture);
   h = mix(h, std::hash<uint64_t>()(key.pixelsId));
-  for (int v : {key.src.x, key.src.y, key.src.w, key.src.h, key.flip}) h = mix(h, std::hash<int>()(v));
-  for (float v : {key.width, key.height, key.fractionX, key.fractionY}) h = mix(h, std::hash<float>()(v));
+  for (int v : {key.src.x, key.src.y, key.src.w, key.src.h, key.flip}) {
+    h = mix(h, std::hash<int>()(v));
+  }
+  for (float v : {key.width, key.height, key.fractionX, key.fractionY}) {
+    h = mix(h, std::hash<float>()(v));
+  }
   return mix(h, std::hash<double>()(key.angle));
 }
 
@@ -55,7 +61,8 @@ bool RotationCache::draw(SDL_Texture* texture, uint64_t pixelsId, const SDL_Rect
                          double angle, SDL_RendererFlip flip) {
   const float wholeX = std::floor(dst.x);
   const float wholeY = std::floor(dst.y);
-  const Key key{texture, pixelsId, src, dst.w, dst.h, dst.x - wholeX, dst.y - wholeY, angle, static_cast<int>(flip)};
+  const Key key{
+      texture, pixelsId, src, dst.w, dst.h, dst.x - wholeX, dst.y - wholeY, angle, static_cast<int>(flip)};
   Entry* entry = nullptr;
   if (auto it = _entries.find(key); it != _entries.end()) {
     _ages.splice(_ages.begin(), _ages, it->second);
@@ -88,8 +95,8 @@ bool RotationCache::draw(SDL_Texture* texture, uint64_t pixelsId, const SDL_Rect
   return true;
 }
 
-RotationCache::Entry* RotationCache::make(const Key& key, SDL_Texture* texture, const SDL_Rect& src, double angle,
-                                          SDL_RendererFlip flip) {
+RotationCache::Entry* RotationCache::make(const Key& key, SDL_Texture* texture, const SDL_Rect& src,
+                                          double angle, SDL_RendererFlip flip) {
   const double radians = angle * M_PI / 180.0;
   const double c = std::fabs(std::cos(radians)), s = std::fabs(std::sin(radians));
   const double turnedW = key.width * c + key.height * s;
@@ -123,8 +130,8 @@ RotationCache::Entry* RotationCache::make(const Key& key, SDL_Texture* texture, 
     SDL_SetTextureColorMod(texture, 255, 255, 255);
     SDL_SetTextureAlphaMod(texture, 255);
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
-    const SDL_FRect local{static_cast<float>(offsetX) + key.fractionX, static_cast<float>(offsetY) + key.fractionY,
-                          key.width, key.height};
+    const SDL_FRect local{static_cast<float>(offsetX) + key.fractionX,
+                          static_cast<float>(offsetY) + key.fractionY, key.width, key.height};
     drawn = SDL_RenderCopyExF(_renderer, texture, &src, &local, angle, nullptr, flip) == 0;
     SDL_SetTextureColorMod(texture, r, g, b);
     SDL_SetTextureAlphaMod(texture, a);

@@ -322,11 +322,14 @@ bool SdlRenderer::drawAsCopy(SDL_Texture* device, const Texture* texture, const 
   // The cache copies whole rectangles with the picture's own blending: not
   // for unblended copies, which would also write the transparent corners.
   // SDL turns a picture cut by the clip (or the frame's edge) differently, so those are turned as always.
-  const float minX = std::min({p[0].x, p[1].x, p[2].x, p[3].x}), maxX = std::max({p[0].x, p[1].x, p[2].x, p[3].x});
-  const float minY = std::min({p[0].y, p[1].y, p[2].y, p[3].y}), maxY = std::max({p[0].y, p[1].y, p[2].y, p[3].y});
+  const float minX = std::min({p[0].x, p[1].x, p[2].x, p[3].x}),
+              maxX = std::max({p[0].x, p[1].x, p[2].x, p[3].x});
+  const float minY = std::min({p[0].y, p[1].y, p[2].y, p[3].y}),
+              maxY = std::max({p[0].y, p[1].y, p[2].y, p[3].y});
   const SDL_Rect& clip = _clips.empty() ? _viewport : _clips.back();
   const bool whole = minX >= static_cast<float>(clip.x + 1) && minY >= static_cast<float>(clip.y + 1) &&
-                     maxX <= static_cast<float>(clip.x + clip.w - 1) && maxY <= static_cast<float>(clip.y + clip.h - 1);
+                     maxX <= static_cast<float>(clip.x + clip.w - 1) &&
+                     maxY <= static_cast<float>(clip.y + clip.h - 1);
   if (_turns && _turnCaching && !covers && whole) {
     const int made = _turns->getStats().made;
     if (_turns->draw(device, texture->getPixelsId(), src, dst, angle, flip)) {
@@ -534,8 +537,12 @@ std::vector<SDL_Vertex> cutPolygon(const std::vector<SDL_Vertex>& polygon, Insid
     const SDL_Vertex& b = polygon[(i + 1) % polygon.size()];
     const float da = inside(a);
     const float db = inside(b);
-    if (da >= 0) out.push_back(a);
-    if ((da >= 0) != (db >= 0)) out.push_back(between(a, b, da / (da - db)));
+    if (da >= 0) {
+      out.push_back(a);
+    }
+    if ((da >= 0) != (db >= 0)) {
+      out.push_back(between(a, b, da / (da - db)));
+    }
   }
   return out;
 }
@@ -569,10 +576,16 @@ void SdlRenderer::addToBatch(SDL_Texture* device, const PixelVertex (&p)[4], Ble
       polygon = cutPolygon(polygon, [right](const SDL_Vertex& v) { return right - v.position.x; });
       polygon = cutPolygon(polygon, [top](const SDL_Vertex& v) { return v.position.y - top; });
       polygon = cutPolygon(polygon, [bottom](const SDL_Vertex& v) { return bottom - v.position.y; });
-      if (polygon.size() < 3) return;
-      for (const SDL_Vertex& v : polygon) _batchVertices.push_back(v);
+      if (polygon.size() < 3) {
+        return;
+      }
+      for (const SDL_Vertex& v : polygon) {
+        _batchVertices.push_back(v);
+      }
       for (int i = 1; i + 1 < static_cast<int>(polygon.size()); ++i) {
-        for (int index : {0, i, i + 1}) _batchIndices.push_back(base + index);
+        for (int index : {0, i, i + 1}) {
+          _batchIndices.push_back(base + index);
+        }
       }
       return;
     }

@@ -18,12 +18,16 @@ struct Segment {
 // False before the first key, where the setup pose stays.
 template <class Key>
 [[nodiscard]] bool findSegment(const std::vector<Key>& keys, float time, Segment& out) {
-  if (keys.empty() || time < keys.front().time) return false;
+  if (keys.empty() || time < keys.front().time) {
+    return false;
+  }
   const auto after =
       std::upper_bound(keys.begin(), keys.end(), time, [](float t, const Key& key) { return t < key.time; });
   out.index = static_cast<size_t>(after - keys.begin()) - 1;
   out.last = after == keys.end();
-  if (out.last) return true;
+  if (out.last) {
+    return true;
+  }
   const Key& from = keys[out.index];
   const float span = after->time - from.time;
   const float linear = span > 0.0f ? std::clamp((time - from.time) / span, 0.0f, 1.0f) : 1.0f;
@@ -49,7 +53,9 @@ void Animation::apply(Skeleton& skeleton, float time) const {
   Segment segment;
 
   for (const RotateTimeline& timeline : rotates) {
-    if (!findSegment(timeline.keys, time, segment)) continue;
+    if (!findSegment(timeline.keys, time, segment)) {
+      continue;
+    }
     Bone& bone = bones[static_cast<size_t>(timeline.bone)];
     const RotateKey& from = timeline.keys[segment.index];
     float angle = from.angle;
@@ -60,7 +66,9 @@ void Animation::apply(Skeleton& skeleton, float time) const {
   }
 
   for (const BoneVec2Timeline& timeline : vec2s) {
-    if (!findSegment(timeline.keys, time, segment)) continue;
+    if (!findSegment(timeline.keys, time, segment)) {
+      continue;
+    }
     Bone& bone = bones[static_cast<size_t>(timeline.bone)];
     const Vec2Key& from = timeline.keys[segment.index];
     float x = from.x;
@@ -88,7 +96,9 @@ void Animation::apply(Skeleton& skeleton, float time) const {
   }
 
   for (const ColorTimeline& timeline : colors) {
-    if (!findSegment(timeline.keys, time, segment)) continue;
+    if (!findSegment(timeline.keys, time, segment)) {
+      continue;
+    }
     const ColorKey& from = timeline.keys[segment.index];
     Color4F color = from.color;
     if (!segment.last) {
@@ -102,10 +112,14 @@ void Animation::apply(Skeleton& skeleton, float time) const {
   for (const AttachmentTimeline& timeline : attachments) {
     const AttachmentKey* key = findHeldKey(timeline.keys, time);
     // Names were checked against the skin when the file was read.
-    if (key != nullptr) (void)skeleton.setAttachment(timeline.slot, key->name);
+    if (key != nullptr) {
+      (void)skeleton.setAttachment(timeline.slot, key->name);
+    }
   }
 
-  if (const DrawOrderKey* key = findHeldKey(drawOrder, time)) skeleton.setDrawOrder(key->order);
+  if (const DrawOrderKey* key = findHeldKey(drawOrder, time)) {
+    skeleton.setDrawOrder(key->order);
+  }
 }
 
 }  // namespace pw::spine

@@ -12,7 +12,9 @@ namespace {
 
 [[nodiscard]] std::string_view trim(std::string_view text) {
   const size_t first = text.find_first_not_of(" \t\r");
-  if (first == std::string_view::npos) return {};
+  if (first == std::string_view::npos) {
+    return {};
+  }
   const size_t last = text.find_last_not_of(" \t\r");
   return text.substr(first, last - first + 1);
 }
@@ -21,11 +23,17 @@ namespace {
 [[nodiscard]] bool parseInts(std::string_view value, int* out, size_t count) {
   for (size_t i = 0; i < count; ++i) {
     const size_t comma = value.find(',');
-    if ((comma == std::string_view::npos) != (i + 1 == count)) return false;
+    if ((comma == std::string_view::npos) != (i + 1 == count)) {
+      return false;
+    }
     const std::string_view part = trim(value.substr(0, comma));
     const auto [end, ec] = std::from_chars(part.data(), part.data() + part.size(), out[i]);
-    if (ec != std::errc() || end != part.data() + part.size() || part.empty()) return false;
-    if (comma != std::string_view::npos) value.remove_prefix(comma + 1);
+    if (ec != std::errc() || end != part.data() + part.size() || part.empty()) {
+      return false;
+    }
+    if (comma != std::string_view::npos) {
+      value.remove_prefix(comma + 1);
+    }
   }
   return true;
 }
@@ -38,7 +46,9 @@ class AtlasReader {
 
  private:
   bool fail(std::string message) {
-    if (_error.empty()) _error = "line " + std::to_string(_line) + ": " + std::move(message);
+    if (_error.empty()) {
+      _error = "line " + std::to_string(_line) + ": " + std::move(message);
+    }
     return false;
   }
   bool readPageKey(std::string_view key, std::string_view value, AtlasPage& page);
@@ -55,48 +65,67 @@ class AtlasReader {
 bool AtlasReader::readPageKey(std::string_view key, std::string_view value, AtlasPage& page) {
   if (key == "size") {
     int size[2] = {0, 0};
-    if (!parseInts(value, size, 2) || size[0] <= 0 || size[1] <= 0) return fail("bad page size");
+    if (!parseInts(value, size, 2) || size[0] <= 0 || size[1] <= 0) {
+      return fail("bad page size");
+    }
     page.width = size[0];
     page.height = size[1];
     return true;
   }
-  if (key == "format" || key == "filter" || key == "repeat" || key == "pma") return true;
+  if (key == "format" || key == "filter" || key == "repeat" || key == "pma") {
+    return true;
+  }
   return fail("unknown page key \"" + std::string(key) + "\"");
 }
 
 bool AtlasReader::readRegionKey(std::string_view key, std::string_view value, AtlasRegion& region) {
   int pair[4] = {0, 0, 0, 0};
   if (key == "rotate") {
-    if (value == "true")
+    if (value == "true") {
       region.rotate = true;
-    else if (value != "false")
+    } else if (value != "false") {
       return fail("rotate must be true or false");
+    }
   } else if (key == "xy") {
-    if (!parseInts(value, pair, 2) || pair[0] < 0 || pair[1] < 0) return fail("bad xy");
+    if (!parseInts(value, pair, 2) || pair[0] < 0 || pair[1] < 0) {
+      return fail("bad xy");
+    }
     region.x = pair[0];
     region.y = pair[1];
     _seenXy = true;
   } else if (key == "size") {
-    if (!parseInts(value, pair, 2) || pair[0] <= 0 || pair[1] <= 0) return fail("bad size");
+    if (!parseInts(value, pair, 2) || pair[0] <= 0 || pair[1] <= 0) {
+      return fail("bad size");
+    }
     region.width = pair[0];
     region.height = pair[1];
     _seenSize = true;
   } else if (key == "orig") {
-    if (!parseInts(value, pair, 2) || pair[0] <= 0 || pair[1] <= 0) return fail("bad orig");
+    if (!parseInts(value, pair, 2) || pair[0] <= 0 || pair[1] <= 0) {
+      return fail("bad orig");
+    }
     region.originalWidth = pair[0];
     region.originalHeight = pair[1];
     _seenOrig = true;
   } else if (key == "offset") {
-    if (!parseInts(value, pair, 2) || pair[0] < 0 || pair[1] < 0) return fail("bad offset");
+    if (!parseInts(value, pair, 2) || pair[0] < 0 || pair[1] < 0) {
+      return fail("bad offset");
+    }
     region.offsetX = pair[0];
     region.offsetY = pair[1];
   } else if (key == "index") {
-    if (!parseInts(value, pair, 1)) return fail("bad index");
+    if (!parseInts(value, pair, 1)) {
+      return fail("bad index");
+    }
     region.index = pair[0];
   } else if (key == "split") {
-    if (!parseInts(value, pair, 4)) return fail("bad split");
+    if (!parseInts(value, pair, 4)) {
+      return fail("bad split");
+    }
   } else if (key == "pad") {
-    if (!parseInts(value, pair, 4)) return fail("bad pad");
+    if (!parseInts(value, pair, 4)) {
+      return fail("bad pad");
+    }
   } else {
     return fail("unknown region key \"" + std::string(key) + "\"");
   }
@@ -104,7 +133,9 @@ bool AtlasReader::readRegionKey(std::string_view key, std::string_view value, At
 }
 
 bool AtlasReader::finishRegion(AtlasRegion& region) {
-  if (!_seenXy || !_seenSize) return fail("region \"" + region.name + "\" lacks xy or size");
+  if (!_seenXy || !_seenSize) {
+    return fail("region \"" + region.name + "\" lacks xy or size");
+  }
   if (!_seenOrig) {
     region.originalWidth = region.width;
     region.originalHeight = region.height;
@@ -130,7 +161,9 @@ bool AtlasReader::read(std::string_view text, std::vector<AtlasPage>& pages,
     const size_t colon = line.find(':');
     // A region ends where the next region or page begins.
     if (inRegion && (line.empty() || colon == std::string_view::npos)) {
-      if (!finishRegion(regions.back())) return false;
+      if (!finishRegion(regions.back())) {
+        return false;
+      }
       inRegion = false;
     }
     if (line.empty()) {
@@ -138,7 +171,9 @@ bool AtlasReader::read(std::string_view text, std::vector<AtlasPage>& pages,
       continue;
     }
     if (expectPage) {
-      if (colon != std::string_view::npos) return fail("a page must start with its picture's name");
+      if (colon != std::string_view::npos) {
+        return fail("a page must start with its picture's name");
+      }
       pages.push_back(AtlasPage{std::string(line), 0, 0});
       expectPage = false;
       continue;
@@ -153,20 +188,29 @@ bool AtlasReader::read(std::string_view text, std::vector<AtlasPage>& pages,
     }
     const std::string_view key = trim(line.substr(0, colon));
     const std::string_view value = trim(line.substr(colon + 1));
-    if (inRegion ? !readRegionKey(key, value, regions.back()) : !readPageKey(key, value, pages.back()))
+    if (inRegion ? !readRegionKey(key, value, regions.back()) : !readPageKey(key, value, pages.back())) {
       return false;
+    }
   }
-  if (inRegion && !finishRegion(regions.back())) return false;
-  if (pages.empty()) return fail("no page");
+  if (inRegion && !finishRegion(regions.back())) {
+    return false;
+  }
+  if (pages.empty()) {
+    return fail("no page");
+  }
   return true;
 }
 
 // Recomputes the coordinates of the page's regions; false when one falls outside the page.
 [[nodiscard]] bool placeRegions(const AtlasPage& page, int pageIndex, std::vector<AtlasRegion>& regions,
                                 std::string& error) {
-  if (page.width <= 0 || page.height <= 0) return true;
+  if (page.width <= 0 || page.height <= 0) {
+    return true;
+  }
   for (const AtlasRegion& region : regions) {
-    if (region.page != pageIndex) continue;
+    if (region.page != pageIndex) {
+      continue;
+    }
     const int coveredWidth = region.rotate ? region.height : region.width;
     const int coveredHeight = region.rotate ? region.width : region.height;
     if (int64_t{region.x} + coveredWidth > page.width || int64_t{region.y} + coveredHeight > page.height) {
@@ -177,7 +221,9 @@ bool AtlasReader::read(std::string_view text, std::vector<AtlasPage>& pages,
   const float pageWidth = static_cast<float>(page.width);
   const float pageHeight = static_cast<float>(page.height);
   for (AtlasRegion& region : regions) {
-    if (region.page != pageIndex) continue;
+    if (region.page != pageIndex) {
+      continue;
+    }
     const int coveredWidth = region.rotate ? region.height : region.width;
     const int coveredHeight = region.rotate ? region.width : region.height;
     region.u = static_cast<float>(region.x) / pageWidth;
@@ -194,7 +240,9 @@ std::optional<Atlas> Atlas::parse(std::string_view text, std::string& error) {
   error.clear();
   Atlas atlas;
   AtlasReader reader(error);
-  if (!reader.read(text, atlas._pages, atlas._regions)) return std::nullopt;
+  if (!reader.read(text, atlas._pages, atlas._regions)) {
+    return std::nullopt;
+  }
   for (size_t i = 0; i < atlas._regions.size(); ++i) {
     for (size_t j = 0; j < i; ++j) {
       if (atlas._regions[i].name == atlas._regions[j].name) {
@@ -204,7 +252,9 @@ std::optional<Atlas> Atlas::parse(std::string_view text, std::string& error) {
     }
   }
   for (size_t i = 0; i < atlas._pages.size(); ++i) {
-    if (!placeRegions(atlas._pages[i], static_cast<int>(i), atlas._regions, error)) return std::nullopt;
+    if (!placeRegions(atlas._pages[i], static_cast<int>(i), atlas._regions, error)) {
+      return std::nullopt;
+    }
   }
   return atlas;
 }
@@ -216,16 +266,22 @@ std::optional<Atlas> Atlas::loadFile(const std::string& path) {
     return std::nullopt;
   }
   const std::optional<std::string> text = FileUtils::getStringFromFile(full);
-  if (!text) return std::nullopt;  // FileUtils has logged the file.
+  if (!text) {
+    return std::nullopt;  // FileUtils has logged the file.
+  }
   std::string error;
   std::optional<Atlas> atlas = parse(*text, error);
-  if (!atlas) logError("Skeleton atlas %s: %s", full.c_str(), error.c_str());
+  if (!atlas) {
+    logError("Skeleton atlas %s: %s", full.c_str(), error.c_str());
+  }
   return atlas;
 }
 
 const AtlasRegion* Atlas::findRegion(std::string_view name) const {
   for (const AtlasRegion& region : _regions) {
-    if (region.name == name) return &region;
+    if (region.name == name) {
+      return &region;
+    }
   }
   return nullptr;
 }
@@ -239,7 +295,9 @@ bool Atlas::setPageSize(int page, int width, int height, std::string& error) {
   resized.width = width;
   resized.height = height;
   std::vector<AtlasRegion> regions = _regions;
-  if (!placeRegions(resized, page, regions, error)) return false;
+  if (!placeRegions(resized, page, regions, error)) {
+    return false;
+  }
   _pages[static_cast<size_t>(page)] = std::move(resized);
   _regions = std::move(regions);
   return true;

@@ -58,13 +58,17 @@ float Curve::apply(float p) const {
     const float x = _points[static_cast<size_t>(2 * i)];
     const float y = _points[static_cast<size_t>(2 * i + 1)];
     if (x >= p) {
-      if (x <= prevX) return y;  // A vertical piece: any y on it is right.
+      if (x <= prevX) {
+        return y;  // A vertical piece: any y on it is right.
+      }
       return prevY + (y - prevY) * (p - prevX) / (x - prevX);
     }
     prevX = x;
     prevY = y;
   }
-  if (prevX >= 1.0f) return prevY;
+  if (prevX >= 1.0f) {
+    return prevY;
+  }
   return prevY + (1.0f - prevY) * (p - prevX) / (1.0f - prevX);
 }
 

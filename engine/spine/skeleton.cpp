@@ -13,9 +13,13 @@ constexpr float kRadiansPerDegree = std::numbers::pi_v<float> / 180.0f;
 
 Skeleton::Skeleton(std::shared_ptr<const SkeletonData> data) : _data(std::move(data)) {
   _bones.resize(_data->bones.size());
-  for (size_t i = 0; i < _bones.size(); ++i) _bones[i].data = &_data->bones[i];
+  for (size_t i = 0; i < _bones.size(); ++i) {
+    _bones[i].data = &_data->bones[i];
+  }
   _slots.resize(_data->slots.size());
-  for (size_t i = 0; i < _slots.size(); ++i) _slots[i].data = &_data->slots[i];
+  for (size_t i = 0; i < _slots.size(); ++i) {
+    _slots[i].data = &_data->slots[i];
+  }
   setToSetupPose();
   updateWorldTransform();
 }
@@ -79,14 +83,18 @@ void Skeleton::updateWorldTransform() {
 }
 
 bool Skeleton::setAttachment(int slot, std::string_view name) {
-  if (slot < 0 || static_cast<size_t>(slot) >= _slots.size()) return false;
+  if (slot < 0 || static_cast<size_t>(slot) >= _slots.size()) {
+    return false;
+  }
   if (name.empty()) {
     _slots[static_cast<size_t>(slot)].attachment = nullptr;
     return true;
   }
   const Skin* skin = _data->getDefaultSkin();
   const RegionAttachment* attachment = skin != nullptr ? skin->findAttachment(slot, name) : nullptr;
-  if (attachment == nullptr) return false;
+  if (attachment == nullptr) {
+    return false;
+  }
   _slots[static_cast<size_t>(slot)].attachment = attachment;
   return true;
 }
@@ -97,7 +105,9 @@ void Skeleton::setDrawOrder(const std::vector<int>& order) {
     return;
   }
   _drawOrder.resize(_slots.size());
-  for (size_t i = 0; i < _drawOrder.size(); ++i) _drawOrder[i] = static_cast<int>(i);
+  for (size_t i = 0; i < _drawOrder.size(); ++i) {
+    _drawOrder[i] = static_cast<int>(i);
+  }
 }
 
 const Bone* Skeleton::findBone(std::string_view name) const {

@@ -27,9 +27,13 @@ namespace {
 RefPtr<SkeletonAnimation> SkeletonAnimation::createWithJsonFile(const std::string& jsonPath,
                                                                 const std::string& atlasPath, float scale) {
   std::optional<spine::Atlas> atlas = spine::Atlas::loadFile(atlasPath);
-  if (!atlas) return nullptr;
+  if (!atlas) {
+    return nullptr;
+  }
   std::shared_ptr<const spine::SkeletonData> data = spine::SkeletonData::loadFile(jsonPath, scale);
-  if (!data) return nullptr;
+  if (!data) {
+    return nullptr;
+  }
 
   const std::string atlasFull = FileUtils::fullPathForFilename(atlasPath);
   std::vector<RefPtr<Texture>> pages;
@@ -42,7 +46,9 @@ RefPtr<SkeletonAnimation> SkeletonAnimation::createWithJsonFile(const std::strin
       return nullptr;
     }
     Texture* texture = TextureCache::getInstance().addImage(picture);
-    if (texture == nullptr) return nullptr;  // The texture cache has logged the picture.
+    if (texture == nullptr) {
+      return nullptr;  // The texture cache has logged the picture.
+    }
     const int width = texture->getPixelsWide();
     const int height = texture->getPixelsHigh();
     if (page.width != 0 && (page.width != width || page.height != height)) {
@@ -60,7 +66,9 @@ RefPtr<SkeletonAnimation> SkeletonAnimation::createWithJsonFile(const std::strin
 
   RefPtr<SkeletonAnimation> node =
       makeRef<SkeletonAnimation>(std::move(data), std::move(*atlas), std::move(pages));
-  if (!node || !node->init() || !node->placeAttachments(jsonPath, atlasPath)) return nullptr;
+  if (!node || !node->init() || !node->placeAttachments(jsonPath, atlasPath)) {
+    return nullptr;
+  }
   node->scheduleUpdate();
   return node;
 }
@@ -124,13 +132,19 @@ void SkeletonAnimation::draw(Renderer& renderer, const AffineTransform& world) {
   const std::vector<spine::Slot>& slots = _skeleton.getSlots();
   for (const int index : _skeleton.getDrawOrder()) {
     const spine::Slot& slot = slots[static_cast<size_t>(index)];
-    if (slot.attachment == nullptr) continue;
+    if (slot.attachment == nullptr) {
+      continue;
+    }
     const auto placed = _placed.find(slot.attachment);
-    if (placed == _placed.end()) continue;  // Every skin attachment was placed at creation.
+    if (placed == _placed.end()) {
+      continue;  // Every skin attachment was placed at creation.
+    }
     const Color4F& own = slot.attachment->color;
     const Color4B color(toByte(tintR * slot.color.r * own.r), toByte(tintG * slot.color.g * own.g),
                         toByte(tintB * slot.color.b * own.b), toByte(tintA * slot.color.a * own.a));
-    if (color.a == 0) continue;
+    if (color.a == 0) {
+      continue;
+    }
     const spine::RegionQuad quad = spine::computeRegionQuad(
         *slot.attachment, *placed->second.region, _skeleton.getBones()[static_cast<size_t>(slot.data->bone)]);
     Vertex vertices[4];

@@ -55,20 +55,24 @@ Family pickFamily(const char* faceName) {
   size_t start = 0;
   while (start <= names.size()) {
     size_t end = names.find(',', start);
-    if (end == std::string::npos)
+    if (end == std::string::npos) {
       end = names.size();
+    }
     std::string name = names.substr(start, end - start);
     std::erase_if(
         name, [](char c) { return c == '"' || c == '\'' || std::isspace(static_cast<unsigned char>(c)); });
     if (name == "monospace" || name.find("mono") != std::string::npos ||
-        name.find("courier") != std::string::npos)
+        name.find("courier") != std::string::npos) {
       return Family::Mono;
+    }
     if (name == "serif" || name.find("times") != std::string::npos ||
-        name.find("georgia") != std::string::npos)
+        name.find("georgia") != std::string::npos) {
       return Family::Serif;
+    }
     if (name == "sans-serif" || name.find("sans") != std::string::npos ||
-        name.find("arial") != std::string::npos || name.find("helvetica") != std::string::npos)
+        name.find("arial") != std::string::npos || name.find("helvetica") != std::string::npos) {
       return Family::Sans;
+    }
     start = end + 1;
   }
   return Family::Sans;
@@ -145,8 +149,9 @@ litehtml::uint_ptr PageContainer::create_font(const char* faceName, int size, in
                   : (slanted ? _fontFiles.sansItalic : _fontFiles.sans);
       break;
   }
-  if (!fileExists(file))
+  if (!fileExists(file)) {
     file = _fontFiles.sans;
+  }
   const int points = std::clamp(size, 1, 400);
   TTF_Font* ttf = TTF_OpenFont(file.c_str(), points);
   if (!ttf) {
@@ -159,10 +164,12 @@ litehtml::uint_ptr PageContainer::create_font(const char* faceName, int size, in
   }
   TTF_SetFontHinting(ttf, TTF_HINTING_LIGHT);
   int style = TTF_STYLE_NORMAL;
-  if (decoration & litehtml::font_decoration_underline)
+  if (decoration & litehtml::font_decoration_underline) {
     style |= TTF_STYLE_UNDERLINE;
-  if (decoration & litehtml::font_decoration_linethrough)
+  }
+  if (decoration & litehtml::font_decoration_linethrough) {
     style |= TTF_STYLE_STRIKETHROUGH;
+  }
   TTF_SetFontStyle(ttf, style);
   static int nextId = 0;
   auto* font = new Font{ttf, decoration, ++nextId};
@@ -179,8 +186,9 @@ litehtml::uint_ptr PageContainer::create_font(const char* faceName, int size, in
 
 void PageContainer::delete_font(litehtml::uint_ptr hFont) {
   auto* font = reinterpret_cast<Font*>(hFont);
-  if (!font)
+  if (!font) {
     return;
+  }
   const std::string prefix = std::to_string(font->id) + "|";
   std::erase_if(_textCache,
                 [&](const auto& entry) { return entry.first.compare(0, prefix.size(), prefix) == 0; });
@@ -192,8 +200,9 @@ int PageContainer::text_width(const char* text, litehtml::uint_ptr hFont) {
   auto* font = reinterpret_cast<Font*>(hFont);
   int width = 0;
   int height = 0;
-  if (!font || !text || !*text || TTF_SizeUTF8(font->ttf, text, &width, &height) != 0)
+  if (!font || !text || !*text || TTF_SizeUTF8(font->ttf, text, &width, &height) != 0) {
     return 0;
+  }
   return width;
 }
 
@@ -201,10 +210,12 @@ Texture* PageContainer::textTexture(Font& font, const char* text, const litehtml
   const std::string key = std::to_string(font.id) + "|" + std::to_string(color.red) + "," +
                           std::to_string(color.green) + "," + std::to_string(color.blue) + "," +
                           std::to_string(color.alpha) + "|" + text;
-  if (auto it = _textCache.find(key); it != _textCache.end())
+  if (auto it = _textCache.find(key); it != _textCache.end()) {
     return it->second.get();
-  if (_textCache.size() >= kMaxCachedTexts)
+  }
+  if (_textCache.size() >= kMaxCachedTexts) {
     _textCache.clear();
+  }
   SDL_Surface* surface =
       TTF_RenderUTF8_Blended(font.ttf, text, SDL_Color{color.red, color.green, color.blue, color.alpha});
   RefPtr<Texture> texture = Texture::createWithSurface(surface);
@@ -217,14 +228,17 @@ void PageContainer::draw_text(litehtml::uint_ptr hdc, const char* text, litehtml
                               litehtml::web_color color, const litehtml::position& pos) {
   auto* canvas = reinterpret_cast<PageCanvas*>(hdc);
   auto* font = reinterpret_cast<Font*>(hFont);
-  if (!canvas || !font || !text || !*text)
+  if (!canvas || !font || !text || !*text) {
     return;
+  }
   // A run of spaces draws nothing unless it carries a line (an underlined gap).
-  if (font->decoration == 0 && std::all_of(text, text + std::strlen(text), [](char c) { return c == ' '; }))
+  if (font->decoration == 0 && std::all_of(text, text + std::strlen(text), [](char c) { return c == ' '; })) {
     return;
+  }
   const Texture* texture = textTexture(*font, text, color);
-  if (!texture)
+  if (!texture) {
     return;
+  }
   drawTexture(*canvas, texture, static_cast<float>(pos.x), static_cast<float>(pos.y),
               static_cast<float>(texture->getPixelsWide()), static_cast<float>(texture->getPixelsHigh()));
 }
@@ -245,8 +259,9 @@ void PageContainer::transform_text(litehtml::tstring& text, litehtml::text_trans
     } else if (tt == litehtml::text_transform_lowercase) {
       c = static_cast<char>(std::tolower(u));
     } else if (tt == litehtml::text_transform_capitalize) {
-      if (wordStart)
+      if (wordStart) {
         c = static_cast<char>(std::toupper(u));
+      }
       wordStart = std::isspace(u) != 0;
     }
   }
@@ -267,8 +282,9 @@ Rect PageContainer::toWorldRect(const PageCanvas& canvas, const litehtml::positi
 
 void PageContainer::fillRect(PageCanvas& canvas, float x, float y, float w, float h,
                              const litehtml::web_color& color) {
-  if (w <= 0 || h <= 0 || color.alpha == 0)
+  if (w <= 0 || h <= 0 || color.alpha == 0) {
     return;
+  }
   const Color4B tint = toColor(color, canvas.opacity);
   Vertex quad[4];
   quad[0] = {toWorld(canvas, x, y + h), Vec2{0, 1}, tint};
@@ -280,8 +296,9 @@ void PageContainer::fillRect(PageCanvas& canvas, float x, float y, float w, floa
 
 void PageContainer::drawTexture(PageCanvas& canvas, const Texture* texture, float x, float y, float w,
                                 float h) {
-  if (!texture || w <= 0 || h <= 0)
+  if (!texture || w <= 0 || h <= 0) {
     return;
+  }
   const Color4B tint{255, 255, 255, canvas.opacity};
   Vertex quad[4];
   quad[0] = {toWorld(canvas, x, y + h), Vec2{0, 1}, tint};
@@ -293,8 +310,9 @@ void PageContainer::drawTexture(PageCanvas& canvas, const Texture* texture, floa
 
 void PageContainer::draw_list_marker(litehtml::uint_ptr hdc, const litehtml::list_marker& marker) {
   auto* canvas = reinterpret_cast<PageCanvas*>(hdc);
-  if (!canvas)
+  if (!canvas) {
     return;
+  }
   if (!marker.image.empty()) {
     const std::string address = resolve(marker.image.c_str(), marker.baseurl);
     if (auto it = _images.find(address); it != _images.end() && it->second) {
@@ -326,12 +344,14 @@ void PageContainer::draw_list_marker(litehtml::uint_ptr hdc, const litehtml::lis
     default: {
       // Counted lists: the number and a dot, right-aligned to the marker box.
       auto* font = reinterpret_cast<Font*>(marker.font);
-      if (!font)
+      if (!font) {
         return;
+      }
       const std::string number = std::to_string(marker.index) + ".";
       const Texture* texture = textTexture(*font, number.c_str(), marker.color);
-      if (!texture)
+      if (!texture) {
         return;
+      }
       const auto tw = static_cast<float>(texture->getPixelsWide());
       const auto th = static_cast<float>(texture->getPixelsHigh());
       drawTexture(*canvas, texture, x + w - tw, y + h - th, tw, th);
@@ -342,16 +362,19 @@ void PageContainer::draw_list_marker(litehtml::uint_ptr hdc, const litehtml::lis
 
 void PageContainer::draw_background(litehtml::uint_ptr hdc, const litehtml::background_paint& bg) {
   auto* canvas = reinterpret_cast<PageCanvas*>(hdc);
-  if (!canvas)
+  if (!canvas) {
     return;
+  }
   const litehtml::position& clip = bg.clip_box;
   fillRect(*canvas, static_cast<float>(clip.x), static_cast<float>(clip.y), static_cast<float>(clip.width),
            static_cast<float>(clip.height), bg.color);
-  if (bg.image.empty())
+  if (bg.image.empty()) {
     return;
+  }
   const auto found = _images.find(resolve(bg.image.c_str(), bg.baseurl.c_str()));
-  if (found == _images.end() || !found->second || bg.image_size.width <= 0 || bg.image_size.height <= 0)
+  if (found == _images.end() || !found->second || bg.image_size.width <= 0 || bg.image_size.height <= 0) {
     return;
+  }
   const Texture* texture = found->second.get();
   const int w = bg.image_size.width;
   const int h = bg.image_size.height;
@@ -361,18 +384,21 @@ void PageContainer::draw_background(litehtml::uint_ptr hdc, const litehtml::back
       bg.repeat == litehtml::background_repeat_repeat || bg.repeat == litehtml::background_repeat_repeat_y;
   int startX = bg.position_x;
   int startY = bg.position_y;
-  if (repeatX)
+  if (repeatX) {
     startX -= ((startX - clip.x) / w + 1) * w;
-  if (repeatY)
+  }
+  if (repeatY) {
     startY -= ((startY - clip.y) / h + 1) * h;
+  }
   const int endX = repeatX ? clip.x + clip.width : startX + 1;
   const int endY = repeatY ? clip.y + clip.height : startY + 1;
   canvas->renderer->pushClip(toWorldRect(*canvas, clip));
   int tiles = 0;
   for (int y = startY; y < endY && tiles < kMaxTiles; y += h) {
     for (int x = startX; x < endX && tiles < kMaxTiles; x += w, ++tiles) {
-      if (x + w <= clip.x || y + h <= clip.y)
+      if (x + w <= clip.x || y + h <= clip.y) {
         continue;
+      }
       drawTexture(*canvas, texture, static_cast<float>(x), static_cast<float>(y), static_cast<float>(w),
                   static_cast<float>(h));
     }
@@ -383,8 +409,9 @@ void PageContainer::draw_background(litehtml::uint_ptr hdc, const litehtml::back
 void PageContainer::draw_borders(litehtml::uint_ptr hdc, const litehtml::borders& borders,
                                  const litehtml::position& draw_pos, bool) {
   auto* canvas = reinterpret_cast<PageCanvas*>(hdc);
-  if (!canvas)
+  if (!canvas) {
     return;
+  }
   const auto shown = [](const litehtml::border& b) {
     return b.width > 0 && b.style != litehtml::border_style_none && b.style != litehtml::border_style_hidden;
   };
@@ -392,29 +419,35 @@ void PageContainer::draw_borders(litehtml::uint_ptr hdc, const litehtml::borders
   const auto y = static_cast<float>(draw_pos.y);
   const auto w = static_cast<float>(draw_pos.width);
   const auto h = static_cast<float>(draw_pos.height);
-  if (shown(borders.top))
+  if (shown(borders.top)) {
     fillRect(*canvas, x, y, w, static_cast<float>(borders.top.width), borders.top.color);
-  if (shown(borders.bottom))
+  }
+  if (shown(borders.bottom)) {
     fillRect(*canvas, x, y + h - static_cast<float>(borders.bottom.width), w,
              static_cast<float>(borders.bottom.width), borders.bottom.color);
-  if (shown(borders.left))
+  }
+  if (shown(borders.left)) {
     fillRect(*canvas, x, y, static_cast<float>(borders.left.width), h, borders.left.color);
-  if (shown(borders.right))
+  }
+  if (shown(borders.right)) {
     fillRect(*canvas, x + w - static_cast<float>(borders.right.width), y,
              static_cast<float>(borders.right.width), h, borders.right.color);
+  }
 }
 
 // litehtml names no canvas when it clips (overflow: hidden): the one being drawn is meant.
 void PageContainer::set_clip(const litehtml::position& pos, const litehtml::border_radiuses&, bool, bool) {
-  if (!_drawing)
+  if (!_drawing) {
     return;
+  }
   _drawing->renderer->pushClip(toWorldRect(*_drawing, pos));
   ++_drawing->clipDepth;
 }
 
 void PageContainer::del_clip() {
-  if (!_drawing || _drawing->clipDepth == 0)
+  if (!_drawing || _drawing->clipDepth == 0) {
     return;
+  }
   _drawing->renderer->popClip();
   --_drawing->clipDepth;
 }
@@ -432,24 +465,29 @@ void PageContainer::endDraw(PageCanvas& canvas) {
 // --- resources -----------------------------------------------------------------
 
 void PageContainer::load_image(const char* src, const char* baseurl, bool) {
-  if (!src || !*src)
+  if (!src || !*src) {
     return;
+  }
   const std::string address = resolve(src, baseurl);
-  if (_images.contains(address))
+  if (_images.contains(address)) {
     return;
+  }
   _images.emplace(address, nullptr);
-  if (onImageWanted)
+  if (onImageWanted) {
     onImageWanted(address);
+  }
 }
 
 void PageContainer::get_image_size(const char* src, const char* baseurl, litehtml::size& sz) {
   sz.width = 0;
   sz.height = 0;
-  if (!src)
+  if (!src) {
     return;
+  }
   const auto found = _images.find(resolve(src, baseurl));
-  if (found == _images.end() || !found->second)
+  if (found == _images.end() || !found->second) {
     return;
+  }
   sz.width = found->second->getPixelsWide();
   sz.height = found->second->getPixelsHigh();
 }
@@ -463,29 +501,34 @@ void PageContainer::import_css(litehtml::tstring& text, const litehtml::tstring&
     return;
   }
   text.clear();
-  if (isWebAddress(address))
+  if (isWebAddress(address)) {
     _missingCss.insert(address);
+  }
 }
 
 void PageContainer::set_caption(const char* caption) { _caption = caption ? caption : ""; }
 
 void PageContainer::set_base_url(const char* base_url) {
-  if (!base_url || !*base_url)
+  if (!base_url || !*base_url) {
     return;
+  }
   const std::string base = resolveAddress(_page, base_url);
   // A page may move its own base, but only to another web address.
-  if (isWebAddress(base))
+  if (isWebAddress(base)) {
     _base = base;
+  }
 }
 
 void PageContainer::link(const std::shared_ptr<litehtml::document>&, const litehtml::element::ptr&) {}
 
 void PageContainer::on_anchor_click(const char* url, const litehtml::element::ptr&) {
-  if (!url || !*url || !onLinkTapped)
+  if (!url || !*url || !onLinkTapped) {
     return;
+  }
   const std::string raw(url);
-  if (raw[0] == '#')
+  if (raw[0] == '#') {
     return;  // a place on the same page
+  }
   onLinkTapped(resolveAddress(_base, raw));
 }
 

@@ -26,22 +26,26 @@ int estimateNestingDepth(const std::string& html, int stopAt) {
   const size_t n = html.size();
   while (i < n && deepest < stopAt) {
     const size_t open = html.find('<', i);
-    if (open == std::string::npos || open + 1 >= n)
+    if (open == std::string::npos || open + 1 >= n) {
       break;
+    }
     size_t j = open + 1;
     if (html.compare(open, 4, "<!--") == 0) {
       const size_t end = html.find("-->", open + 4);
-      if (end == std::string::npos)
+      if (end == std::string::npos) {
         break;
+      }
       i = end + 3;
       continue;
     }
     const bool closing = html[j] == '/';
-    if (closing)
+    if (closing) {
       ++j;
+    }
     size_t nameEnd = j;
-    while (nameEnd < n && std::isalnum(static_cast<unsigned char>(html[nameEnd])))
+    while (nameEnd < n && std::isalnum(static_cast<unsigned char>(html[nameEnd]))) {
       ++nameEnd;
+    }
     const size_t tagEnd = html.find('>', nameEnd);
     if (nameEnd == j || tagEnd == std::string::npos) {
       i = open + 1;
@@ -62,8 +66,9 @@ int estimateNestingDepth(const std::string& html, int stopAt) {
     // What a script or style holds is text, not tags.
     if (!closing && (name == "script" || name == "style")) {
       const size_t end = html.find("</" + name, i);
-      if (end == std::string::npos)
+      if (end == std::string::npos) {
         break;
+      }
       i = end;
     }
   }

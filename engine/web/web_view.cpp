@@ -81,8 +81,9 @@ WebViewLimits WebView::getDefaultLimits() {
 
 RefPtr<WebView> WebView::create() {
   RefPtr<WebView> view(new WebView());
-  if (!view->init())
+  if (!view->init()) {
     return nullptr;
+  }
   return view;
 }
 
@@ -99,49 +100,59 @@ WebView::WebView()
 WebView::~WebView() {
   // Completions still on their way find the view gone.
   *_alive = false;
-  if (_touchListener)
+  if (_touchListener) {
     _touchListener->onTouchBegan = nullptr;
+  }
   _impl->document.reset();
 }
 
 bool WebView::init() {
   Director* director = Director::getInstance();
-  if (!director)
+  if (!director) {
     return true;
+  }
   _touchListener = EventListenerTouchOneByOne::create();
   _touchListener->setSwallowTouches(true);
   _touchListener->onTouchBegan = [this](Touch* touch, Event*) {
-    if (_trackedTouch >= 0 || !isShownInTree())
+    if (_trackedTouch >= 0 || !isShownInTree()) {
       return false;
+    }
     const Vec2 local = convertToNodeSpace(touch->getLocation());
     const Size& size = getContentSize();
-    if (local.x < 0 || local.y < 0 || local.x > size.width || local.y > size.height)
+    if (local.x < 0 || local.y < 0 || local.x > size.width || local.y > size.height) {
       return false;
+    }
     _trackedTouch = touch->getId();
     _dragging = false;
     return true;
   };
   _touchListener->onTouchMoved = [this](Touch* touch, Event*) {
-    if (touch->getId() != _trackedTouch)
+    if (touch->getId() != _trackedTouch) {
       return;
+    }
     const Vec2 moved = touch->getLocation() - touch->getStartLocation();
-    if (!_dragging && std::hypot(moved.x, moved.y) > kTapSlop)
+    if (!_dragging && std::hypot(moved.x, moved.y) > kTapSlop) {
       _dragging = true;
+    }
     // The page follows the finger: moving it up shows what lies further down.
-    if (_dragging)
+    if (_dragging) {
       scrollBy(touch->getDelta().y);
+    }
   };
   _touchListener->onTouchEnded = [this](Touch* touch, Event*) {
-    if (touch->getId() != _trackedTouch)
+    if (touch->getId() != _trackedTouch) {
       return;
+    }
     _trackedTouch = -1;
-    if (!_dragging)
+    if (!_dragging) {
       tapAt(convertToNodeSpace(touch->getLocation()));
+    }
     _dragging = false;
   };
   _touchListener->onTouchCancelled = [this](Touch* touch, Event*) {
-    if (touch->getId() != _trackedTouch)
+    if (touch->getId() != _trackedTouch) {
       return;
+    }
     _trackedTouch = -1;
     _dragging = false;
   };
@@ -149,12 +160,14 @@ bool WebView::init() {
 
   _mouseListener = EventListenerMouse::create();
   _mouseListener->onMouseScroll = [this](const Vec2& location, float, float scrollY, Event* event) {
-    if (!isShownInTree() || scrollY == 0)
+    if (!isShownInTree() || scrollY == 0) {
       return;
+    }
     const Vec2 local = convertToNodeSpace(location);
     const Size& size = getContentSize();
-    if (local.x < 0 || local.y < 0 || local.x > size.width || local.y > size.height)
+    if (local.x < 0 || local.y < 0 || local.x > size.width || local.y > size.height) {
       return;
+    }
     // Turning the wheel away from the reader moves the page down, as browsers do.
     scrollBy(-scrollY * kWheelStep);
     event->stopPropagation();
@@ -165,8 +178,9 @@ bool WebView::init() {
 
 bool WebView::isShownInTree() const {
   for (const Node* node = this; node; node = node->getParent()) {
-    if (!node->isVisible())
+    if (!node->isVisible()) {
       return false;
+    }
   }
   return true;
 }
@@ -176,8 +190,9 @@ bool WebView::isShownInTree() const {
 void WebView::loadURL(const std::string& url) { navigate(url, true); }
 
 void WebView::reload() {
-  if (!_url.empty())
+  if (!_url.empty()) {
     navigate(_url, false);
+  }
 }
 
 void WebView::stopLoading() {
@@ -190,12 +205,14 @@ bool WebView::isLoading() const { return _nav != nullptr; }
 const std::string& WebView::getTitle() const { return _impl->container.getCaption(); }
 
 void WebView::goBack() {
-  if (!canGoBack())
+  if (!canGoBack()) {
     return;
+  }
   const std::string previous = _history[_history.size() - 2];
   const RefPtr<WebView> keep(this);
-  if (_shouldStart && !_shouldStart(this, previous))
+  if (_shouldStart && !_shouldStart(this, previous)) {
     return;
+  }
   _history.pop_back();
   navigate(previous, false, false);  // asked already
 }
@@ -203,10 +220,12 @@ void WebView::goBack() {
 void WebView::navigate(const std::string& url, bool addToHistory, bool ask) {
   const RefPtr<WebView> keep(this);  // the handler may take the view out of its scene
   const std::shared_ptr<bool> alive = _alive;
-  if (ask && _shouldStart && !_shouldStart(this, url))
+  if (ask && _shouldStart && !_shouldStart(this, url)) {
     return;
-  if (!*alive)
+  }
+  if (!*alive) {
     return;
+  }
   if (!isWebAddress(url)) {
     logWarning("web view: not a web address, not loaded: %s", urlForLog(url).c_str());
     fail(url);
@@ -222,8 +241,9 @@ void WebView::navigate(const std::string& url, bool addToHistory, bool ask) {
   const std::weak_ptr<bool> weak = _alive;
   HttpClient::shared().get(url, options, [this, weak, loadId](int status, const std::string& body) {
     const std::shared_ptr<bool> still = weak.lock();
-    if (!still || !*still)
+    if (!still || !*still) {
       return;
+    }
     onPageArrived(loadId, status, body);
   });
 }
@@ -233,13 +253,15 @@ void WebView::fail(const std::string& address) {
   ++_loadId;
   _nav.reset();
   const RefPtr<WebView> keep(this);
-  if (_didFail)
+  if (_didFail) {
     _didFail(this, url);
+  }
 }
 
 void WebView::onPageArrived(uint64_t loadId, int status, const std::string& body) {
-  if (loadId != _loadId || !_nav)
+  if (loadId != _loadId || !_nav) {
     return;
+  }
   if (status < 200 || status >= 300) {
     logWarning("web view: page %s did not load (status %d)", urlForLog(_nav->url).c_str(), status);
     fail(_nav->url);
@@ -256,8 +278,9 @@ void WebView::onPageArrived(uint64_t loadId, int status, const std::string& body
   _url = _nav->url;
   if (_nav->addToHistory) {
     _history.push_back(_url);
-    if (_history.size() > kMaxHistory)
+    if (_history.size() > kMaxHistory) {
       _history.erase(_history.begin());
+    }
   }
   _scrollPx = 0;
   _impl->document.reset();
@@ -272,13 +295,15 @@ void WebView::buildDocument() {
   _impl->document =
       litehtml::document::createFromUTF8(_nav->html.c_str(), &_impl->container, &sharedContext());
   relayout();
-  if (!_nav)
+  if (!_nav) {
     return;
+  }
   if (!_impl->container.getMissingStylesheets().empty() &&
       _nav->stylesheetRounds < _limits.maxStylesheetRounds) {
     fetchStylesheets();
-    if (_nav && _nav->pendingStylesheets > 0)
+    if (_nav && _nav->pendingStylesheets > 0) {
       return;
+    }
   }
   _nav->stylesheetRounds = _limits.maxStylesheetRounds;  // no more rounds: the page stands as it is
   finishIfSettled();
@@ -302,12 +327,14 @@ void WebView::fetchStylesheets() {
     HttpClient::shared().get(address, options,
                              [this, weak, loadId, address](int status, const std::string& body) {
                                const std::shared_ptr<bool> still = weak.lock();
-                               if (!still || !*still || loadId != _loadId || !_nav)
+                               if (!still || !*still || loadId != _loadId || !_nav) {
                                  return;
+                               }
                                const bool ok = status >= 200 && status < 300;
                                _impl->container.putStylesheet(address, ok ? body : std::string());
-                               if (--_nav->pendingStylesheets == 0)
+                               if (--_nav->pendingStylesheets == 0) {
                                  buildDocument();
+                               }
                              });
   }
 }
@@ -327,20 +354,23 @@ void WebView::fetchImage(const std::string& address) {
   HttpClient::shared().get(address, options,
                            [this, weak, loadId, address](int status, const std::string& body) {
                              const std::shared_ptr<bool> still = weak.lock();
-                             if (!still || !*still)
+                             if (!still || !*still) {
                                return;
+                             }
                              onImageArrived(loadId, address, status, body);
                            });
 }
 
 void WebView::onImageArrived(uint64_t loadId, const std::string& address, int status,
                              const std::string& body) {
-  if (loadId != _loadId || !_nav)
+  if (loadId != _loadId || !_nav) {
     return;
+  }
   --_nav->pendingImages;
   RefPtr<Texture> texture;
-  if (status >= 200 && status < 300)
+  if (status >= 200 && status < 300) {
     texture = decodePicture(body, _limits.maxImageSide);
+  }
   if (texture) {
     const size_t pixels =
         static_cast<size_t>(texture->getPixelsWide()) * static_cast<size_t>(texture->getPixelsHigh());
@@ -350,8 +380,9 @@ void WebView::onImageArrived(uint64_t loadId, const std::string& address, int st
       _nav->imagePixels += pixels;
     }
   }
-  if (!texture)
+  if (!texture) {
     logWarning("web view: picture %s left out", urlForLog(address).c_str());
+  }
   _impl->container.putImage(address, std::move(texture));
   relayout();
   finishIfSettled();
@@ -365,8 +396,9 @@ void WebView::finishIfSettled() {
   const std::string url = _nav->url;
   _nav.reset();
   const RefPtr<WebView> keep(this);
-  if (_didFinish)
+  if (_didFinish) {
     _didFinish(this, url);
+  }
 }
 
 // --- layout, scrolling, taps ---------------------------------------------------
@@ -380,8 +412,9 @@ int WebView::viewHeightPx() const {
 }
 
 void WebView::relayout() {
-  if (!_impl->document)
+  if (!_impl->document) {
     return;
+  }
   const int width = layoutWidth();
   _impl->document->render(width);
   const int pageWidth = _impl->document->width();
@@ -392,8 +425,9 @@ void WebView::relayout() {
 }
 
 void WebView::setScalesPageToFit(bool scales) {
-  if (_scalesPageToFit == scales)
+  if (_scalesPageToFit == scales) {
     return;
+  }
   _scalesPageToFit = scales;
   relayout();
 }
@@ -415,8 +449,9 @@ void WebView::setScroll(float designUnits) {
 }
 
 void WebView::tapAt(const Vec2& nodePoint) {
-  if (!_impl->document)
+  if (!_impl->document) {
     return;
+  }
   const Size& size = getContentSize();
   const int x = static_cast<int>(std::lround(nodePoint.x / _scale));
   const int y = static_cast<int>(std::lround((size.height - nodePoint.y) / _scale + _scrollPx));
@@ -435,8 +470,9 @@ void WebView::tapAt(const Vec2& nodePoint) {
 }
 
 void WebView::draw(Renderer& renderer, const AffineTransform& world) {
-  if (!_impl->document)
+  if (!_impl->document) {
     return;
+  }
   const Size& size = getContentSize();
   PageCanvas canvas;
   canvas.renderer = &renderer;

@@ -9,9 +9,9 @@
 #include "engine/core/layer.hpp"
 #include "engine/core/scene.hpp"
 #include "engine/services/recording_audio_player.hpp"
+#include "screen_shapes.hpp"
 #include "services/global_var.hpp"
 #include "services/tirvo_audio.hpp"
-#include "screen_shapes.hpp"
 #include "support/game_harness.hpp"
 
 namespace {

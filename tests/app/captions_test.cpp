@@ -26,7 +26,9 @@ using kavrolin::test::GameHarness;
 std::string captionShown() {
   pw::Scene* scene = pw::Director::getInstance()->getRunningScene();
   pw::Node* band = scene != nullptr ? scene->getChildByName(kavrolin::CaptionStrip::kName) : nullptr;
-  if (band == nullptr || band->getChildren().empty()) return {};
+  if (band == nullptr || band->getChildren().empty()) {
+    return {};
+  }
   const auto* label = dynamic_cast<const pw::Label*>(band->getChildren().front());
   return label != nullptr ? label->getString() : std::string();
 }
@@ -36,7 +38,9 @@ TEST(Captions, EveryVoiceOfTheSpokenTableHasItsCaption) {
   ASSERT_TRUE(in);
   std::set<std::string> names;
   for (std::string line; std::getline(in, line);) {
-    if (line.empty() || line[0] == '#') continue;
+    if (line.empty() || line[0] == '#') {
+      continue;
+    }
     names.insert(line.substr(0, line.find('\t')));
   }
   ASSERT_GT(names.size(), 10u);

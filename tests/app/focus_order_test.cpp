@@ -34,13 +34,13 @@ TEST(FocusOrder, ArrowsWalkTheOrderAndTheRows) {
     FocusMove move;
     int to;
   } cases[] = {
-      {0, FocusMove::Right, 1},  {1, FocusMove::Right, 2},  {2, FocusMove::Right, 3},  // a row's end goes on
-      {6, FocusMove::Right, 7},                                                        // the last wraps round
-      {7, FocusMove::Left, 6},   {3, FocusMove::Left, 2},                              // and back
-      {1, FocusMove::Down, 4},   {4, FocusMove::Down, 6},   {6, FocusMove::Down, 6},   // nothing below
-      {5, FocusMove::Up, 2},     {2, FocusMove::Up, 7},     {7, FocusMove::Up, 7},     // nothing above
-      {6, FocusMove::Up, 4},                                                           // the nearest above
-      {-1, FocusMove::Right, 7},                                                       // nothing focused yet
+      {0, FocusMove::Right, 1},  {1, FocusMove::Right, 2}, {2, FocusMove::Right, 3},  // a row's end goes on
+      {6, FocusMove::Right, 7},                                                       // the last wraps round
+      {7, FocusMove::Left, 6},   {3, FocusMove::Left, 2},                             // and back
+      {1, FocusMove::Down, 4},   {4, FocusMove::Down, 6},  {6, FocusMove::Down, 6},   // nothing below
+      {5, FocusMove::Up, 2},     {2, FocusMove::Up, 7},    {7, FocusMove::Up, 7},     // nothing above
+      {6, FocusMove::Up, 4},                                                          // the nearest above
+      {-1, FocusMove::Right, 7},                                                      // nothing focused yet
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.from << " moving " << static_cast<int>(c.move));

@@ -49,7 +49,9 @@ GameRun runGame(const fs::path& folder, const std::vector<std::string>& args) {
   // A run that never ends is cut off after a minute and fails.
   std::string command = "env -u KAVROLIN_CONTENT_SERVER -u KAVROLIN_PROMO_SERVER XDG_DATA_HOME=" +
                         quoted((folder / "data").string()) + " timeout 60 " + quoted(KAVROLIN_EXECUTABLE);
-  for (const std::string& arg : args) command += " " + quoted(arg);
+  for (const std::string& arg : args) {
+    command += " " + quoted(arg);
+  }
   command += " >" + quoted((folder / "out.txt").string()) + " 2>" + quoted((folder / "err.txt").string());
   GameRun run;
   const int raw = std::system(command.c_str());
@@ -98,7 +100,9 @@ class Picture {
   [[nodiscard]] bool isWhiteAround(int x, int y, int half) const {
     for (int v = y - half; v <= y + half; ++v) {
       for (int u = x - half; u <= x + half; ++u) {
-        if (!isWhite(u, v)) return false;
+        if (!isWhite(u, v)) {
+          return false;
+        }
       }
     }
     return true;
@@ -300,7 +304,9 @@ TEST(KavrolinExecutable, ASecondGameOnTheSameDataFolderSaysItIsRunningAndLeaves)
   for (int i = 0; i < 600 && !held; ++i) {
     held = readFile(folder / "first-err.txt").find("analytics screen: SceneSplash") != std::string::npos &&
            pw::InstanceLock(lockFile.string()).getStatus() == pw::InstanceLock::Status::HeldElsewhere;
-    if (!held) usleep(50 * 1000);
+    if (!held) {
+      usleep(50 * 1000);
+    }
   }
   const std::string storeBefore = readFile(store);
   const GameRun second = runGame(folder, {"--headless", "--quit-after", "1"});

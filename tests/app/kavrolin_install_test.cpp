@@ -37,7 +37,8 @@ std::vector<std::string> lines(const std::string& text) {
   std::vector<std::string> out;
   std::istringstream in(text);
   for (std::string line; std::getline(in, line);) {
-    if (!line.empty()) out.push_back(line);
+    if (!line.empty())
+      out.push_back(line);
   }
   return out;
 }
@@ -45,10 +46,12 @@ std::vector<std::string> lines(const std::string& text) {
 // Share of the frame's pixels (on a grid) that are neither white nor black: a drawn screen, not an empty one.
 double colouredShare(const fs::path& png, int& width, int& height) {
   SDL_Surface* loaded = IMG_Load(png.c_str());
-  if (loaded == nullptr) return 0.0;
+  if (loaded == nullptr)
+    return 0.0;
   SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
   SDL_FreeSurface(loaded);
-  if (rgba == nullptr) return 0.0;
+  if (rgba == nullptr)
+    return 0.0;
   width = rgba->w;
   height = rgba->h;
   int coloured = 0;
@@ -113,11 +116,11 @@ TEST(KavrolinInstall, InstalledGameFindsItsAssetsReachesTheMenuAndUninstallsWith
 
   // No PW_ASSET_ROOT and the build folder out of reach: the game looks beside itself.
   const fs::path shot = folder / "menu.png";
-  const std::string command = "env -u PW_ASSET_ROOT -u KAVROLIN_CONTENT_SERVER -u KAVROLIN_PROMO_SERVER XDG_DATA_HOME=" +
-                              quoted((folder / "data").string()) + " timeout 60 " + quoted(game.string()) +
-                              " --headless --seed 20261223 --screenshot-at 15:" + quoted(shot.string()) +
-                              " --quit-after 15.5 >" + quoted((folder / "out.txt").string()) + " 2>" +
-                              quoted((folder / "err.txt").string());
+  const std::string command =
+      "env -u PW_ASSET_ROOT -u KAVROLIN_CONTENT_SERVER -u KAVROLIN_PROMO_SERVER XDG_DATA_HOME=" +
+      quoted((folder / "data").string()) + " timeout 60 " + quoted(game.string()) +
+      " --headless --seed 20261223 --screenshot-at 15:" + quoted(shot.string()) + " --quit-after 15.5 >" +
+      quoted((folder / "out.txt").string()) + " 2>" + quoted((folder / "err.txt").string());
   ASSERT_EQ(runCommand(command), 0) << readFile(folder / "err.txt");
   const std::string log = readFile(folder / "err.txt");
   const std::string root = (prefix / "share/games/kavrolin/assets/").lexically_normal().string();
@@ -130,14 +133,16 @@ TEST(KavrolinInstall, InstalledGameFindsItsAssetsReachesTheMenuAndUninstallsWith
   EXPECT_EQ(width, 1366);
   EXPECT_EQ(height, 768);
 
-  ASSERT_EQ(runCommand("cmake -DMANIFEST=" + quoted(manifest.string()) + " -DPREFIX=" + quoted(prefix.string()) +
-                       " -P " + quoted(KAVROLIN_SOURCE_DIR_PATH "/cmake/KavrolinUninstall.cmake")),
-            0);
+  ASSERT_EQ(
+      runCommand("cmake -DMANIFEST=" + quoted(manifest.string()) + " -DPREFIX=" + quoted(prefix.string()) +
+                 " -P " + quoted(KAVROLIN_SOURCE_DIR_PATH "/cmake/KavrolinUninstall.cmake")),
+      0);
   for (const std::string& file : installed) {
     EXPECT_FALSE(fs::exists(fs::symlink_status(file))) << file;
   }
   std::vector<std::string> left;
-  for (const auto& entry : fs::recursive_directory_iterator(prefix)) left.push_back(entry.path().string());
+  for (const auto& entry : fs::recursive_directory_iterator(prefix))
+    left.push_back(entry.path().string());
   EXPECT_TRUE(left.empty()) << left.size() << " left, the first " << left.front();
 }
 

@@ -11,7 +11,9 @@ kavrolin::LaunchParse parse(const std::vector<const char*>& args) {
   std::vector<const char*> argv;
   argv.reserve(args.size() + 1);
   argv.push_back("kavrolin");
-  for (const char* arg : args) argv.push_back(arg);
+  for (const char* arg : args) {
+    argv.push_back(arg);
+  }
   return kavrolin::parseLaunchOptions(static_cast<int>(argv.size()), argv.data());
 }
 
@@ -63,8 +65,8 @@ TEST(LaunchOptions, HelpAndVersionAreAskedForAndTheUsageNamesEveryOption) {
   EXPECT_TRUE(parse({"--version"}).options.showVersion);
   EXPECT_FALSE(parse({"--version"}).options.showHelp);
   const std::string usage = kavrolin::launchUsage();
-  for (const char* option : {"--size", "--fullscreen", "--headless", "--quit-after", "--screenshot-at", "--seed",
-                             "--play", "--help", "--version", "F11", "Alt+Enter"}) {
+  for (const char* option : {"--size", "--fullscreen", "--headless", "--quit-after", "--screenshot-at",
+                             "--seed", "--play", "--help", "--version", "F11", "Alt+Enter"}) {
     EXPECT_NE(usage.find(option), std::string::npos) << option;
   }
 }
@@ -98,7 +100,8 @@ TEST(LaunchOptions, MistakesAreNamed) {
   }
 }
 
-// The command line wins over the setting, the setting over the engine's own choice; a bad setting is an error.
+// The command line wins over the setting, the setting over the engine's own choice; a bad setting is an
+// error.
 TEST(LaunchOptions, RendererFromTheCommandLineElseTheSetting) {
   const struct {
     std::vector<const char*> args;

@@ -20,7 +20,9 @@ using Kind = PlayInput::Kind;
 std::vector<PlayInput> allInputs(const kavrolin::PlayScript& script) {
   kavrolin::PlayInputQueue queue(script.commands);
   std::vector<PlayInput> inputs;
-  while (const auto input = queue.next(UINT64_MAX)) inputs.push_back(*input);
+  while (const auto input = queue.next(UINT64_MAX)) {
+    inputs.push_back(*input);
+  }
   return inputs;
 }
 
@@ -125,7 +127,9 @@ TEST(PlayScript, OverlappingDragsInterleaveByTickAndKeepLineOrderWithinATick) {
 // tick at a time as the run plays, never all up front.
 TEST(PlayScript, DayLongDragsAreExpandedAsTheyPlay) {
   std::string text;
-  for (int i = 0; i < 40; ++i) text += "0 drag 0 0 1 1 86400\n";
+  for (int i = 0; i < 40; ++i) {
+    text += "0 drag 0 0 1 1 86400\n";
+  }
   const kavrolin::PlayScript script = parsePlayScript(text);
   ASSERT_TRUE(script.ok) << script.error;
   ASSERT_EQ(script.commands.size(), 40u);
@@ -152,7 +156,9 @@ TEST(PlayScript, OnlyARegularFileOfBoundedSizeIsRead) {
   const std::string big = (folder / "big.txt").string();
   {
     std::ofstream out(big);
-    for (size_t written = 0; written <= kavrolin::kMaxPlayScriptBytes; written += 11) out << "1 tap 5 5 \n";
+    for (size_t written = 0; written <= kavrolin::kMaxPlayScriptBytes; written += 11) {
+      out << "1 tap 5 5 \n";
+    }
   }
   const std::string good = (folder / "good.txt").string();
   std::ofstream(good) << "1 tap 5 5\n";

@@ -26,7 +26,9 @@ class SceneNext : public SceneBase {
  public:
   static pw::RefPtr<pw::Scene> scene() { return createScene<SceneNext>(); }
   bool init() override {
-    if (!beginBuild("SceneNext")) return false;
+    if (!beginBuild("SceneNext")) {
+      return false;
+    }
     finishBuild();
     return true;
   }
@@ -40,7 +42,9 @@ class SceneDummy : public SceneBase {
   static pw::RefPtr<pw::Scene> scene() { return createScene<SceneDummy>(); }
 
   bool init() override {
-    if (!beginBuild("SceneDummy") || failBuild) return false;
+    if (!beginBuild("SceneDummy") || failBuild) {
+      return false;
+    }
     auto background = TirvoRes::createSprite("Background.png");
     if (background) {
       background->setPosition(inFrame(512.0f, 384.0f));
@@ -48,8 +52,12 @@ class SceneDummy : public SceneBase {
     }
     auto back = makeButton("ButtonKembali1.png", "ButtonKembali2.png", &SceneDummy::ButtonKembaliCallback);
     auto start = makeButton("ButtonMulai1.png", "ButtonMulai2.png", &SceneDummy::ButtonMulaiCallback);
-    if (back) back->setPosition(fromRightEdge(kBackAt.x, kBackAt.y));
-    if (start) start->setPosition(inFrame(kStartAt.x, kStartAt.y));
+    if (back) {
+      back->setPosition(fromRightEdge(kBackAt.x, kBackAt.y));
+    }
+    if (start) {
+      start->setPosition(inFrame(kStartAt.x, kStartAt.y));
+    }
     _buttonKembali = back;
     _buttonMulai = start;
     addButtonMenu({back, start});
@@ -74,13 +82,17 @@ class SceneDummy : public SceneBase {
   }
 
   void ButtonKembaliCallback(pw::Ref* sender) {
-    if (_freeze) return;
+    if (_freeze) {
+      return;
+    }
     senders.push_back(sender);
     _destination = 0;
     playClosing();
   }
   void ButtonMulaiCallback(pw::Ref* sender) {
-    if (_freeze) return;
+    if (_freeze) {
+      return;
+    }
     senders.push_back(sender);
     _destination = 1;
     playClosing();
@@ -95,7 +107,9 @@ class SceneBaseTest : public testing::Test {
  protected:
   void SetUp() override {
     SceneDummy::failBuild = false;
-    if (!harness.packsLoaded()) GTEST_SKIP() << "the texture packs are not built";
+    if (!harness.packsLoaded()) {
+      GTEST_SKIP() << "the texture packs are not built";
+    }
     harness.runScene(SceneDummy::scene());
     harness.stepTicks(1);
     screen = harness.getScreenAs<SceneDummy>();
@@ -183,7 +197,9 @@ class SceneTouches : public SceneBase {
  public:
   static pw::RefPtr<pw::Scene> scene() { return createScene<SceneTouches>(); }
   bool init() override {
-    if (!beginBuild("SceneTouches")) return false;
+    if (!beginBuild("SceneTouches")) {
+      return false;
+    }
     finishBuild();
     return true;
   }
@@ -223,7 +239,9 @@ TEST(GameHarnessTest, DragsMoveEveryTickFromStartToEnd) {
 TEST(GameHarnessTest, FramesOfAScreenAreFoundAndSaved) {
   for (const auto& [width, height] : {std::pair{1366.0f, 768.0f}, std::pair{1024.0f, 768.0f}}) {
     GameHarness harness({.frameWidth = width, .frameHeight = height});
-    if (!harness.packsLoaded()) GTEST_SKIP() << "the texture packs are not built";
+    if (!harness.packsLoaded()) {
+      GTEST_SKIP() << "the texture packs are not built";
+    }
     harness.runScene(SceneDummy::scene());
     harness.stepSeconds(1.0);
     pw::Node* background = harness.findByFrameName("Background.png");

@@ -35,7 +35,9 @@ SceneLoading* showTitle(GameHarness& harness) {
 // be built) the attempt was logged.
 bool hasHandedOver(const GameHarness& harness) {
   const pw::Node* screen = harness.getScreen();
-  if (screen != nullptr && dynamic_cast<const SceneLoading*>(screen) == nullptr) return true;
+  if (screen != nullptr && dynamic_cast<const SceneLoading*>(screen) == nullptr) {
+    return true;
+  }
   return harness.countLog("no scene to replace the running one with") == 1;
 }
 

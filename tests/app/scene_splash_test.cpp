@@ -19,8 +19,8 @@
 #include "engine/services/key_value_store.hpp"
 #include "platform/host_classes.hpp"
 #include "platform/recording_host.hpp"
-#include "services/global_var.hpp"
 #include "screen_shapes.hpp"
+#include "services/global_var.hpp"
 #include "support/game_harness.hpp"
 
 namespace {
@@ -215,7 +215,9 @@ TEST(SceneSplashLines, TheSameSeedGivesTheSameLines) {
     SceneSplash* splash = startSplash(harness);
     ASSERT_NE(splash, nullptr);
     std::vector<float> y;
-    for (const pw::Sprite* line : splash->getMovingLines()) y.push_back(line->getPositionY());
+    for (const pw::Sprite* line : splash->getMovingLines()) {
+      y.push_back(line->getPositionY());
+    }
     heights.push_back(y);
     starts.push_back(splash->getLineStartTimes());
   }

@@ -135,7 +135,9 @@ TEST(SceneLoadingTimeline, TheTitleBouncesToOneAndAHalfInOneSecondAndTheMenuCome
   for (const auto& [width, height] : {std::pair{1366.0f, 768.0f}, std::pair{1024.0f, 768.0f}}) {
     SCOPED_TRACE(width);
     GameHarness harness({.frameWidth = width, .frameHeight = height});
-    if (!harness.packsLoaded()) GTEST_SKIP() << "the texture packs are not built";
+    if (!harness.packsLoaded()) {
+      GTEST_SKIP() << "the texture packs are not built";
+    }
     harness.runScene(kavrolin::makeScreen(kavrolin::ScreenId::Loading));
     Timeline timeline(harness);
     timeline.keepFramesIn(KAVROLIN_TEST_DATA_HOME);

@@ -111,8 +111,9 @@ class ScreenWayOutTest : public testing::TestWithParam<WayOutCase> {};
 TEST_P(ScreenWayOutTest, AsksTheRegistryForItsDestination) {
   const WayOutCase& c = GetParam();
   GameHarness harness;
-  if (!harness.packsLoaded())
+  if (!harness.packsLoaded()) {
     GTEST_SKIP() << "the texture packs are not built";
+  }
   GlobalVar::resultsGame = c.resultsGame;
   GlobalVar::resultsScore = 0;
   GlobalVar::resultsStar = 0;
@@ -136,17 +137,33 @@ INSTANTIATE_TEST_SUITE_P(
         WayOutCase{
             "MenuBermain", ScreenId::Menu, 0, "ButtonBermain1.png", 2.0, 1.5, {ScreenId::PilihBermain}},
         WayOutCase{"MenuSetting", ScreenId::Menu, 0, "ButtonSetting1.png", 2.0, 1.5, {ScreenId::Setting}},
-        WayOutCase{"MenuBelajar", ScreenId::Menu, 0, "ButtonBelajar1.png", 2.0, 1.5, {ScreenId::PilihBelajar}},
-        WayOutCase{"PilihBelajarKembali", ScreenId::PilihBelajar, 0, "ButtonKembali1.png", 1.5, 1.5,
+        WayOutCase{
+            "MenuBelajar", ScreenId::Menu, 0, "ButtonBelajar1.png", 2.0, 1.5, {ScreenId::PilihBelajar}},
+        WayOutCase{"PilihBelajarKembali",
+                   ScreenId::PilihBelajar,
+                   0,
+                   "ButtonKembali1.png",
+                   1.5,
+                   1.5,
                    {ScreenId::Menu}},
-        WayOutCase{"PilihBelajarMobil", ScreenId::PilihBelajar, 0, "ButtonBelajarMobil1.png", 1.5, 1.5,
+        WayOutCase{"PilihBelajarMobil",
+                   ScreenId::PilihBelajar,
+                   0,
+                   "ButtonBelajarMobil1.png",
+                   1.5,
+                   1.5,
                    {ScreenId::BelajarMobil}},
-        WayOutCase{"MobilBack", ScreenId::BelajarMobil, 0, "ButtonKembali1.png", 0.5, 1.7,
-                   {ScreenId::PilihBelajar}},
-        WayOutCase{"PilihBelajarMotor", ScreenId::PilihBelajar, 0, "ButtonBelajarMotor1.png", 1.5, 1.5,
+        WayOutCase{
+            "MobilBack", ScreenId::BelajarMobil, 0, "ButtonKembali1.png", 0.5, 1.7, {ScreenId::PilihBelajar}},
+        WayOutCase{"PilihBelajarMotor",
+                   ScreenId::PilihBelajar,
+                   0,
+                   "ButtonBelajarMotor1.png",
+                   1.5,
+                   1.5,
                    {ScreenId::BelajarMotor}},
-        WayOutCase{"MotorBack", ScreenId::BelajarMotor, 0, "ButtonKembali1.png", 1.0, 1.1,
-                   {ScreenId::PilihBelajar}},
+        WayOutCase{
+            "MotorBack", ScreenId::BelajarMotor, 0, "ButtonKembali1.png", 1.0, 1.1, {ScreenId::PilihBelajar}},
         WayOutCase{
             "PilihKembali", ScreenId::PilihBermain, 0, "ButtonKembali1.png", 1.5, 2.0, {ScreenId::Menu}},
         WayOutCase{
@@ -158,9 +175,19 @@ INSTANTIATE_TEST_SUITE_P(
                    1.5,
                    2.0,
                    {ScreenId::Bermain02}},
-        WayOutCase{"PilihBerkendara", ScreenId::PilihBermain, 0, "ButtonBerkendara1.png", 1.5, 2.0,
+        WayOutCase{"PilihBerkendara",
+                   ScreenId::PilihBermain,
+                   0,
+                   "ButtonBerkendara1.png",
+                   1.5,
+                   2.0,
                    {ScreenId::Bermain03}},
-        WayOutCase{"PilihKavrolin", ScreenId::PilihBermain, 0, "ButtonKavrolin1.png", 1.5, 2.0,
+        WayOutCase{"PilihKavrolin",
+                   ScreenId::PilihBermain,
+                   0,
+                   "ButtonKavrolin1.png",
+                   1.5,
+                   2.0,
                    {ScreenId::Bermain04}},
         WayOutCase{"SettingClose", ScreenId::Setting, 0, "ButtonClose1.png", 1.5, 1.5, {ScreenId::Menu}},
         WayOutCase{"SettingReport", ScreenId::Setting, 0, "ButtonRapor1.png", 1.5, 1.5, {ScreenId::Rapor}},
@@ -179,14 +206,16 @@ INSTANTIATE_TEST_SUITE_P(
                    {ScreenId::Bermain02}},
         WayOutCase{
             "ResultAgainRide", ScreenId::Result, 3, "ButtonPlayAgain1.png", 1.0, 0.5, {ScreenId::Bermain03}},
-        WayOutCase{"ResultAgainBus", ScreenId::Result, 4, "ButtonPlayAgain1.png", 1.0, 0.5, {ScreenId::Bermain04}},
+        WayOutCase{
+            "ResultAgainBus", ScreenId::Result, 4, "ButtonPlayAgain1.png", 1.0, 0.5, {ScreenId::Bermain04}},
         WayOutCase{
             "SortingBack", ScreenId::Bermain01, 0, "ButtonKembali1.png", 3.0, 2.0, {ScreenId::PilihBermain}},
         WayOutCase{
             "MemoryBack", ScreenId::Bermain02, 0, "ButtonKembali1.png", 2.0, 0.5, {ScreenId::PilihBermain}},
         WayOutCase{
             "RideBack", ScreenId::Bermain03, 0, "ButtonKembali1.png", 2.0, 0.5, {ScreenId::PilihBermain}},
-        WayOutCase{"BusBack", ScreenId::Bermain04, 0, "ButtonKembali1.png", 2.0, 0.5, {ScreenId::PilihBermain}}),
+        WayOutCase{
+            "BusBack", ScreenId::Bermain04, 0, "ButtonKembali1.png", 2.0, 0.5, {ScreenId::PilihBermain}}),
     [](const testing::TestParamInfo<WayOutCase>& p) { return std::string(p.param.label); });
 
 }  // namespace

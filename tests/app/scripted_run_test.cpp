@@ -21,7 +21,9 @@ using kavrolin::test::GameHarness;
 class RecordingScreen : public pw::Layer {
  public:
   bool init() override {
-    if (!pw::Layer::init()) return false;
+    if (!pw::Layer::init()) {
+      return false;
+    }
     pw::EventDispatcher* dispatcher = pw::Director::getInstance()->getEventDispatcher();
     auto touches = pw::EventListenerTouchOneByOne::create();
     touches->onTouchBegan = [this](pw::Touch* t, pw::Event*) {

@@ -47,7 +47,9 @@ class ContentServer {
     _port = _server.bind_to_any_port("127.0.0.1");
     _thread = std::thread([this] { _server.listen_after_bind(); });
     // A stop that comes before the listening loop runs would be missed, and the join would wait forever.
-    while (!_server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    while (!_server.is_running()) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
   }
   ~ContentServer() {
     _server.stop();
@@ -63,7 +65,9 @@ class ContentServer {
   }
   [[nodiscard]] std::vector<std::string> getPaths() const {
     std::vector<std::string> paths;
-    for (const Request& request : getRequests()) paths.push_back(request.path);
+    for (const Request& request : getRequests()) {
+      paths.push_back(request.path);
+    }
     return paths;
   }
 
@@ -173,8 +177,12 @@ TEST_F(StartReportsTest, NoServerSetOrNoValidKeyCountsAsOffline) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    if (!c.serverSet) unsetenv("KAVROLIN_CONTENT_SERVER");
-    if (c.key != nullptr) setenv("KAVROLIN_API_KEY", c.key, 1);
+    if (!c.serverSet) {
+      unsetenv("KAVROLIN_CONTENT_SERVER");
+    }
+    if (c.key != nullptr) {
+      setenv("KAVROLIN_API_KEY", c.key, 1);
+    }
     GameHarness harness({.loadPacks = false});
     setOnline(harness, true);
     harness.startGame();

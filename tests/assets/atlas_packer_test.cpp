@@ -61,7 +61,9 @@ std::string readBytes(const std::string& path) {
 
 const atlas::Frame* findFrame(const atlas::Atlas& a, const std::string& name) {
   for (const atlas::Frame& f : a.frames) {
-    if (f.name == name) return &f;
+    if (f.name == name) {
+      return &f;
+    }
   }
   return nullptr;
 }

@@ -39,12 +39,14 @@ struct SpineAtlas {
 // Reads the one-page text atlas the packer writes (the fields the game's reader uses).
 std::optional<SpineAtlas> readSpineAtlas(const std::string& path) {
   std::ifstream in(path);
-  if (!in) return std::nullopt;
+  if (!in)
+    return std::nullopt;
   SpineAtlas atlas;
   std::string line;
   Region* region = nullptr;
   while (std::getline(in, line)) {
-    if (line.empty()) continue;
+    if (line.empty())
+      continue;
     const size_t colon = line.find(':');
     if (colon == std::string::npos) {
       if (atlas.image.empty()) {
@@ -60,7 +62,8 @@ std::optional<SpineAtlas> readSpineAtlas(const std::string& path) {
     int b = 0;
     const bool pair = std::sscanf(value.c_str(), " %d , %d", &a, &b) == 2;
     if (region == nullptr) {
-      if (key == "size" && pair) atlas.width = a, atlas.height = b;
+      if (key == "size" && pair)
+        atlas.width = a, atlas.height = b;
     } else if (key == "rotate") {
       region->rotated = value.find("true") != std::string::npos;
     } else if (key == "xy" && pair) {
@@ -88,7 +91,8 @@ class PictureFilesTest : public testing::Test {
 TEST_F(PictureFilesTest, PlainFilesAreTheirRasterisedPictures) {
   int count = 0;
   for (const BuiltPicture& p : pictures_) {
-    if (p.destination != "splash/hd_gfx" && !p.destination.starts_with("internal")) continue;
+    if (p.destination != "splash/hd_gfx" && !p.destination.starts_with("internal"))
+      continue;
     ++count;
     const std::string built = std::string(KAVROLIN_ASSET_ROOT_DIR) + "/" + p.destination + "/" + p.name;
     ASSERT_TRUE(fs::is_regular_file(built)) << built;
@@ -100,7 +104,8 @@ TEST_F(PictureFilesTest, PlainFilesAreTheirRasterisedPictures) {
 TEST_F(PictureFilesTest, EverySkeletonRegionShowsItsPicture) {
   std::map<std::string, std::vector<BuiltPicture>> bySkeleton;
   for (const BuiltPicture& p : pictures_) {
-    if (p.destination.starts_with("spine/")) bySkeleton[p.destination].push_back(p);
+    if (p.destination.starts_with("spine/"))
+      bySkeleton[p.destination].push_back(p);
   }
   for (const auto& [skeleton, parts] : bySkeleton) {
     const std::string base = std::string(KAVROLIN_ASSET_ROOT_DIR) + "/" + skeleton;

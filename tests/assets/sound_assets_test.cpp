@@ -60,7 +60,8 @@ std::optional<Decoded> decode(const std::string& path) {
   int rate = 0;
   short* output = nullptr;
   const int frames = stb_vorbis_decode_filename(path.c_str(), &channels, &rate, &output);
-  if (frames <= 0 || output == nullptr) return std::nullopt;
+  if (frames <= 0 || output == nullptr)
+    return std::nullopt;
   Decoded d;
   d.channels = channels;
   d.rate = rate;
@@ -77,7 +78,8 @@ double toDb(double level) { return 20.0 * std::log10(std::max(level, 1e-9)); }
 
 double peakDb(const Decoded& d) {
   float peak = 0;
-  for (const float s : d.samples) peak = std::max(peak, std::abs(s));
+  for (const float s : d.samples)
+    peak = std::max(peak, std::abs(s));
   return toDb(peak);
 }
 
@@ -87,7 +89,8 @@ double loudnessDb(const Decoded& d) {
   double best = 0;
   for (size_t start = 0; start + window <= d.samples.size(); start += window / 2) {
     double sum = 0;
-    for (size_t i = start; i < start + window; ++i) sum += static_cast<double>(d.samples[i]) * d.samples[i];
+    for (size_t i = start; i < start + window; ++i)
+      sum += static_cast<double>(d.samples[i]) * d.samples[i];
     best = std::max(best, std::sqrt(sum / static_cast<double>(window)));
   }
   return toDb(best);
@@ -100,7 +103,8 @@ std::optional<double> rmsDb(const std::string& path) {
   int rate = 0;
   short* output = nullptr;
   const int frames = stb_vorbis_decode_filename(path.c_str(), &channels, &rate, &output);
-  if (frames <= 0 || output == nullptr) return std::nullopt;
+  if (frames <= 0 || output == nullptr)
+    return std::nullopt;
   const size_t count = static_cast<size_t>(frames) * static_cast<size_t>(channels);
   double sum = 0;
   for (size_t i = 0; i < count; ++i) {
@@ -166,7 +170,8 @@ TEST_F(SoundAssetsTest, EverySoundTheScreensNameIsBuilt) {
 TEST_F(SoundAssetsTest, VoicesAreMonoAndFitTheirTime) {
   int voices = 0;
   for (const SoundEntry& e : entries_) {
-    if (e.kind != "voice") continue;
+    if (e.kind != "voice")
+      continue;
     ++voices;
     const auto d = decode(assetRoot() + "/" + e.path);
     ASSERT_TRUE(d) << e.path << " does not decode";
@@ -182,7 +187,8 @@ TEST_F(SoundAssetsTest, VoicesAreMonoAndFitTheirTime) {
 
 TEST_F(SoundAssetsTest, EffectsAreShortMonoUnclippedAndEquallyLoud) {
   for (const SoundEntry& e : entries_) {
-    if (e.kind != "effect") continue;
+    if (e.kind != "effect")
+      continue;
     const auto d = decode(assetRoot() + "/" + e.path);
     ASSERT_TRUE(d) << e.path << " does not decode";
     EXPECT_EQ(d->channels, 1) << e.path;
@@ -200,7 +206,8 @@ TEST_F(SoundAssetsTest, EffectsAreShortMonoUnclippedAndEquallyLoud) {
 TEST_F(SoundAssetsTest, MusicLoopsWithoutAJump) {
   int tunes = 0;
   for (const SoundEntry& e : entries_) {
-    if (e.kind != "music") continue;
+    if (e.kind != "music")
+      continue;
     ++tunes;
     const auto d = decode(assetRoot() + "/" + e.path);
     ASSERT_TRUE(d) << e.path << " does not decode";
@@ -228,13 +235,15 @@ TEST_F(SoundAssetsTest, MusicLoopsWithoutAJump) {
 TEST_F(SoundAssetsTest, LoopingEffectsLoopWithoutAClick) {
   int loops = 0;
   for (const SoundEntry& e : entries_) {
-    if (e.kind != "effect" || !e.path.ends_with("_loop.ogg")) continue;
+    if (e.kind != "effect" || !e.path.ends_with("_loop.ogg"))
+      continue;
     ++loops;
     const auto d = decode(assetRoot() + "/" + e.path);
     ASSERT_TRUE(d) << e.path << " does not decode";
     const std::vector<float>& s = d->samples;
     float largestStep = 0;
-    for (size_t i = 1; i < s.size(); ++i) largestStep = std::max(largestStep, std::abs(s[i] - s[i - 1]));
+    for (size_t i = 1; i < s.size(); ++i)
+      largestStep = std::max(largestStep, std::abs(s[i] - s[i - 1]));
     EXPECT_LE(std::abs(s.front() - s.back()), largestStep) << e.path;
     // Nor does it fade at either end, which would be heard as a dip at every lap.
     const size_t tenth = static_cast<size_t>(d->rate / 10);
@@ -254,7 +263,8 @@ TEST_F(SoundAssetsTest, BothMusicLoopsShareOneLoudnessAndEveryVoiceStandsWellAbo
   std::vector<std::pair<std::string, double>> music;
   std::vector<std::pair<std::string, double>> voices;
   for (const SoundEntry& e : entries_) {
-    if (e.kind != "music" && e.kind != "voice") continue;
+    if (e.kind != "music" && e.kind != "voice")
+      continue;
     const auto level = rmsDb(assetRoot() + "/" + e.path);
     ASSERT_TRUE(level) << e.path << " does not decode";
     (e.kind == "music" ? music : voices).emplace_back(e.path, *level);
@@ -282,11 +292,13 @@ TEST_F(SoundAssetsTest, TheEnginesPlayerLibraryLoadsEverySound) {
     if (e.kind == "music") {
       Mix_Music* music = Mix_LoadMUS(path.c_str());
       EXPECT_NE(music, nullptr) << e.path << ": " << Mix_GetError();
-      if (music != nullptr) Mix_FreeMusic(music);
+      if (music != nullptr)
+        Mix_FreeMusic(music);
     } else {
       Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
       EXPECT_NE(chunk, nullptr) << e.path << ": " << Mix_GetError();
-      if (chunk != nullptr) Mix_FreeChunk(chunk);
+      if (chunk != nullptr)
+        Mix_FreeChunk(chunk);
     }
   }
   Mix_CloseAudio();

@@ -40,7 +40,8 @@ class TexturePackTest : public testing::Test {
     pw::SpriteFrameCache::getInstance().removeSpriteFrames();
     for (const BuiltPicture& p : kavrolin_test::readBuiltPictures()) {
       for (const char* pack : kPacks) {
-        if (p.destination == pack) byPack_[pack].push_back(p);
+        if (p.destination == pack)
+          byPack_[pack].push_back(p);
       }
     }
     ASSERT_FALSE(byPack_.empty()) << "no picture list; build the target kavrolin_assets first";

@@ -63,8 +63,9 @@ class SceneBelajarMobilTest : public testing::Test {
  protected:
   explicit SceneBelajarMobilTest(HarnessOptions options = {}) : harness(options) {}
   void SetUp() override {
-    if (!harness.packsLoaded())
+    if (!harness.packsLoaded()) {
       GTEST_SKIP() << "the texture packs are not built";
+    }
     // The first interstitial of a session is never shown; this screen's request is the one we look for.
     TirvoAds::_isFirstAd = false;
     harness.runScene(SceneBelajarMobil::scene());
@@ -102,14 +103,16 @@ class SceneBelajarMobilTest : public testing::Test {
   [[nodiscard]] std::vector<pw::Node*> marks() const { return harness.findAllByFrameName("Benar.png"); }
   [[nodiscard]] size_t interstitials() const {
     size_t n = 0;
-    for (const auto& call : harness.host().getCalls())
+    for (const auto& call : harness.host().getCalls()) {
       n += call.method == "showInterstitialAds" ? 1 : 0;
+    }
     return n;
   }
   [[nodiscard]] size_t countAnyVoice() const {
     size_t n = 0;
-    for (const auto& d : kDesign)
+    for (const auto& d : kDesign) {
       n += harness.countAudio(voiceLine(d.voice));
+    }
     return n;
   }
 
@@ -243,8 +246,9 @@ TEST_F(SceneBelajarMobilTest, TimelineOfTheOpeningEveryCheckAndTheEnd) {
   std::vector<pw::Node*> copies;
   for (const char* name : {"MobilBanKanan.png", "MobilBanKiri.png"}) {
     for (pw::Node* n : harness.findAllByFrameName(name)) {
-      if (n->getLocalZOrder() == 3)
+      if (n->getLocalZOrder() == 3) {
         copies.push_back(n);
+      }
     }
   }
   ASSERT_EQ(copies.size(), 2u);
@@ -302,8 +306,9 @@ TEST_F(SceneBelajarMobilTest, TimelineOfTheOpeningEveryCheckAndTheEnd) {
   const int S = press(SceneBelajarMobil::kSabuk);
   pw::Node* belt = nullptr;
   for (pw::Node* n : harness.findAllByFrameName("MobilSopirSabukPengaman.png")) {
-    if (n->getLocalZOrder() == 1)
+    if (n->getLocalZOrder() == 1) {
       belt = n;
+    }
   }
   ASSERT_NE(belt, nullptr);
   stepTo(S + 15);
@@ -357,8 +362,9 @@ TEST_F(SceneBelajarMobilTest, ACheckPressedDuringAnotherExplanationDoesNothingAn
   const int pressed = press(SceneBelajarMobil::kBan);
   // Every other check, during the tyres' 3.1 s, even after their animation is over.
   for (const auto& d : kDesign) {
-    if (d.check == SceneBelajarMobil::kBan)
+    if (d.check == SceneBelajarMobil::kBan) {
       continue;
+    }
     press(d.check);
   }
   stepTo(pressed + 120);
@@ -382,8 +388,9 @@ TEST_F(SceneBelajarMobilTest, ADoneCheckPressedAgainDoesNothing) {
   for (const auto& d : kDesign) {
     doCheck(d.check);
     // Again once its explanation is over (the sixth leads straight to the end, so only the first five).
-    if (d.check != SceneBelajarMobil::kMesin)
+    if (d.check != SceneBelajarMobil::kMesin) {
       doCheck(d.check);
+    }
   }
   // Pressed while the cheer is on its way, too.
   press(SceneBelajarMobil::kBan);
@@ -405,8 +412,9 @@ TEST_P(SceneBelajarMobilOrderTest, SixChecksInThisOrderEndInTheCheerAndTheClosin
   ScreenRequests requests;
   stepTo(150);
   const std::vector<Check>& order = GetParam();
-  for (size_t i = 0; i + 1 < order.size(); ++i)
+  for (size_t i = 0; i + 1 < order.size(); ++i) {
     doCheck(order[i]);
+  }
   // Five done: nothing more happens, however long the child waits.
   harness.stepSeconds(10.0);
   EXPECT_EQ(screen->getCompletedCount(), 5);
@@ -541,8 +549,9 @@ TEST_P(SceneBelajarMobilLooksTest, Screenshots) {
   stepTo(p + 20);
   save("rest");
   stepTo(p + 170);
-  for (Check c : {SceneBelajarMobil::kSabuk, SceneBelajarMobil::kPerkakas, SceneBelajarMobil::kP3K})
+  for (Check c : {SceneBelajarMobil::kSabuk, SceneBelajarMobil::kPerkakas, SceneBelajarMobil::kP3K}) {
     doCheck(c);
+  }
   stepTo(now() + 20);
   save("done");
 }

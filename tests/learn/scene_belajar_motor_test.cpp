@@ -74,8 +74,9 @@ class SceneBelajarMotorTest : public testing::Test {
  protected:
   explicit SceneBelajarMotorTest(HarnessOptions options = {}) : harness(options) {}
   void SetUp() override {
-    if (!harness.packsLoaded())
+    if (!harness.packsLoaded()) {
       GTEST_SKIP() << "the texture packs are not built";
+    }
     // The first interstitial of a session is never shown; this screen's request is the one we look for.
     TirvoAds::_isFirstAd = false;
     harness.runScene(SceneBelajarMotor::scene());
@@ -110,14 +111,16 @@ class SceneBelajarMotorTest : public testing::Test {
   [[nodiscard]] std::vector<pw::Node*> marks() const { return harness.findAllByFrameName("Benar.png"); }
   [[nodiscard]] size_t interstitials() const {
     size_t n = 0;
-    for (const auto& call : harness.host().getCalls())
+    for (const auto& call : harness.host().getCalls()) {
       n += call.method == "showInterstitialAds" ? 1 : 0;
+    }
     return n;
   }
   [[nodiscard]] size_t countAnyVoice() const {
     size_t n = 0;
-    for (const auto& d : kDesign)
+    for (const auto& d : kDesign) {
       n += harness.countAudio(voiceLine(d.voice));
+    }
     return n;
   }
 
@@ -163,15 +166,17 @@ TEST_F(SceneBelajarMotorTest, OpeningLaysOutThePanelAndTheBareRiderAndHoldsTouch
 
 TEST_F(SceneBelajarMotorTest, TouchesDuringTheOpeningStartNothing) {
   stepTo(100);
-  for (const auto& d : kDesign)
+  for (const auto& d : kDesign) {
     touch(d.at);
+  }
   stepTo(155);
   EXPECT_TRUE(screen->isFrozen());
   stepTo(156);
   EXPECT_FALSE(screen->isFrozen());
   EXPECT_EQ(countAnyVoice(), 0u);
-  for (const auto& d : kDesign)
+  for (const auto& d : kDesign) {
     EXPECT_TRUE(screen->isToDo(d.item));
+  }
 }
 
 // One timeline from the design's numbers: the icons grow to 1.0 in 0.4 s
@@ -392,14 +397,16 @@ TEST_F(SceneBelajarMotorTest, OnAWideScreenTheBoxesStayAtTheLeftEdge) {
 TEST_F(SceneBelajarMotorTest, TouchesDuringAnExplanationStartNothingAndTheItemCanBeDoneLater) {
   stepTo(160);
   const int began = press(SceneBelajarMotor::kLampu);
-  for (const auto& d : kDesign)
+  for (const auto& d : kDesign) {
     touch(d.at);
+  }
   stepTo(began + 150);  // the lamp has blinked and grown its mark, its voice still holds
   press(SceneBelajarMotor::kHelm);
   EXPECT_EQ(countAnyVoice(), 1u);
   EXPECT_FALSE(picture("Helm.png")->isVisible());
-  for (const auto& d : kDesign)
+  for (const auto& d : kDesign) {
     EXPECT_EQ(screen->isToDo(d.item), d.item != SceneBelajarMotor::kLampu) << d.voice;
+  }
   stepTo(began + 204);
   press(SceneBelajarMotor::kHelm);
   EXPECT_EQ(harness.countAudio(voiceLine("check_motor_helm")), 1u);
@@ -413,8 +420,9 @@ TEST_F(SceneBelajarMotorTest, EachItemOnceAndOnlyTheFourPiecesOfGearRise) {
     const size_t naikBefore = harness.countAudio(kNaik);
     doItem(d.item);
     EXPECT_EQ(harness.countAudio(kNaik) - naikBefore, d.naik ? 1u : 0u) << d.voice;
-    if (d.item != SceneBelajarMotor::kLampu)
+    if (d.item != SceneBelajarMotor::kLampu) {
       doItem(d.item);  // again: nothing
+    }
   }
   for (const auto& d : kDesign) {
     EXPECT_EQ(harness.countAudio(voiceLine(d.voice)), 1u) << d.voice;
@@ -434,8 +442,9 @@ TEST_P(SceneBelajarMotorOrderTest, SixItemsInThisOrderEndInTheFinale) {
   ScreenRequests requests;
   stepTo(160);
   const std::vector<Item>& order = GetParam();
-  for (size_t i = 0; i + 1 < order.size(); ++i)
+  for (size_t i = 0; i + 1 < order.size(); ++i) {
     doItem(order[i]);
+  }
   harness.stepSeconds(10.0);
   EXPECT_EQ(screen->getCompletedCount(), 5);
   EXPECT_EQ(harness.countAudio(kCheer), 0u);
@@ -518,8 +527,9 @@ TEST_P(SceneBelajarMotorBackTest, BackLeavesOnceForTheLearnSelectionAndNothingSt
   // Whatever was being explained ends during the closing; the icons still start nothing.
   for (int dt : {30, 40, 50}) {
     stepTo(backAt + dt);
-    for (const auto& d : kDesign)
+    for (const auto& d : kDesign) {
       touch(d.at);
+    }
   }
   EXPECT_EQ(countAnyVoice(), voices);
   stepTo(backAt + 59);

@@ -21,7 +21,9 @@ std::atomic<long> g_allocations{0};
 
 void* operator new(std::size_t size) {
   g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+  if (void* p = std::malloc(size == 0 ? 1 : size)) {
+    return p;
+  }
   throw std::bad_alloc();
 }
 void* operator new[](std::size_t size) { return operator new(size); }
@@ -33,7 +35,9 @@ void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { ret
 void* operator new(std::size_t size, std::align_val_t align) {
   g_allocations.fetch_add(1, std::memory_order_relaxed);
   const std::size_t alignment = static_cast<std::size_t>(align);
-  if (void* p = std::aligned_alloc(alignment, (size + alignment - 1) / alignment * alignment)) return p;
+  if (void* p = std::aligned_alloc(alignment, (size + alignment - 1) / alignment * alignment)) {
+    return p;
+  }
   throw std::bad_alloc();
 }
 void* operator new[](std::size_t size, std::align_val_t align) { return operator new(size, align); }
@@ -67,9 +71,13 @@ long allocationsPerSteadyFrames(GameHarness& harness, pw::OffscreenTarget& targe
     renderer.endFrame();
     target.flush();
   };
-  for (int i = 0; i < 60; ++i) frame();
+  for (int i = 0; i < 60; ++i) {
+    frame();
+  }
   const long before = g_allocations.load();
-  for (int i = 0; i < 120; ++i) frame();
+  for (int i = 0; i < 120; ++i) {
+    frame();
+  }
   return g_allocations.load() - before;
 }
 
@@ -90,7 +98,9 @@ TEST(FrameAllocations, ScreensRunWithoutAllocatingPerFrame) {
                {"round, later", 26.0, {683, 223}}};
   double now = 0.0;
   for (const auto& step : steps) {
-    if (step.tap.x > 0) harness.tap(step.tap);
+    if (step.tap.x > 0) {
+      harness.tap(step.tap);
+    }
     harness.stepSeconds(step.at - now);
     now = step.at + 3.0;
     const long allocations = allocationsPerSteadyFrames(harness, target);

@@ -26,7 +26,9 @@ std::string lib(const char* name) { return std::string(kLib) + name; }
 std::string sig(const std::string& args, const char* result) { return "(" + args + ")" + result; }
 std::string str(int count) {
   std::string out;
-  for (int i = 0; i < count; ++i) out += kS;
+  for (int i = 0; i < count; ++i) {
+    out += kS;
+  }
   return out;
 }
 
@@ -207,8 +209,12 @@ std::vector<std::string> takeOpenedUrls(size_t expected) {
   for (int attempt = 0; attempt < 300; ++attempt) {
     urls.clear();
     std::ifstream in(openedLogPath());
-    for (std::string line; std::getline(in, line);) urls.push_back(line);
-    if (urls.size() >= expected) break;
+    for (std::string line; std::getline(in, line);) {
+      urls.push_back(line);
+    }
+    if (urls.size() >= expected) {
+      break;
+    }
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   std::remove(openedLogPath().c_str());
@@ -216,8 +222,12 @@ std::vector<std::string> takeOpenedUrls(size_t expected) {
 }
 
 std::string describeArg(const HostArg& arg) {
-  if (const std::string* text = std::get_if<std::string>(&arg)) return *text;
-  if (const int* number = std::get_if<int>(&arg)) return std::to_string(*number);
+  if (const std::string* text = std::get_if<std::string>(&arg)) {
+    return *text;
+  }
+  if (const int* number = std::get_if<int>(&arg)) {
+    return std::to_string(*number);
+  }
   return std::get<bool>(arg) ? "true" : "false";
 }
 

@@ -4,8 +4,6 @@
 
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
-
-#include <functional>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -13,6 +11,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <thread>
 
@@ -44,7 +43,9 @@ class Listener {
   }
   ~Listener() { close(); }
   void close() {
-    if (fd_ >= 0) ::close(fd_);
+    if (fd_ >= 0) {
+      ::close(fd_);
+    }
     fd_ = -1;
   }
   [[nodiscard]] std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/api/"; }
@@ -55,7 +56,8 @@ class Listener {
 };
 
 struct Desktop : testing::Test {
-  void install(HostSettings settings, float aspect = 16.0f / 9.0f, std::function<bool()> showMoreInGame = {}) {
+  void install(HostSettings settings, float aspect = 16.0f / 9.0f,
+               std::function<bool()> showMoreInGame = {}) {
     DesktopHost::Services services;
     services.showMoreInGame = std::move(showMoreInGame);
     services.openUrl = [this](const std::string& url) {

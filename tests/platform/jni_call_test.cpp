@@ -81,7 +81,9 @@ class FakeJni {
   void fault(const std::string& what) { faults_.push_back(what); }
   // Every function JNI does not allow with an exception pending starts here.
   void enter(const char* name) {
-    if (pending_) fault(std::string(name) + " called with an exception pending");
+    if (pending_) {
+      fault(std::string(name) + " called with an exception pending");
+    }
   }
   void expectLocal(const void* ref, const char* name) {
     if (locals_.count(static_cast<jobject>(const_cast<void*>(ref))) == 0) {
@@ -93,7 +95,9 @@ class FakeJni {
     for (size_t i = 0; i < script_.textArgs; ++i) {
       expectLocal(args[i].l, "a text argument");
       const auto text = texts_.find(args[i].l);
-      if (text != texts_.end()) received_.push_back(text->second);
+      if (text != texts_.end()) {
+        received_.push_back(text->second);
+      }
     }
   }
 
@@ -110,14 +114,20 @@ class FakeJni {
   static void JNICALL ExceptionClear(JNIEnv*) { self().pending_ = false; }
   static void JNICALL DeleteLocalRef(JNIEnv*, jobject ref) {
     FakeJni& f = self();
-    if (ref == nullptr) return;
-    if (f.locals_.erase(ref) == 0) f.fault("DeleteLocalRef of a reference that is not a live local");
+    if (ref == nullptr) {
+      return;
+    }
+    if (f.locals_.erase(ref) == 0) {
+      f.fault("DeleteLocalRef of a reference that is not a live local");
+    }
     f.texts_.erase(ref);
   }
   static jclass JNICALL GetObjectClass(JNIEnv*, jobject object) {
     FakeJni& f = self();
     f.enter("GetObjectClass");
-    if (object != f.loader_) f.fault("GetObjectClass of something other than the class loader");
+    if (object != f.loader_) {
+      f.fault("GetObjectClass of something other than the class loader");
+    }
     return static_cast<jclass>(f.newLocal());
   }
   static jmethodID JNICALL GetMethodID(JNIEnv*, jclass cls, const char*, const char*) {
@@ -130,7 +140,9 @@ class FakeJni {
   static jobject JNICALL CallObjectMethodV(JNIEnv*, jobject object, jmethodID, va_list args) {
     FakeJni& f = self();
     f.enter("CallObjectMethod");
-    if (object != f.loader_) f.fault("CallObjectMethod on something other than the class loader");
+    if (object != f.loader_) {
+      f.fault("CallObjectMethod on something other than the class loader");
+    }
     f.expectLocal(va_arg(args, jstring), "loadClass");
     if (f.script_.classMissing) {
       f.pending_ = true;
@@ -153,7 +165,9 @@ class FakeJni {
     f.enter(name);
     f.expectLocal(cls, name);
     f.receive(args);
-    if (f.script_.methodThrows) f.pending_ = true;
+    if (f.script_.methodThrows) {
+      f.pending_ = true;
+    }
   }
   static void JNICALL CallStaticVoidMethodA(JNIEnv*, jclass cls, jmethodID, const jvalue* args) {
     staticCall("CallStaticVoidMethodA", cls, args);
@@ -173,7 +187,9 @@ class FakeJni {
   static jobject JNICALL CallStaticObjectMethodA(JNIEnv*, jclass cls, jmethodID, const jvalue* args) {
     staticCall("CallStaticObjectMethodA", cls, args);
     FakeJni& f = self();
-    if (f.pending_) return nullptr;
+    if (f.pending_) {
+      return nullptr;
+    }
     jobject text = f.newLocal();
     f.texts_[text] = u"ok ü";
     return text;
@@ -200,8 +216,12 @@ class FakeJni {
     FakeJni& f = self();
     f.enter("GetStringRegion");
     const auto found = f.texts_.find(text);
-    if (found == f.texts_.end()) return;
-    for (jsize i = 0; i < length; ++i) out[i] = found->second[static_cast<size_t>(start + i)];
+    if (found == f.texts_.end()) {
+      return;
+    }
+    for (jsize i = 0; i < length; ++i) {
+      out[i] = found->second[static_cast<size_t>(start + i)];
+    }
   }
 
   static inline FakeJni* current_ = nullptr;

@@ -41,7 +41,9 @@ jobject g_appLoader = nullptr;  // the class loader of the test host classes
 
 // Fails the test and clears a pending Java exception; true when there was one.
 bool javaThrew(JNIEnv* env, const char* where) {
-  if (!env->ExceptionCheck()) return false;
+  if (!env->ExceptionCheck()) {
+    return false;
+  }
   env->ExceptionDescribe();
   env->ExceptionClear();
   ADD_FAILURE() << "Java threw in " << where;
@@ -60,7 +62,9 @@ jobject makeAppLoader(JNIEnv* env) {
   jclass loaderClass = env->FindClass("java/net/URLClassLoader");
   jmethodID loaderInit = env->GetMethodID(loaderClass, "<init>", "([Ljava/net/URL;)V");
   jobject loader = env->NewObject(loaderClass, loaderInit, urls);
-  if (javaThrew(env, "URLClassLoader")) return nullptr;
+  if (javaThrew(env, "URLClassLoader")) {
+    return nullptr;
+  }
   jobject global = env->NewGlobalRef(loader);
   for (jobject local : {static_cast<jobject>(urlClass), static_cast<jobject>(spec), url,
                         static_cast<jobject>(urls), static_cast<jobject>(loaderClass), loader}) {
@@ -72,7 +76,9 @@ jobject makeAppLoader(JNIEnv* env) {
 jclass findTestClass(JNIEnv* env, const char* path) {
   std::string dotted = path;
   for (char& c : dotted) {
-    if (c == '/') c = '.';
+    if (c == '/') {
+      c = '.';
+    }
   }
   jclass loaderClass = env->GetObjectClass(g_appLoader);
   jmethodID loadClass = env->GetMethodID(loaderClass, "loadClass", "(Ljava/lang/String;)Ljava/lang/Class;");
@@ -80,7 +86,9 @@ jclass findTestClass(JNIEnv* env, const char* path) {
   jstring name = toHostString(env, dotted);
   auto cls = static_cast<jclass>(env->CallObjectMethod(g_appLoader, loadClass, name));
   env->DeleteLocalRef(name);
-  if (javaThrew(env, path)) return nullptr;
+  if (javaThrew(env, path)) {
+    return nullptr;
+  }
   return cls;
 }
 
@@ -90,7 +98,9 @@ JNIEnv* createVm() {
   std::string library = std::string("-Dkavrolin.game.library=") + KAVROLIN_TEST_GAME_LIBRARY;
   std::string options[] = {library, "-Xint", "-Xrs", "-Xmx64m", "-XX:+UseSerialGC", "-XX:-UsePerfData"};
   JavaVMOption vmOptions[std::size(options)];
-  for (size_t i = 0; i < std::size(options); ++i) vmOptions[i] = JavaVMOption{options[i].data(), nullptr};
+  for (size_t i = 0; i < std::size(options); ++i) {
+    vmOptions[i] = JavaVMOption{options[i].data(), nullptr};
+  }
   JavaVMInitArgs args{};
   args.version = JNI_VERSION_1_8;
   args.nOptions = static_cast<jint>(std::size(options));
@@ -103,13 +113,19 @@ JNIEnv* createVm() {
   }
   JNIEnv* env = static_cast<JNIEnv*>(raw);
   g_appLoader = makeAppLoader(env);
-  if (g_appLoader == nullptr) return nullptr;
+  if (g_appLoader == nullptr) {
+    return nullptr;
+  }
   jclass gameLibrary = findTestClass(env, "com/tirvostudio/test/GameLibrary");
-  if (gameLibrary == nullptr) return nullptr;
+  if (gameLibrary == nullptr) {
+    return nullptr;
+  }
   jmethodID load = env->GetStaticMethodID(gameLibrary, "load", "()V");
   env->CallStaticVoidMethod(gameLibrary, load);
   env->DeleteLocalRef(gameLibrary);
-  if (javaThrew(env, "GameLibrary.load")) return nullptr;
+  if (javaThrew(env, "GameLibrary.load")) {
+    return nullptr;
+  }
   return env;
 }
 
@@ -173,7 +189,9 @@ void scriptKey(JNIEnv* env, const char* method, const std::string& key) {
 
 std::vector<std::string> stringArray(JNIEnv* env, jobjectArray array) {
   std::vector<std::string> out;
-  if (array == nullptr) return out;
+  if (array == nullptr) {
+    return out;
+  }
   const jsize count = env->GetArrayLength(array);
   for (jsize i = 0; i < count; ++i) {
     auto item = static_cast<jstring>(env->GetObjectArrayElement(array, i));
@@ -222,11 +240,15 @@ std::vector<bool> takeCallerDaemons(JNIEnv* env) {
   auto array = static_cast<jbooleanArray>(env->CallStaticObjectMethod(c, m));
   env->DeleteLocalRef(c);
   std::vector<bool> out;
-  if (javaThrew(env, "takeCallerDaemons") || array == nullptr) return out;
+  if (javaThrew(env, "takeCallerDaemons") || array == nullptr) {
+    return out;
+  }
   std::vector<jboolean> flags(static_cast<size_t>(env->GetArrayLength(array)));
   env->GetBooleanArrayRegion(array, 0, static_cast<jsize>(flags.size()), flags.data());
   env->DeleteLocalRef(array);
-  for (jboolean flag : flags) out.push_back(flag == JNI_TRUE);
+  for (jboolean flag : flags) {
+    out.push_back(flag == JNI_TRUE);
+  }
   return out;
 }
 
@@ -257,7 +279,9 @@ TEST_F(Jni, EveryOperationReachesItsJavaMethodWithThatSignature) {
   useRecordingUrlOpener();
   for (const BridgeCase& c : bridgeCases()) {
     SCOPED_TRACE(c.name);
-    if (!c.classPath.empty()) scriptAnswer(env, keyOf(c.classPath, c.method), c.answer);
+    if (!c.classPath.empty()) {
+      scriptAnswer(env, keyOf(c.classPath, c.method), c.answer);
+    }
     const HostValue result = c.call();
     EXPECT_EQ(result, c.answer) << describeValue(result);
     const std::vector<std::string> opened = takeOpenedUrls(c.opens.empty() ? 0 : 1);
@@ -272,7 +296,9 @@ TEST_F(Jni, EveryOperationReachesItsJavaMethodWithThatSignature) {
       continue;
     }
     std::string expected = c.classPath + "|" + c.method + "|" + c.signature;
-    for (const std::string& arg : c.args) expected += "|" + arg;
+    for (const std::string& arg : c.args) {
+      expected += "|" + arg;
+    }
     EXPECT_EQ(calls, std::vector<std::string>{expected});
     EXPECT_EQ(log.takeErrors(), std::vector<std::string>{});
     EXPECT_FALSE(env->ExceptionCheck());
@@ -283,7 +309,9 @@ TEST_F(Jni, TextResultsAreOwnedCopiesThatOutliveTheCall) {
   scriptKey(env, "setEcho", keyOf(kCreative, "getStringFromURL"));
   const std::string texts[] = {"", "ascii", "Indonésia ✓", "😀🚌 bis", std::string(5000, 'x') + "ü"};
   std::vector<std::string> results;
-  for (const std::string& text : texts) results.push_back(GlobalVar::jniGetStringFromURL(text));
+  for (const std::string& text : texts) {
+    results.push_back(GlobalVar::jniGetStringFromURL(text));
+  }
   scriptAnswer(env, keyOf(kCreative, "getUUID"), std::string("first"));
   const std::string first = GlobalVar::jniGetUUID();
   scriptAnswer(env, keyOf(kCreative, "getUUID"), std::string("second"));
@@ -291,7 +319,9 @@ TEST_F(Jni, TextResultsAreOwnedCopiesThatOutliveTheCall) {
   const std::string second = GlobalVar::jniGetUUID();
   EXPECT_EQ(first, "first");
   EXPECT_EQ(second, "second");
-  for (size_t i = 0; i < std::size(texts); ++i) EXPECT_EQ(results[i], texts[i]);
+  for (size_t i = 0; i < std::size(texts); ++i) {
+    EXPECT_EQ(results[i], texts[i]);
+  }
   // A null answer is the empty string, not a crash.
   scriptAnswer(env, keyOf(kCreative, "getCountry"), HostValue{});
   EXPECT_EQ(GlobalVar::jniGetCountry(), "");
@@ -386,10 +416,14 @@ TEST_F(Jni, NativeThreadsAreAttachedForTheirCalls) {
   std::vector<std::thread> threads;
   for (int t = 0; t < 3; ++t) {
     threads.emplace_back([&] {
-      for (int i = 0; i < 20; ++i) tablets += GlobalVar::jniIsTablet() ? 1 : 0;
+      for (int i = 0; i < 20; ++i) {
+        tablets += GlobalVar::jniIsTablet() ? 1 : 0;
+      }
     });
   }
-  for (std::thread& thread : threads) thread.join();
+  for (std::thread& thread : threads) {
+    thread.join();
+  }
   EXPECT_EQ(tablets.load(), 60);
   EXPECT_EQ(takeJavaCalls(env).size(), 60u);
   EXPECT_TRUE(log.takeErrors().empty());
@@ -421,21 +455,31 @@ TEST_F(Jni, NativeThreadsRunAsDaemonsAndAreDetachedWhenTheyEnd) {
   std::vector<std::thread> threads;
   for (int t = 0; t < kThreads; ++t) {
     threads.emplace_back([&] {
-      for (int i = 0; i < 5; ++i) tablets += GlobalVar::jniIsTablet() ? 1 : 0;
+      for (int i = 0; i < 5; ++i) {
+        tablets += GlobalVar::jniIsTablet() ? 1 : 0;
+      }
       ++done;
-      while (!leave.load()) std::this_thread::yield();
+      while (!leave.load()) {
+        std::this_thread::yield();
+      }
     });
   }
-  while (done.load() < kThreads) std::this_thread::yield();
+  while (done.load() < kThreads) {
+    std::this_thread::yield();
+  }
   const int during = callStaticInt(env, kReachability, "liveThreads");
   leave = true;
-  for (std::thread& thread : threads) thread.join();
+  for (std::thread& thread : threads) {
+    thread.join();
+  }
   EXPECT_EQ(tablets.load(), 15);
   EXPECT_EQ(during, before + kThreads);
   EXPECT_EQ(callStaticInt(env, kReachability, "liveThreads"), before) << "threads left attached";
   const std::vector<bool> daemons = takeCallerDaemons(env);
   ASSERT_EQ(daemons.size(), 15u);
-  for (size_t i = 0; i < daemons.size(); ++i) EXPECT_TRUE(daemons[i]) << "call " << i;
+  for (size_t i = 0; i < daemons.size(); ++i) {
+    EXPECT_TRUE(daemons[i]) << "call " << i;
+  }
   EXPECT_EQ(takeJavaCalls(env).size(), 15u);
   EXPECT_TRUE(log.takeErrors().empty());
 }
@@ -487,7 +531,9 @@ TEST_F(Jni, AReplacedClassLoaderIsReleasedWithEverythingFoundThroughIt) {
 
 std::vector<std::string> bannerCalls(const std::vector<std::string>& calls) {
   std::vector<std::string> out;
-  for (const std::string& call : calls) out.push_back(call.substr(call.find('|') + 1));
+  for (const std::string& call : calls) {
+    out.push_back(call.substr(call.find('|') + 1));
+  }
   return out;
 }
 

@@ -16,7 +16,9 @@ class LogCapture {
         [this](pw::LogLevel level, const std::string& line) {
           std::lock_guard lock(mutex_);
           lines_.push_back(line);
-          if (level == pw::LogLevel::Error) errors_.push_back(line);
+          if (level == pw::LogLevel::Error) {
+            errors_.push_back(line);
+          }
         },
         true);
   }

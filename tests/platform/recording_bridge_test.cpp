@@ -38,7 +38,9 @@ TEST_F(RecordingBridge, EveryOperationMakesItsOneHostCall) {
   for (const BridgeCase& c : bridgeCases()) {
     SCOPED_TRACE(c.name);
     host->clearCalls();
-    if (!c.classPath.empty()) host->setAnswer(c.classPath, c.method, c.answer);
+    if (!c.classPath.empty()) {
+      host->setAnswer(c.classPath, c.method, c.answer);
+    }
     const HostValue result = c.call();
     EXPECT_EQ(result, c.answer) << describeValue(result);
     const std::vector<std::string> opened = takeOpenedUrls(c.opens.empty() ? 0 : 1);
@@ -57,7 +59,9 @@ TEST_F(RecordingBridge, EveryOperationMakesItsOneHostCall) {
     EXPECT_EQ(calls[0].method, c.method);
     EXPECT_EQ(calls[0].signature, c.signature);
     std::vector<std::string> args;
-    for (const HostArg& arg : calls[0].args) args.push_back(describeArg(arg));
+    for (const HostArg& arg : calls[0].args) {
+      args.push_back(describeArg(arg));
+    }
     EXPECT_EQ(args, c.args);
   }
   EXPECT_TRUE(log.takeErrors().empty());
@@ -82,7 +86,9 @@ TEST(HostSignature, BuiltFromArgumentAndResultTypes) {
       {{true}, HostResultType::Void, "(Z)V"},
       {{std::string("u")}, HostResultType::String, "(Ljava/lang/String;)Ljava/lang/String;"},
   };
-  for (const Case& c : cases) EXPECT_EQ(buildHostSignature(c.args, c.result), c.expected);
+  for (const Case& c : cases) {
+    EXPECT_EQ(buildHostSignature(c.args, c.result), c.expected);
+  }
 }
 
 TEST_F(RecordingBridge, MissingClassGivesOneErrorLineAndTheNeutralResult) {

@@ -26,7 +26,9 @@ std::vector<std::string> describeCalls(const RecordingHost& host) {
   std::vector<std::string> out;
   for (const RecordingHost::Record& r : host.getCalls()) {
     std::string line = r.classPath.substr(r.classPath.rfind('/') + 1) + "." + r.method + " " + r.signature;
-    for (const HostArg& arg : r.args) line += " " + std::string(std::get<bool>(arg) ? "true" : "false");
+    for (const HostArg& arg : r.args) {
+      line += " " + std::string(std::get<bool>(arg) ? "true" : "false");
+    }
     out.push_back(line);
   }
   return out;
@@ -190,7 +192,9 @@ class RacingHost final : public HostTransport {
       mainInHide.store(true);
       // Spinning, not yielding: the main thread must resume the moment the report starts.
       for (int spin = 1; !reportUnderWay.load(); ++spin) {
-        if (spin % 4096 == 0) std::this_thread::yield();
+        if (spin % 4096 == 0) {
+          std::this_thread::yield();
+        }
       }
     }
     return HostStatus::Ok;
@@ -210,14 +214,20 @@ TEST_F(Ads, ABannerReportRacingWithShowBannerNeverUndoesIt) {
   std::atomic<int> reported{0};
   std::thread network([&] {
     for (int r = 1; r <= kRounds; ++r) {
-      while (round.load() < r) std::this_thread::yield();
+      while (round.load() < r) {
+        std::this_thread::yield();
+      }
       for (int spin = 1; !racing->mainInHide.load(); ++spin) {
-        if (spin % 4096 == 0) std::this_thread::yield();
+        if (spin % 4096 == 0) {
+          std::this_thread::yield();
+        }
       }
       racing->reportUnderWay.store(true);
       // A varying head start for the main thread, so that some rounds land
       // the report right on showBanner's own store.
-      for (int spin = 0; spin < r % 97; ++spin) std::atomic_signal_fence(std::memory_order_seq_cst);
+      for (int spin = 0; spin < r % 97; ++spin) {
+        std::atomic_signal_fence(std::memory_order_seq_cst);
+      }
       if (r % 2 == 0) {
         TirvoAdsListener::onBannerLoaded();
       } else {
@@ -234,7 +244,9 @@ TEST_F(Ads, ABannerReportRacingWithShowBannerNeverUndoesIt) {
     racing->armed.store(true);
     round.store(r);
     TirvoAds::showBanner();
-    while (reported.load() < r) std::this_thread::yield();
+    while (reported.load() < r) {
+      std::this_thread::yield();
+    }
     undone += TirvoAds::_allowBanner.load() ? 0 : 1;
   }
   network.join();

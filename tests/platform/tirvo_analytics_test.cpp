@@ -45,7 +45,9 @@ TEST(TirvoAnalytics, ScreensAndActionsGoToTheFirebaseWrapper) {
     EXPECT_EQ(calls[0].method, c.method);
     EXPECT_EQ(calls[0].signature, c.signature);
     std::vector<std::string> args;
-    for (const HostArg& arg : calls[0].args) args.push_back(std::get<std::string>(arg));
+    for (const HostArg& arg : calls[0].args) {
+      args.push_back(std::get<std::string>(arg));
+    }
     EXPECT_EQ(args, c.args);
   }
 }

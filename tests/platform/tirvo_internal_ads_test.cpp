@@ -32,8 +32,9 @@ constexpr const char* kPackage = "com.tirvostudio.kavrolin";
 
 std::vector<int> idsOf(const std::vector<AdsStruct>& units) {
   std::vector<int> ids;
-  for (const AdsStruct& unit : units)
+  for (const AdsStruct& unit : units) {
     ids.push_back(unit.idUnit);
+  }
   return ids;
 }
 
@@ -72,8 +73,9 @@ class PromoFeedFlow : public testing::Test {
   bool runUntil(const std::function<bool()>& done, std::chrono::milliseconds wait = 5000ms) {
     const auto until = std::chrono::steady_clock::now() + wait;
     while (!done()) {
-      if (std::chrono::steady_clock::now() >= until)
+      if (std::chrono::steady_clock::now() >= until) {
         return false;
+      }
       harness.stepTicks(1);
       std::this_thread::sleep_for(2ms);
     }
@@ -84,15 +86,17 @@ class PromoFeedFlow : public testing::Test {
   }
   [[nodiscard]] bool transfersIdle() const {
     for (bool busy : TirvoInternalAds::_isDownloading) {
-      if (busy)
+      if (busy) {
         return false;
+      }
     }
     return true;
   }
   [[nodiscard]] size_t countLogContaining(const std::string& text) const {
     size_t n = 0;
-    for (const std::string& line : harness.getLog())
+    for (const std::string& line : harness.getLog()) {
       n += line.find(text) != std::string::npos ? 1 : 0;
+    }
     return n;
   }
   static fs::path cached(const std::string& name) {
@@ -222,8 +226,8 @@ TEST_F(PromoFeedFlow, AFeedFetchedAgainDoesNotRepeatItsWarning) {
 // The same server carries the more-apps and store pages of its folder's "web" folder, beside the feed.
 TEST_F(PromoFeedFlow, TheServerAlsoServesTheMoreAppsAndStorePages) {
   httplib::Client client(server->getAddress().substr(0, server->getAddress().size() - 1));
-  for (const char* page : {"/brand/quorvi", "/brand/quorviandfriends", "/com.tirvostudio.kavrolin/android",
-                           "/style.css"}) {
+  for (const char* page :
+       {"/brand/quorvi", "/brand/quorviandfriends", "/com.tirvostudio.kavrolin/android", "/style.css"}) {
     const httplib::Result answer = client.Get(page);
     ASSERT_TRUE(answer) << page;
     EXPECT_EQ(answer->status, 200) << page;

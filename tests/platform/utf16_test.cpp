@@ -7,7 +7,9 @@ namespace {
 
 TEST(Utf16, RoundTripsEveryPlane) {
   const std::string texts[] = {"", "abc", "Jalan aman ü", "€ ✓", "😀 Kavrolin 🚌"};
-  for (const std::string& text : texts) EXPECT_EQ(utf16ToUtf8(utf8ToUtf16(text)), text);
+  for (const std::string& text : texts) {
+    EXPECT_EQ(utf16ToUtf8(utf8ToUtf16(text)), text);
+  }
   EXPECT_EQ(utf8ToUtf16("😀"), (std::u16string{0xD83D, 0xDE00}));
 }
 

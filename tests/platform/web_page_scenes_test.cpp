@@ -60,8 +60,9 @@ class PageScreenTest : public testing::Test {
   explicit PageScreenTest(HarnessOptions options = {}) : harness(options) {}
 
   void SetUp() override {
-    if (!harness.packsLoaded())
+    if (!harness.packsLoaded()) {
       GTEST_SKIP() << "the texture packs are not built";
+    }
     _opened = pw::FileUtils::getWritablePath() + "opened-urls.txt";
     const std::string script = pw::FileUtils::getWritablePath() + "record-url.sh";
     {
@@ -97,8 +98,9 @@ class PageScreenTest : public testing::Test {
   bool stepUntil(const std::function<bool()>& done) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(6);
     while (!done()) {
-      if (std::chrono::steady_clock::now() > end)
+      if (std::chrono::steady_clock::now() > end) {
         return false;
+      }
       harness.stepTicks(1);
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
@@ -123,10 +125,12 @@ class PageScreenTest : public testing::Test {
     for (int attempt = 0; attempt < 300; ++attempt) {
       urls.clear();
       std::ifstream in(_opened);
-      for (std::string line; std::getline(in, line);)
+      for (std::string line; std::getline(in, line);) {
         urls.push_back(line);
-      if (urls.size() >= n)
+      }
+      if (urls.size() >= n) {
         break;
+      }
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return urls;
@@ -135,24 +139,27 @@ class PageScreenTest : public testing::Test {
   // Where on screen (design units) a wide run of colour stands, topmost first, as a player would find it.
   std::optional<pw::Vec2> findColour(pw::Color4B colour, int run) const {
     const std::string path = pw::FileUtils::getWritablePath() + "find.png";
-    if (!harness.saveFrame(path))
+    if (!harness.saveFrame(path)) {
       return std::nullopt;
+    }
     SDL_Surface* loaded = IMG_Load(path.c_str());
-    if (!loaded)
+    if (!loaded) {
       return std::nullopt;
+    }
     SDL_Surface* frame = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
     SDL_FreeSurface(loaded);
     const auto matches = [&](int x, int y) {
-      if (x >= frame->w)
+      if (x >= frame->w) {
         return false;
+      }
       const Uint32 p = static_cast<const Uint32*>(frame->pixels)[y * frame->pitch / 4 + x];
       return std::abs(static_cast<int>((p >> 16) & 0xFF) - colour.r) <= 6 &&
              std::abs(static_cast<int>((p >> 8) & 0xFF) - colour.g) <= 6 &&
              std::abs(static_cast<int>(p & 0xFF) - colour.b) <= 6;
     };
     std::optional<pw::Vec2> found;
-    for (int y = 0; y < frame->h && !found; ++y)
-      for (int x = 0; x < frame->w && !found; ++x)
+    for (int y = 0; y < frame->h && !found; ++y) {
+      for (int x = 0; x < frame->w && !found; ++x) {
         if (matches(x, y) && matches(x + run, y) && matches(x + run / 2, y)) {
           const pw::Director* director = pw::Director::getInstance();
           const pw::Vec2 origin = director->getVisibleOrigin();
@@ -163,6 +170,8 @@ class PageScreenTest : public testing::Test {
           found = pw::Vec2{origin.x + (static_cast<float>(x) + 4) * sx,
                            origin.y + visible.height - (static_cast<float>(y) + 6) * sy};
         }
+      }
+    }
     SDL_FreeSurface(frame);
     return found;
   }
@@ -269,8 +278,9 @@ TEST_F(PageScreenTest, TheExitLinkLeavesToTheMenuWithTheTouchSoundAndIsNotLoaded
   ASSERT_NE(fade, nullptr);
   EXPECT_DOUBLE_EQ(fade->getDuration(), 0.25);
   EXPECT_TRUE(opened(0).empty());
-  for (const std::string& request : site.requests())
+  for (const std::string& request : site.requests()) {
     EXPECT_EQ(request.find("exit"), std::string::npos);
+  }
 }
 
 TEST_F(PageScreenTest, TwoQuickBackPressesLeaveOnce) {
@@ -443,10 +453,12 @@ TEST_F(PageScreenTest, NoAnswerARefusedPortAHugePageOrNoServerEndInTheFailureMes
       const float rotation = loader->getRotation();
       harness.stepTicks(5);
       EXPECT_NE(loader->getRotation(), rotation);
-      if (server.empty() && which == 1)
+      if (server.empty() && which == 1) {
         keepFrame("store_failed_1366x768");
-      if (server.empty() && which == 0)
+      }
+      if (server.empty() && which == 0) {
         keepFrame("more_failed_1366x768");
+      }
       requests.asked.clear();
       harness.pressBack();
       EXPECT_EQ(requests.asked, std::vector<ScreenId>{ScreenId::Menu});

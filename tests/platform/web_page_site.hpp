@@ -21,8 +21,9 @@ class WebPageSite {
     _server.set_keep_alive_max_count(1);
     _server.set_tcp_nodelay(true);
     _server.set_logger([this](const httplib::Request& req, const httplib::Response&) {
-      if (req.path.rfind("/silent/", 0) != 0)
+      if (req.path.rfind("/silent/", 0) != 0) {
         record(req);  // those are recorded as they come
+      }
     });
     _server.Get(R"(/silent/.*)", [this](const httplib::Request& req, httplib::Response& res) {
       record(req);

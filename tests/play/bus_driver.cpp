@@ -61,10 +61,12 @@ bool BusDriver::waitUntilCanMove(double maxSeconds) {
   const int ticks = static_cast<int>(maxSeconds * 60.0);
   for (int i = 0; i < ticks; ++i) {
     const SceneBermain04* g = game();
-    if (g == nullptr)
+    if (g == nullptr) {
       return false;
-    if (g->canMove())
+    }
+    if (g->canMove()) {
       return true;
+    }
     stepWatched(1);
   }
   const SceneBermain04* g = game();
@@ -72,8 +74,9 @@ bool BusDriver::waitUntilCanMove(double maxSeconds) {
 }
 
 bool BusDriver::drive(int direction, bool wasd) {
-  if (!waitUntilCanMove())
+  if (!waitUntilCanMove()) {
     return false;
+  }
   pressKey(keyOf(direction, wasd));
   return waitUntilCanMove();
 }
@@ -94,14 +97,16 @@ std::vector<int> BusDriver::route(int from, int to) {
         u = i;
       }
     }
-    if (u < 0 || u == to)
+    if (u < 0 || u == to) {
       break;
+    }
     done[static_cast<size_t>(u)] = true;
     const DesignWaypoint& a = kDesignMap[static_cast<size_t>(u)];
     for (int d = 0; d < 4; ++d) {
       const int v = a.next[static_cast<size_t>(d)];
-      if (v < 0)
+      if (v < 0) {
         continue;
+      }
       const DesignWaypoint& b = kDesignMap[static_cast<size_t>(v)];
       const float w = dist[static_cast<size_t>(u)] + std::hypot(b.x - a.x, b.y - a.y);
       if (w < dist[static_cast<size_t>(v)]) {
@@ -112,19 +117,22 @@ std::vector<int> BusDriver::route(int from, int to) {
     }
   }
   std::vector<int> steps;
-  for (int v = to; v != from && v >= 0; v = prev[static_cast<size_t>(v)])
+  for (int v = to; v != from && v >= 0; v = prev[static_cast<size_t>(v)]) {
     steps.push_back(how[static_cast<size_t>(v)]);
+  }
   std::reverse(steps.begin(), steps.end());
   return steps;
 }
 
 bool BusDriver::driveTo(int to) {
   const SceneBermain04* g = game();
-  if (g == nullptr)
+  if (g == nullptr) {
     return false;
+  }
   for (int direction : route(g->getWaypoint(), to)) {
-    if (!drive(direction))
+    if (!drive(direction)) {
       return false;
+    }
   }
   g = game();
   return g != nullptr && g->getWaypoint() == to;
@@ -134,8 +142,9 @@ std::vector<int> BusDriver::waitingSeats() const {
   std::vector<int> seats;
   const SceneBermain04* g = game();
   for (int tag = 0; g != nullptr && g->getMap() != nullptr && tag < 24; ++tag) {
-    if (g->getMap()->getChildByTag(tag) != nullptr)
+    if (g->getMap()->getChildByTag(tag) != nullptr) {
       seats.push_back(tag);
+    }
   }
   return seats;
 }
@@ -144,8 +153,9 @@ std::vector<int> BusDriver::usedSlots() const {
   std::vector<int> slots;
   const SceneBermain04* g = game();
   for (int tag = 0; g != nullptr && tag < 24; ++tag) {
-    if (g->getChildByTag(tag) != nullptr)
+    if (g->getChildByTag(tag) != nullptr) {
       slots.push_back(tag);
+    }
   }
   return slots;
 }
@@ -155,23 +165,27 @@ void BusDriver::stepWatched(int ticks) {
     const std::vector<pw::Node*> before = [this] {
       std::vector<pw::Node*> icons;
       const SceneBermain04* g = game();
-      for (int tag = 0; g != nullptr && tag < 24; ++tag)
+      for (int tag = 0; g != nullptr && tag < 24; ++tag) {
         icons.push_back(g->getChildByTag(tag));
+      }
       return icons;
     }();
     const SceneBermain04* was = game();
     const int scoreBefore = was != nullptr ? was->getScore() : 0;
     _h.stepTicks(1);
     const SceneBermain04* g = game();
-    if (g == nullptr)
+    if (g == nullptr) {
       return;
-    if (g->canMove() && 0 <= g->getWaypoint() && g->getWaypoint() < 8)
+    }
+    if (g->canMove() && 0 <= g->getWaypoint() && g->getWaypoint() < 8) {
       _lastStop = g->getWaypoint();
+    }
     // New waiting passengers, by node.
     for (int tag = 0; g->getMap() != nullptr && tag < 24; ++tag) {
       pw::Node* p = g->getMap()->getChildByTag(tag);
-      if (p == nullptr)
+      if (p == nullptr) {
         continue;
+      }
       const bool known = std::any_of(_seen.begin(), _seen.end(), [p](const auto& r) { return r.get() == p; });
       if (!known) {
         _seen.emplace_back(p);
@@ -199,13 +213,15 @@ void BusDriver::stepWatched(int ticks) {
     EXPECT_EQ(_delivered * 10, g->getScore());
     for (int d = 0; d < 8; ++d) {
       int icons = 0;
-      for (int j = 0; j < 3; ++j)
+      for (int j = 0; j < 3; ++j) {
         icons += g->getChildByTag(3 * d + j) != nullptr ? 1 : 0;
+      }
       EXPECT_GE(g->getAboard(d), icons) << "stop " << d;
       EXPECT_LE(g->getAboard(d), std::min(3, icons + jumping)) << "stop " << d;
     }
-    if (::testing::Test::HasFailure())
+    if (::testing::Test::HasFailure()) {
       return;
+    }
   }
 }
 

@@ -16,16 +16,19 @@ namespace bus = kavrolin::bus;
 TEST(BusMapPictureTest, EveryRoadOfTheTableRunsOnTheRoadOfThePicture) {
   std::string source;
   for (const auto& p : kavrolin_test::readBuiltPictures()) {
-    if (p.name == "Peta.png") source = p.source;
+    if (p.name == "Peta.png")
+      source = p.source;
   }
-  if (source.empty()) GTEST_SKIP() << "the pictures are not built";
+  if (source.empty())
+    GTEST_SKIP() << "the pictures are not built";
   const auto map = atlas::loadPng(source);
   ASSERT_TRUE(map);
   ASSERT_EQ(map->width, 2132);
   ASSERT_EQ(map->height, 768);
   // Asphalt grey, or the white dashes of the middle line.
   auto onRoad = [&](float x, float y) {
-    const std::uint8_t* px = map->pixelAt(static_cast<int>(std::lround(x)), 767 - static_cast<int>(std::lround(y)));
+    const std::uint8_t* px =
+        map->pixelAt(static_cast<int>(std::lround(x)), 767 - static_cast<int>(std::lround(y)));
     const bool grey = px[0] == 0x5A && px[1] == 0x5F && px[2] == 0x66;
     const bool dash = px[0] == 0xF5 && px[1] == 0xF5 && px[2] == 0xF5;
     return grey || dash;
@@ -34,7 +37,8 @@ TEST(BusMapPictureTest, EveryRoadOfTheTableRunsOnTheRoadOfThePicture) {
   for (int from = 0; from < bus::kWaypointCount; ++from) {
     for (int d = bus::kRight; d <= bus::kDown; ++d) {
       const bus::Road road = bus::roadFrom(from, d);
-      if (road.to == bus::kNoRoad) continue;
+      if (road.to == bus::kNoRoad)
+        continue;
       ++roads;
       const pw::Vec2 a = bus::kWaypoints[static_cast<size_t>(from)].at;
       const pw::Vec2 b = bus::kWaypoints[static_cast<size_t>(road.to)].at;
@@ -46,7 +50,8 @@ TEST(BusMapPictureTest, EveryRoadOfTheTableRunsOnTheRoadOfThePicture) {
           const float x = a.x + (b.x - a.x) * s / length + across.x * side;
           const float y = a.y + (b.y - a.y) * s / length + across.y * side;
           EXPECT_TRUE(onRoad(x, y)) << from << " -> " << road.to << " at (" << x << ", " << y << ")";
-          if (testing::Test::HasFailure()) return;
+          if (testing::Test::HasFailure())
+            return;
         }
       }
     }

@@ -31,9 +31,9 @@ class KeysOnlyPlay : public testing::TestWithParam<Input> {
       harness.pressKey(key);
       return;
     }
-    const pw::GamepadButton button = key == pw::KeyCode::Enter  ? pw::GamepadButton::A
-                                     : key == pw::KeyCode::Back ? pw::GamepadButton::B
-                                     : key == pw::KeyCode::Left ? pw::GamepadButton::Left
+    const pw::GamepadButton button = key == pw::KeyCode::Enter   ? pw::GamepadButton::A
+                                     : key == pw::KeyCode::Back  ? pw::GamepadButton::B
+                                     : key == pw::KeyCode::Left  ? pw::GamepadButton::Left
                                      : key == pw::KeyCode::Right ? pw::GamepadButton::Right
                                      : key == pw::KeyCode::Up    ? pw::GamepadButton::Up
                                                                  : pw::GamepadButton::Down;
@@ -47,11 +47,14 @@ class KeysOnlyPlay : public testing::TestWithParam<Input> {
   }
   bool ringOn(const pw::Node* node) const {
     const SceneBase* s = screen();
-    return s != nullptr && node != nullptr && s->getKeyFocus().getFocused() == node && s->getKeyFocus().isShowing();
+    return s != nullptr && node != nullptr && s->getKeyFocus().getFocused() == node &&
+           s->getKeyFocus().isShowing();
   }
   // Walks the ring with Right until it stands on node (the reading order visits every target).
   bool focusOn(const pw::Node* node) {
-    for (int i = 0; i < 40 && !ringOn(node); ++i) press(pw::KeyCode::Right);
+    for (int i = 0; i < 40 && !ringOn(node); ++i) {
+      press(pw::KeyCode::Right);
+    }
     return ringOn(node);
   }
   // The image button showing the picture, once the screen lets it be pressed.
@@ -62,9 +65,13 @@ class KeysOnlyPlay : public testing::TestWithParam<Input> {
           pw::Node* sprite = harness.findByFrameName(picture);
           found = sprite != nullptr ? sprite->getParent() : nullptr;
           SceneBase* s = screen();
-          if (found == nullptr || s == nullptr || s->isFrozen()) return false;
+          if (found == nullptr || s == nullptr || s->isFrozen()) {
+            return false;
+          }
           for (const auto& target : s->getFocusTargets()) {
-            if (target.node == found && s->getKeyFocus().boxOf(found).size.width > 0.0f) return true;
+            if (target.node == found && s->getKeyFocus().boxOf(found).size.width > 0.0f) {
+              return true;
+            }
           }
           return false;
         },
@@ -134,7 +141,9 @@ class KeysOnlyPlay : public testing::TestWithParam<Input> {
       ASSERT_TRUE(focusOn(memory.game()->getCard(first)));
       press(pw::KeyCode::Enter);
       // The clock may ring between the two cards: then the round is over.
-      if (!memory.waitForTouches(3.0)) continue;
+      if (!memory.waitForTouches(3.0)) {
+        continue;
+      }
       ASSERT_TRUE(focusOn(memory.game()->getCard(second)));
       press(pw::KeyCode::Enter);
       ++pairs;
@@ -183,7 +192,8 @@ TEST_P(KeysOnlyPlay, TheLearnScreensTheRideAndTheBusTripAreReachedAndLeftWithout
   pressBackTo("ScenePilihBelajar");
   pressBackTo("SceneMenu");
   pressButton("ButtonBermain1.png", "ScenePilihBermain");
-  // The ride and the bus trip steer with the arrows: there the ring steps aside and the back key still leaves.
+  // The ride and the bus trip steer with the arrows: there the ring steps aside and the back key still
+  // leaves.
   pressButton("ButtonBerkendara1.png", "SceneBermain03");
   const SceneBase* ride = screen();
   ASSERT_NE(ride, nullptr);
@@ -225,7 +235,9 @@ TEST_P(KeysOnlyPlay, TheRingFollowsKeysAndStepsAsideForTheMouse) {
   const std::vector<int> order = kavrolin::readingOrder(boxes);
   const auto place = [&](const pw::Node* node) {
     for (size_t i = 0; i < order.size(); ++i) {
-      if (nodes[static_cast<size_t>(order[i])] == node) return static_cast<int>(i);
+      if (nodes[static_cast<size_t>(order[i])] == node) {
+        return static_cast<int>(i);
+      }
     }
     return -1;
   };

@@ -23,20 +23,24 @@ float RideDriver::riderX() const {
 
 RideDriver::Kind RideDriver::kindOf(const pw::Node* node) {
   const float scale = node->getScale();
-  if (scale == 0.99f)
+  if (scale == 0.99f) {
     return Kind::Star;
-  if (scale == 0.98f)
+  }
+  if (scale == 0.98f) {
     return Kind::TakenStar;
-  if (scale == 1.0f)
+  }
+  if (scale == 1.0f) {
     return Kind::Obstacle;
+  }
   return Kind::Other;
 }
 
 std::vector<RideDriver::Item> RideDriver::items() const {
   std::vector<Item> found;
   const SceneBermain03* g = game();
-  if (g == nullptr)
+  if (g == nullptr) {
     return found;
+  }
   for (pw::Node* child : g->getChildren()) {
     const int tag = child->getTag();
     if (tag >= SceneBermain03::kFirstItemTag && tag <= SceneBermain03::kLastItemTag) {
@@ -48,8 +52,9 @@ std::vector<RideDriver::Item> RideDriver::items() const {
 
 int RideDriver::laneOf(float x) {
   for (int lane = 0; lane < 4; ++lane) {
-    if (std::abs(x - kLanes[lane]) < 1e-3f)
+    if (std::abs(x - kLanes[lane]) < 1e-3f) {
       return lane;
+    }
   }
   return -1;
 }
@@ -79,10 +84,12 @@ void RideDriver::steerTowards(float target) {
 }
 
 void RideDriver::letGo() {
-  if (_holdingRight)
+  if (_holdingRight) {
     releaseRight();
-  if (_holdingLeft)
+  }
+  if (_holdingLeft) {
     releaseLeft();
+  }
   _holdingRight = _holdingLeft = false;
 }
 

@@ -32,7 +32,9 @@ std::vector<std::string> resultTexts(const GameHarness& harness) {
 
 size_t countLines(const GameHarness& harness, const std::string& line) {
   size_t n = 0;
-  for (const auto& l : harness.getAudioLines()) n += l == line ? 1 : 0;
+  for (const auto& l : harness.getAudioLines()) {
+    n += l == line ? 1 : 0;
+  }
   return n;
 }
 
@@ -53,7 +55,9 @@ struct RoundCase {
 class SortingRoundTest : public testing::TestWithParam<RoundCase> {
  protected:
   void SetUp() override {
-    if (!harness.packsLoaded()) GTEST_SKIP() << "the texture packs are not built";
+    if (!harness.packsLoaded()) {
+      GTEST_SKIP() << "the texture packs are not built";
+    }
     harness.runScene(SceneBermain01::scene());
     harness.stepTicks(1);
   }
@@ -102,7 +106,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(SortingRoundsTest, ALowerSecondRoundKeepsTheBestAndCountsBoth) {
   GameHarness harness;
-  if (!harness.packsLoaded()) GTEST_SKIP() << "the texture packs are not built";
+  if (!harness.packsLoaded()) {
+    GTEST_SKIP() << "the texture packs are not built";
+  }
   harness.runScene(SceneBermain01::scene());
   harness.stepTicks(1);
   SortingDriver first(harness);
@@ -144,7 +150,9 @@ TEST_P(SortingScreenTest, ReturnedItemsKeepTheirKindOnEveryScreenShape) {
   options.frameWidth = GetParam().width;
   options.frameHeight = GetParam().height;
   GameHarness harness(options);
-  if (!harness.packsLoaded()) GTEST_SKIP() << "the texture packs are not built";
+  if (!harness.packsLoaded()) {
+    GTEST_SKIP() << "the texture packs are not built";
+  }
   harness.runScene(SceneBermain01::scene());
   harness.stepTicks(1);
   SortingDriver driver(harness);

@@ -33,7 +33,9 @@ using kavrolin::test::SortingDriver;
 class SceneBermain01Test : public testing::Test {
  protected:
   void SetUp() override {
-    if (!harness.packsLoaded()) GTEST_SKIP() << "the texture packs are not built";
+    if (!harness.packsLoaded()) {
+      GTEST_SKIP() << "the texture packs are not built";
+    }
     harness.runScene(SceneBermain01::scene());
     harness.stepTicks(1);
     ASSERT_NE(driver.game(), nullptr);
@@ -41,12 +43,16 @@ class SceneBermain01Test : public testing::Test {
 
   [[nodiscard]] size_t countAudio(const std::string& line) const {
     size_t n = 0;
-    for (const auto& l : harness.getAudioLines()) n += l == line ? 1 : 0;
+    for (const auto& l : harness.getAudioLines()) {
+      n += l == line ? 1 : 0;
+    }
     return n;
   }
   [[nodiscard]] size_t countAudioPrefix(const std::string& prefix) const {
     size_t n = 0;
-    for (const auto& l : harness.getAudioLines()) n += l.rfind(prefix, 0) == 0 ? 1 : 0;
+    for (const auto& l : harness.getAudioLines()) {
+      n += l.rfind(prefix, 0) == 0 ? 1 : 0;
+    }
     return n;
   }
   [[nodiscard]] size_t countInterstitialRequests() const {
@@ -96,8 +102,12 @@ TEST_F(SceneBermain01Test, HelpArrowsTakeTurnsWithThePulsingSamples) {
   ASSERT_NE(toTools, nullptr);
   pw::Node* sampleObat = nullptr;
   pw::Node* sampleAlat = nullptr;
-  for (pw::Node* n : harness.findAllByFrameName("Obat1.png")) sampleObat = n;
-  for (pw::Node* n : harness.findAllByFrameName("Alat1.png")) sampleAlat = n;
+  for (pw::Node* n : harness.findAllByFrameName("Obat1.png")) {
+    sampleObat = n;
+  }
+  for (pw::Node* n : harness.findAllByFrameName("Alat1.png")) {
+    sampleAlat = n;
+  }
   ASSERT_NE(sampleObat, nullptr);
   ASSERT_NE(sampleAlat, nullptr);
   harness.stepSeconds(0.2);
@@ -304,8 +314,12 @@ TEST_F(SceneBermain01Test, AnotherFingerDoesNothingToADraggedItem) {
     harness.stepTicks(1);
     harness.touchMoved(wrong + pw::Vec2(5.0f, 5.0f), 1);
     harness.stepTicks(1);
-    if (endings[tag] == Leaves::Lifted) harness.touchEnded(wrong, 1);
-    if (endings[tag] == Leaves::Cancelled) harness.touchCancelled(wrong, 1);
+    if (endings[tag] == Leaves::Lifted) {
+      harness.touchEnded(wrong, 1);
+    }
+    if (endings[tag] == Leaves::Cancelled) {
+      harness.touchCancelled(wrong, 1);
+    }
     harness.stepSeconds(0.3);
     EXPECT_TRUE(game->isDragging());
     EXPECT_EQ(item->getPosition(), rest + pw::Vec2(30.0f, 30.0f));
@@ -317,7 +331,9 @@ TEST_F(SceneBermain01Test, AnotherFingerDoesNothingToADraggedItem) {
     harness.touchMoved(driver.rightBox(tag), 0);
     harness.stepTicks(1);
     harness.touchEnded(driver.rightBox(tag), 0);
-    if (endings[tag] == Leaves::StillDown) harness.touchEnded(wrong, 1);
+    if (endings[tag] == Leaves::StillDown) {
+      harness.touchEnded(wrong, 1);
+    }
     harness.stepSeconds(0.3);
     EXPECT_FALSE(game->isDragging());
     EXPECT_EQ(item->getPosition(), game->getSpotPosition(game->getOrder(tag)));
@@ -420,7 +436,9 @@ TEST_F(SceneBermain01Test, BackInTheLastSecondCancelsTheResult) {
   EXPECT_NE(harness.getScreenAs<ScenePilihBermain>(), nullptr);
   EXPECT_EQ(GlobalVar::resultsScore, 77);
   EXPECT_EQ(countInterstitialRequests(), 1u);
-  for (const auto& name : harness.getScreenLog()) EXPECT_NE(name, "SceneResult");
+  for (const auto& name : harness.getScreenLog()) {
+    EXPECT_NE(name, "SceneResult");
+  }
 }
 
 TEST_F(SceneBermain01Test, BackOnTheHelpLeavesToThePlaySelectionAndStopsTheSound) {

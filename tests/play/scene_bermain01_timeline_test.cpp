@@ -49,7 +49,9 @@ constexpr pw::Vec2 kFirstAidBox{220, 397};
 // The spot entry of the picture an item shows, or -1.
 int pictureOf(const pw::Node* item) {
   const auto* sprite = dynamic_cast<const pw::Sprite*>(item);
-  if (sprite == nullptr) return -1;
+  if (sprite == nullptr) {
+    return -1;
+  }
   for (int i = 0; i < kItems; ++i) {
     if (sprite->getSpriteFrame() ==
         pw::SpriteFrameCache::getInstance().getSpriteFrameByName(kSpots[i].picture)) {
@@ -62,7 +64,9 @@ int pictureOf(const pw::Node* item) {
 class SortingTimeline : public testing::Test {
  protected:
   void SetUp() override {
-    if (!harness.packsLoaded()) GTEST_SKIP() << "the texture packs are not built";
+    if (!harness.packsLoaded()) {
+      GTEST_SKIP() << "the texture packs are not built";
+    }
     harness.runScene(kavrolin::makeScreen(kavrolin::ScreenId::Bermain01));
   }
   [[nodiscard]] pw::Node* item(int tag) { return Timeline(harness).find("#" + std::to_string(tag)); }
@@ -217,7 +221,9 @@ TEST_F(SortingTimeline, HelpDropsCorrectAndWrongDropsAndEveryPictureAtItsOwnSpot
   {
     const pw::ParticleFlower* flower = nullptr;
     for (pw::Node* child : harness.getScreen()->getChildren()) {
-      if (auto* f = dynamic_cast<const pw::ParticleFlower*>(child)) flower = f;
+      if (auto* f = dynamic_cast<const pw::ParticleFlower*>(child)) {
+        flower = f;
+      }
     }
     ASSERT_NE(flower, nullptr);
     EXPECT_NEAR(flower->getPositionX(), spot.x + Timeline::rx(), 0.01f);

@@ -29,7 +29,9 @@ using kavrolin::test::MemoryDriver;
 std::vector<std::string> resultTexts(const GameHarness& harness) {
   std::vector<std::string> texts;
   for (pw::Node* child : harness.getScreen()->getChildren()) {
-    if (const auto* label = dynamic_cast<const pw::Label*>(child)) texts.push_back(label->getString());
+    if (const auto* label = dynamic_cast<const pw::Label*>(child)) {
+      texts.push_back(label->getString());
+    }
   }
   return texts;
 }
@@ -59,7 +61,9 @@ struct GameCase {
 class MemoryGameTest : public testing::TestWithParam<GameCase> {
  protected:
   void SetUp() override {
-    if (!harness.packsLoaded()) GTEST_SKIP() << "the texture packs are not built";
+    if (!harness.packsLoaded()) {
+      GTEST_SKIP() << "the texture packs are not built";
+    }
     pw::seedRandom(2024);
     harness.runScene(SceneBermain02::scene());
     harness.stepTicks(1);
@@ -110,7 +114,9 @@ INSTANTIATE_TEST_SUITE_P(Boards, MemoryGameTest,
 
 TEST(MemoryGameAgainTest, PlayAgainOpensTheGameOnceMoreThroughOneInterstitial) {
   GameHarness harness;
-  if (!harness.packsLoaded()) GTEST_SKIP() << "the texture packs are not built";
+  if (!harness.packsLoaded()) {
+    GTEST_SKIP() << "the texture packs are not built";
+  }
   TirvoAds::_isFirstAd = false;
   pw::seedRandom(5);
   harness.runScene(SceneBermain02::scene());
@@ -154,7 +160,9 @@ TEST_P(MemoryScreensTest, NoCardOverlapsAnotherCardOrAPanel) {
   std::filesystem::create_directories(folder);
   for (int mode = 1; mode <= 5; ++mode) {
     GameHarness harness(options);
-    if (!harness.packsLoaded()) GTEST_SKIP() << "the texture packs are not built";
+    if (!harness.packsLoaded()) {
+      GTEST_SKIP() << "the texture packs are not built";
+    }
     pw::seedRandom(static_cast<uint32_t>(mode));
     harness.runScene(SceneBermain02::scene());
     harness.stepTicks(1);
@@ -199,7 +207,9 @@ TEST_P(MemoryScreensTest, NoCardOverlapsAnotherCardOrAPanel) {
 
 TEST(MemoryMarksScreenTest, AMatchAndAMissWithTheirMarksOnTheirWay) {
   GameHarness harness;
-  if (!harness.packsLoaded()) GTEST_SKIP() << "the texture packs are not built";
+  if (!harness.packsLoaded()) {
+    GTEST_SKIP() << "the texture packs are not built";
+  }
   const std::string folder = std::string(KAVROLIN_TEST_DATA_HOME) + "/screens/";
   std::filesystem::create_directories(folder);
   pw::seedRandom(9);

@@ -38,7 +38,9 @@ constexpr const char* kTouch = "playEffect sfx/touch.ogg loop=0";
 class SceneBermain02Test : public testing::Test {
  protected:
   void SetUp() override {
-    if (!harness.packsLoaded()) GTEST_SKIP() << "the texture packs are not built";
+    if (!harness.packsLoaded()) {
+      GTEST_SKIP() << "the texture packs are not built";
+    }
     pw::seedRandom(1234);
     harness.runScene(SceneBermain02::scene());
     harness.stepTicks(1);
@@ -54,15 +56,21 @@ class SceneBermain02Test : public testing::Test {
   }
   [[nodiscard]] size_t countScreens(const std::string& name) const {
     size_t n = 0;
-    for (const auto& s : harness.getScreenLog()) n += s == name ? 1 : 0;
+    for (const auto& s : harness.getScreenLog()) {
+      n += s == name ? 1 : 0;
+    }
     return n;
   }
   // The text of the label inside the panel showing the picture.
   [[nodiscard]] std::string panelText(const std::string& panel) const {
     pw::Node* node = harness.findByFrameName(panel);
-    if (node == nullptr) return "";
+    if (node == nullptr) {
+      return "";
+    }
     for (pw::Node* child : node->getChildren()) {
-      if (const auto* label = dynamic_cast<const pw::Label*>(child)) return label->getString();
+      if (const auto* label = dynamic_cast<const pw::Label*>(child)) {
+        return label->getString();
+      }
     }
     return "";
   }
@@ -269,7 +277,9 @@ struct BoardCase {
 class SceneBermain02BoardTest : public testing::TestWithParam<BoardCase> {
  protected:
   void SetUp() override {
-    if (!harness.packsLoaded()) GTEST_SKIP() << "the texture packs are not built";
+    if (!harness.packsLoaded()) {
+      GTEST_SKIP() << "the texture packs are not built";
+    }
   }
   GameHarness harness;
 };
@@ -284,7 +294,9 @@ std::vector<std::string> checkDeal(const MemoryDriver& driver, const BoardCase& 
   for (int i = 0; i < c.cards; ++i) {
     pw::Node* card = game->getCard(i);
     EXPECT_NE(card, nullptr) << i;
-    if (card == nullptr) continue;
+    if (card == nullptr) {
+      continue;
+    }
     const pw::Vec2 expected{c.xs[static_cast<size_t>(i) % columns] + MemoryDriver::rx(),
                             c.ys[static_cast<size_t>(i) / columns] + 30.0f};
     EXPECT_EQ(card->getPosition(), expected) << "card " << i;
@@ -296,7 +308,9 @@ std::vector<std::string> checkDeal(const MemoryDriver& driver, const BoardCase& 
     ++counts[face];
   }
   EXPECT_EQ(counts.size(), static_cast<size_t>(c.cards / 2));
-  for (const auto& [face, count] : counts) EXPECT_EQ(count, 2) << face;
+  for (const auto& [face, count] : counts) {
+    EXPECT_EQ(count, 2) << face;
+  }
   // Nothing else on the layer carries a card tag.
   for (int tag = c.cards; tag < SceneBermain02::kMaxCards; ++tag) {
     EXPECT_EQ(game->getChildByTag(tag), nullptr) << tag;
@@ -354,12 +368,16 @@ TEST_P(SceneBermain02BoardTest, DealsPairsInPlaceAndDealsAgainWithNewPicturesWhe
     d.tapBoardButton(c.mode);
     again.stepSeconds(0.6);
     std::vector<std::string> faces;
-    for (int i = 0; i < c.cards; ++i) faces.push_back(d.faceOf(i));
+    for (int i = 0; i < c.cards; ++i) {
+      faces.push_back(d.faceOf(i));
+    }
     return faces;
   };
   EXPECT_EQ(dealWithSeed(77), first);
   bool differs = false;
-  for (uint32_t seed : {78u, 79u, 80u}) differs = differs || dealWithSeed(seed) != first;
+  for (uint32_t seed : {78u, 79u, 80u}) {
+    differs = differs || dealWithSeed(seed) != first;
+  }
   EXPECT_TRUE(differs);
 }
 
@@ -460,10 +478,14 @@ TEST_F(SceneBermain02Test, TapsThatMustDoNothing) {
   // During the preview.
   ASSERT_TRUE(harness.stepUntil([&] { return driver.game()->getCardCount() == 12; }, 1.0));
   harness.stepSeconds(3.0);
-  for (int i = 0; i < 12; ++i) driver.tapCard(i);
+  for (int i = 0; i < 12; ++i) {
+    driver.tapCard(i);
+  }
   EXPECT_EQ(driver.game()->getOpenCount(), 0);
   ASSERT_TRUE(driver.waitForTouches(2.0));
-  for (int i = 0; i < 12; ++i) EXPECT_FALSE(driver.game()->isFaceUp(i)) << i;
+  for (int i = 0; i < 12; ++i) {
+    EXPECT_FALSE(driver.game()->isFaceUp(i)) << i;
+  }
 
   // Outside every card.
   harness.tap(MemoryDriver::at(MemoryDriver::kNowhere));
@@ -565,7 +587,9 @@ TEST_F(SceneBermain02Test, TheClockCountsDownTicksTheLastTenAndRingsAtZero) {
 
 TEST(SceneBermain02StarsTest, SharedStarBands) {
   const std::pair<int, int> bands[] = {{0, 0}, {1, 1}, {49, 1}, {50, 2}, {129, 2}, {130, 3}, {400, 3}};
-  for (const auto& [score, stars] : bands) EXPECT_EQ(SceneBermain02::getStars(score), stars) << score;
+  for (const auto& [score, stars] : bands) {
+    EXPECT_EQ(SceneBermain02::getStars(score), stars) << score;
+  }
 }
 
 // Leaving with back: the moment, and where it leads.
@@ -579,7 +603,9 @@ class SceneBermain02BackTest : public testing::TestWithParam<BackCase> {};
 
 TEST_P(SceneBermain02BackTest, BackLeavesOnceToThePlaySelectionWithOneInterstitialAndNoResult) {
   GameHarness harness;
-  if (!harness.packsLoaded()) GTEST_SKIP() << "the texture packs are not built";
+  if (!harness.packsLoaded()) {
+    GTEST_SKIP() << "the texture packs are not built";
+  }
   TirvoAds::_isFirstAd = false;
   GlobalVar::resultsGame = 4;
   GlobalVar::resultsScore = 77;
@@ -602,7 +628,9 @@ TEST_P(SceneBermain02BackTest, BackLeavesOnceToThePlaySelectionWithOneInterstiti
   EXPECT_NE(harness.getScreenAs<ScenePilihBermain>(), nullptr);
   harness.stepSeconds(3.0);
   size_t selections = 0;
-  for (const auto& s : harness.getScreenLog()) selections += s == "ScenePilihBermain" ? 1 : 0;
+  for (const auto& s : harness.getScreenLog()) {
+    selections += s == "ScenePilihBermain" ? 1 : 0;
+  }
   EXPECT_EQ(selections, 1u);
   EXPECT_EQ(harness.getScreenLog().size(), 2u);
   size_t requests = 0;
@@ -632,14 +660,16 @@ INSTANTIATE_TEST_SUITE_P(
                     BackCase{"DuringAFlip",
                              [](GameHarness& h, MemoryDriver& d) {
                                d.startBoard(2);
-                               if (testing::Test::HasFatalFailure()) return;
+                               if (testing::Test::HasFatalFailure())
+                                 return;
                                d.tapCard(0);
                                h.stepTicks(4);
                              }},
                     BackCase{"DuringTheCheck",
                              [](GameHarness& h, MemoryDriver& d) {
                                d.startBoard(3);
-                               if (testing::Test::HasFatalFailure()) return;
+                               if (testing::Test::HasFatalFailure())
+                                 return;
                                const int first = d.firstClosedCard();
                                d.tapCard(first);
                                ASSERT_TRUE(d.waitForTouches(0.5));

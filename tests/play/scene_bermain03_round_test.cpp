@@ -49,10 +49,12 @@ size_t countInterstitialRequests(const GameHarness& harness) {
 const RideDriver::Item* nextObstacle(const std::vector<RideDriver::Item>& items) {
   const RideDriver::Item* next = nullptr;
   for (const auto& item : items) {
-    if (item.kind != RideDriver::Kind::Obstacle || item.y <= 142.0f)
+    if (item.kind != RideDriver::Kind::Obstacle || item.y <= 142.0f) {
       continue;
-    if (next == nullptr || item.y < next->y)
+    }
+    if (next == nullptr || item.y < next->y) {
       next = &item;
+    }
   }
   return next;
 }
@@ -62,8 +64,9 @@ const RideDriver::Item* nextObstacle(const std::vector<RideDriver::Item>& items)
 // reach the top band it rides straight on into whatever comes.
 TEST(RideRoundTest, CollectingStarsToTheTopBandGivesThreeStarsAndPlayAgainRidesAgain) {
   GameHarness harness;
-  if (!harness.packsLoaded())
+  if (!harness.packsLoaded()) {
     GTEST_SKIP() << "the texture packs are not built";
+  }
   TirvoAds::_isFirstAd = false;
   pw::seedRandom(2025);
   harness.runScene(SceneBermain03::scene());
@@ -82,8 +85,9 @@ TEST(RideRoundTest, CollectingStarsToTheTopBandGivesThreeStarsAndPlayAgainRidesA
     if (game->getScore() < 130) {
       const auto items = driver.items();
       const RideDriver::Item* obstacle = nextObstacle(items);
-      if (obstacle != nullptr && RideDriver::laneOf(obstacle->x) == lane)
+      if (obstacle != nullptr && RideDriver::laneOf(obstacle->x) == lane) {
         lane = lane <= 1 ? lane + 1 : lane - 1;
+      }
     }
     driver.steerTowards(RideDriver::kLanes[lane]);
   }
@@ -127,8 +131,9 @@ class CountingRenderer final : public pw::Renderer {
 
 size_t countNodes(const pw::Node* node) {
   size_t n = 1;
-  for (const pw::Node* child : node->getChildren())
+  for (const pw::Node* child : node->getChildren()) {
     n += countNodes(child);
+  }
   return n;
 }
 
@@ -138,8 +143,9 @@ size_t countNodes(const pw::Node* node) {
 // so at most four rows (16 items) are ever on it; tags stay unique, and nothing else piles up.
 TEST(RideSoakTest, FiveMinutesAtRisingSpeedKeepTheRoadTheNodesAndTheFrameBounded) {
   GameHarness harness;
-  if (!harness.packsLoaded())
+  if (!harness.packsLoaded()) {
     GTEST_SKIP() << "the texture packs are not built";
+  }
   pw::seedRandom(7);
   harness.runScene(SceneBermain03::scene());
   harness.stepTicks(1);
@@ -179,8 +185,9 @@ TEST(RideSoakTest, FiveMinutesAtRisingSpeedKeepTheRoadTheNodesAndTheFrameBounded
       if (tick % 60 == 0) {
         CountingRenderer frame;
         pw::Director::getInstance()->drawScene(frame);
-        if (firstFrameQuads == 0)
+        if (firstFrameQuads == 0) {
           firstFrameQuads = frame.quads;
+        }
         mostQuads[static_cast<size_t>(minute)] =
             std::max(mostQuads[static_cast<size_t>(minute)], frame.quads);
       }
@@ -204,8 +211,9 @@ TEST(RideSoakTest, FiveMinutesAtRisingSpeedKeepTheRoadTheNodesAndTheFrameBounded
   EXPECT_LT(seconds[4], 2.5 * seconds[1] + 0.2) << seconds[1] << " s then " << seconds[4] << " s";
   // The road still joins up.
   std::vector<float> ys;
-  for (pw::Sprite* tile : game->getRoadTiles())
+  for (pw::Sprite* tile : game->getRoadTiles()) {
     ys.push_back(tile->getPositionY());
+  }
   std::sort(ys.begin(), ys.end());
   EXPECT_NEAR(ys[1] - ys[0], 768.0f, 0.05f);
   EXPECT_NEAR(ys[2] - ys[1], 768.0f, 0.05f);
@@ -221,8 +229,9 @@ TEST_P(RideScreensTest, HelpRideAndCrash) {
   const std::string shape = std::to_string(static_cast<int>(options.frameWidth)) + "x" +
                             std::to_string(static_cast<int>(options.frameHeight));
   GameHarness harness(options);
-  if (!harness.packsLoaded())
+  if (!harness.packsLoaded()) {
     GTEST_SKIP() << "the texture packs are not built";
+  }
   pw::seedRandom(11);
   harness.runScene(SceneBermain03::scene());
   harness.stepTicks(1);
@@ -247,8 +256,9 @@ TEST_P(RideScreensTest, HelpRideAndCrash) {
   // Into the next obstacle: steer to its lane and wait for the crash, 0.3 s into the jump.
   float target = RideDriver::kLanes[2];
   for (const auto& item : driver.items()) {
-    if (item.kind == RideDriver::Kind::Obstacle && item.y > RideDriver::kRiderY)
+    if (item.kind == RideDriver::Kind::Obstacle && item.y > RideDriver::kRiderY) {
       target = item.x;
+    }
   }
   ASSERT_TRUE(harness.stepUntil(
       [&] {

@@ -46,8 +46,9 @@ bool showsFrame(const pw::Node* node, const char* frame) {
 class SceneBermain03Test : public testing::Test {
  protected:
   void SetUp() override {
-    if (!harness.packsLoaded())
+    if (!harness.packsLoaded()) {
       GTEST_SKIP() << "the texture packs are not built";
+    }
     pw::seedRandom(4321);
     harness.runScene(SceneBermain03::scene());
     harness.stepTicks(1);
@@ -55,8 +56,9 @@ class SceneBermain03Test : public testing::Test {
   }
   [[nodiscard]] size_t countScreens(const std::string& name) const {
     size_t n = 0;
-    for (const auto& s : harness.getScreenLog())
+    for (const auto& s : harness.getScreenLog()) {
       n += s == name ? 1 : 0;
+    }
     return n;
   }
   [[nodiscard]] size_t countInterstitialRequests() const {
@@ -68,11 +70,13 @@ class SceneBermain03Test : public testing::Test {
   }
   [[nodiscard]] std::string scoreText() const {
     pw::Node* panel = harness.findByFrameName("PanelSkor.png");
-    if (panel == nullptr)
+    if (panel == nullptr) {
       return "";
+    }
     for (pw::Node* child : panel->getChildren()) {
-      if (const auto* label = dynamic_cast<const pw::Label*>(child))
+      if (const auto* label = dynamic_cast<const pw::Label*>(child)) {
         return label->getString();
+      }
     }
     return "";
   }
@@ -179,8 +183,9 @@ TEST_F(SceneBermain03Test, RoadMovesByTheRisingSpeedEveryTickAndWrapsWithoutAGap
     // One more tick: everything goes down by this tick's speed.
     const double speed = game->getSpeed();
     std::vector<std::pair<pw::RefPtr<pw::Node>, float>> before;
-    for (const auto& item : driver.items())
+    for (const auto& item : driver.items()) {
       before.emplace_back(item.node, item.y);
+    }
     harness.stepTicks(1);
     for (double& y : tileY) {
       y -= speed;
@@ -207,10 +212,12 @@ TEST_F(SceneBermain03Test, RoadMovesByTheRisingSpeedEveryTickAndWrapsWithoutAGap
 // next tag from 1 to 19 and round again.
 TEST_F(SceneBermain03Test, RowsOfStarsAndObstaclesComeByTheirCounts) {
   std::vector<int> obstacleRows = {4, 8, 12, 16, 20, 23, 26, 29};
-  for (int row = 31; row <= 49; row += 2)
+  for (int row = 31; row <= 49; row += 2) {
     obstacleRows.push_back(row);
-  for (int row = 50; row <= 70; ++row)
+  }
+  for (int row = 50; row <= 70; ++row) {
     obstacleRows.push_back(row);
+  }
   driver.startRide();
   ASSERT_FALSE(HasFatalFailure());
   parkRider();
@@ -223,8 +230,9 @@ TEST_F(SceneBermain03Test, RowsOfStarsAndObstaclesComeByTheirCounts) {
   for (int tick = 1; rows < 70 && tick < 60 * 200; ++tick) {
     harness.stepTicks(1);
     ASSERT_LE(game->getRowsSpawned(), rows + 1) << "two rows in one tick";
-    if (game->getRowsSpawned() == rows)
+    if (game->getRowsSpawned() == rows) {
       continue;
+    }
     ++rows;
     // The first row comes 125 ticks into the ride (2 units a tick, counted in whole units, past 249).
     if (rows == 1) {
@@ -234,8 +242,9 @@ TEST_F(SceneBermain03Test, RowsOfStarsAndObstaclesComeByTheirCounts) {
     lastRowTick = tick;
     std::vector<RideDriver::Item> fresh;
     for (const auto& item : driver.items()) {
-      if (item.y == 868.0f || item.y == 828.0f)
+      if (item.y == 868.0f || item.y == 828.0f) {
         fresh.push_back(item);
+      }
     }
     ASSERT_EQ(fresh.size(), 4u) << "row " << rows;
     std::sort(fresh.begin(), fresh.end(), [](const auto& a, const auto& b) { return a.x < b.x; });
@@ -251,8 +260,9 @@ TEST_F(SceneBermain03Test, RowsOfStarsAndObstaclesComeByTheirCounts) {
         int picture = -1;
         for (int p = 0; p < 3; ++p) {
           const std::string name = "Rintangan" + std::to_string(p + 1) + ".png";
-          if (showsFrame(item.node, name.c_str()))
+          if (showsFrame(item.node, name.c_str())) {
             picture = p;
+          }
         }
         ASSERT_GE(picture, 0) << "row " << rows;
         ++picturesSeen[static_cast<size_t>(picture)];
@@ -270,10 +280,12 @@ TEST_F(SceneBermain03Test, RowsOfStarsAndObstaclesComeByTheirCounts) {
   }
   EXPECT_EQ(rows, 70);
   // Every lane and every obstacle picture turns up over the 39 obstacle rows.
-  for (int lane = 0; lane < 4; ++lane)
+  for (int lane = 0; lane < 4; ++lane) {
     EXPECT_GT(lanesSeen[static_cast<size_t>(lane)], 0) << lane;
-  for (int p = 0; p < 3; ++p)
+  }
+  for (int p = 0; p < 3; ++p) {
     EXPECT_GT(picturesSeen[static_cast<size_t>(p)], 0) << p;
+  }
 }
 
 // Steering right from the start by holding the button: 5 units every 0.03 s (1.8 ticks), about 167 a
@@ -411,8 +423,9 @@ std::vector<std::pair<float, int>> rideScript(bool withKeys, pw::KeyCode rightKe
     }
     harness.stepTicks(1);
     SceneBermain03* game = driver.game();
-    if (game == nullptr)
+    if (game == nullptr) {
       break;
+    }
     const int looks =
         (game->getRightButton().looksPressed() ? 1 : 0) + (game->getLeftButton().looksPressed() ? 2 : 0);
     seen.emplace_back(driver.riderX(), looks);
@@ -423,8 +436,9 @@ std::vector<std::pair<float, int>> rideScript(bool withKeys, pw::KeyCode rightKe
 TEST(SceneBermain03KeysTest, ArrowKeysAndADSteerExactlyAsTheButtons) {
   {
     GameHarness probe;
-    if (!probe.packsLoaded())
+    if (!probe.packsLoaded()) {
       GTEST_SKIP() << "the texture packs are not built";
+    }
   }
   const auto buttons = rideScript(false, pw::KeyCode::Right, pw::KeyCode::Left);
   ASSERT_EQ(buttons.size(), 760u);
@@ -480,8 +494,9 @@ TEST_F(SceneBermain03Test, AStarCountsOnceAndFliesToTheScorePanel) {
   driver.startRide();
   ASSERT_FALSE(HasFatalFailure());
   // Into the third lane before the first row comes.
-  while (driver.riderX() < RideDriver::kLanes[2] - 3.0f)
+  while (driver.riderX() < RideDriver::kLanes[2] - 3.0f) {
     driver.steerTowards(RideDriver::kLanes[2]);
+  }
   driver.letGo();
   // The first row comes 125 ticks into the ride and is at the rider some 4 s later.
   ASSERT_TRUE(harness.stepUntil([&] { return driver.game()->getScore() > 0; }, 10.0));
@@ -489,8 +504,9 @@ TEST_F(SceneBermain03Test, AStarCountsOnceAndFliesToTheScorePanel) {
   EXPECT_EQ(harness.countAudio(kKoin), 1u);
   pw::RefPtr<pw::Node> star;
   for (const auto& item : driver.items()) {
-    if (item.kind == RideDriver::Kind::TakenStar)
+    if (item.kind == RideDriver::Kind::TakenStar) {
       star = item.node;
+    }
   }
   ASSERT_TRUE(star);
   EXPECT_EQ(star->getScale(), SceneBermain03::kTakenStarScale);
@@ -523,8 +539,9 @@ TEST_F(SceneBermain03Test, SteeredIntoTheFirstObstacleGivesNoPointsAndNoStars) {
   ASSERT_FALSE(HasFatalFailure());
   const int loopId = [&] {
     for (const auto& call : harness.audio().getCalls()) {
-      if (call.method == "playEffect" && call.loop)
+      if (call.method == "playEffect" && call.loop) {
         return call.id;
+      }
     }
     return -1;
   }();
@@ -534,8 +551,9 @@ TEST_F(SceneBermain03Test, SteeredIntoTheFirstObstacleGivesNoPointsAndNoStars) {
   ASSERT_TRUE(harness.stepUntil([&] { return driver.game()->getRowsSpawned() == 4; }, 10.0));
   float obstacleX = 0;
   for (const auto& item : driver.items()) {
-    if (item.kind == RideDriver::Kind::Obstacle)
+    if (item.kind == RideDriver::Kind::Obstacle) {
       obstacleX = item.x;
+    }
   }
   const float target = obstacleX < 512.0f ? obstacleX + 87.0f : obstacleX - 87.0f;
   ASSERT_TRUE(harness.stepUntil(
@@ -588,8 +606,9 @@ TEST_F(SceneBermain03Test, TheCrashBoxIsTheHitBoxAroundTheRidersMiddle) {
 
 TEST(SceneBermain03StarsTest, SharedStarBands) {
   const std::pair<int, int> bands[] = {{0, 0}, {5, 1}, {45, 1}, {50, 2}, {125, 2}, {130, 3}, {400, 3}};
-  for (const auto& [score, stars] : bands)
+  for (const auto& [score, stars] : bands) {
     EXPECT_EQ(SceneBermain03::getStars(score), stars) << score;
+  }
 }
 
 // Leaving with back: the moment, and where it leads.
@@ -603,8 +622,9 @@ class SceneBermain03BackTest : public testing::TestWithParam<BackCase> {};
 
 TEST_P(SceneBermain03BackTest, BackLeavesOnce) {
   GameHarness harness;
-  if (!harness.packsLoaded())
+  if (!harness.packsLoaded()) {
     GTEST_SKIP() << "the texture packs are not built";
+  }
   TirvoAds::_isFirstAd = false;
   GlobalVar::resultsGame = 4;
   GlobalVar::resultsScore = 77;
@@ -684,8 +704,9 @@ TEST(SceneBermain03BackBeforeCrashTest, BackJustBeforeACrashStillLeadsToThePlayS
   int crashTick = 0;
   {
     GameHarness probe;
-    if (!probe.packsLoaded())
+    if (!probe.packsLoaded()) {
       GTEST_SKIP() << "the texture packs are not built";
+    }
     pw::seedRandom(8);
     probe.runScene(SceneBermain03::scene());
     probe.stepTicks(1);

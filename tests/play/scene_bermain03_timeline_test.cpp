@@ -21,8 +21,9 @@ constexpr double kTick = 1.0 / 60.0;
 
 TEST(RideTimeline, HelpLoopsStartFirstRowAndCrashJumpToTheResult) {
   GameHarness harness;
-  if (!harness.packsLoaded())
+  if (!harness.packsLoaded()) {
     GTEST_SKIP() << "the texture packs are not built";
+  }
   pw::seedRandom(4321);
   harness.runScene(kavrolin::makeScreen(kavrolin::ScreenId::Bermain03));
   Timeline help(harness);

@@ -36,33 +36,40 @@ int nextStop(const BusDriver& driver) {
   auto cost = [at](int stop) { return static_cast<int>(BusDriver::route(at, stop).size()); };
   int best = -1;
   for (int d = 0; d < 8; ++d) {
-    if (d != at && g->getAboard(d) > 0 && (best < 0 || cost(d) < cost(best)))
+    if (d != at && g->getAboard(d) > 0 && (best < 0 || cost(d) < cost(best))) {
       best = d;
+    }
   }
-  if (best >= 0)
+  if (best >= 0) {
     return best;
+  }
   for (int seat : driver.waitingSeats()) {
     const int s = seat / 3;
-    if (s != at && (best < 0 || cost(s) < cost(best)))
+    if (s != at && (best < 0 || cost(s) < cost(best))) {
       best = s;
+    }
   }
-  if (best >= 0)
+  if (best >= 0) {
     return best;
+  }
   return at >= 0 && at < 8 ? (at + 1) % 8 : 0;
 }
 
 // Plays one round to the result screen; returns the score handed over, or -1.
 int playRound(GameHarness& harness, BusDriver& driver, int* deliveredOut) {
   driver.start();
-  if (testing::Test::HasFatalFailure())
+  if (testing::Test::HasFatalFailure()) {
     return -1;
+  }
   int lastScore = 0;
   while (driver.game() != nullptr && !testing::Test::HasFailure()) {
     SceneBermain04* g = driver.game();
-    if (g->isTurboReady())
+    if (g->isTurboReady()) {
       driver.pressKey(pw::KeyCode::T);
-    if (driver.game() == nullptr)
+    }
+    if (driver.game() == nullptr) {
       break;
+    }
     lastScore = driver.game()->getScore();
     const int target = nextStop(driver);
     const std::vector<int> steps = BusDriver::route(driver.game()->getWaypoint(), target);
@@ -77,15 +84,17 @@ int playRound(GameHarness& harness, BusDriver& driver, int* deliveredOut) {
     }
     const int before = driver.game()->getWaypoint();
     driver.pressKey(BusDriver::keyOf(steps.front(), steps.size() % 2 == 0));
-    if (driver.game() == nullptr)
+    if (driver.game() == nullptr) {
       break;
+    }
     EXPECT_NE(driver.game()->getWaypoint(), before) << "a road of the map did not take the bus";
     lastScore = driver.game()->getScore();
   }
   *deliveredOut = driver.getDelivered();
   // Deliveries in the last 1.2 s still count.
-  if (harness.getScreenAs<SceneResult>() == nullptr)
+  if (harness.getScreenAs<SceneResult>() == nullptr) {
     return -1;
+  }
   return GlobalVar::resultsScore >= lastScore ? GlobalVar::resultsScore : -1;
 }
 
@@ -94,8 +103,9 @@ TEST(BusRoundTest, AKeyboardBotPlaysTwentyRoundsWithoutLosingAPassenger) {
   int total = 0;
   for (uint32_t seed = 1; seed <= 20; ++seed) {
     GameHarness harness;
-    if (!harness.packsLoaded())
+    if (!harness.packsLoaded()) {
       GTEST_SKIP() << "the texture packs are not built";
+    }
     pw::seedRandom(seed);
     harness.runScene(SceneBermain04::scene());
     harness.stepTicks(1);
@@ -124,13 +134,16 @@ int collectUntilAFullRow(BusDriver& driver) {
     for (int d = 0; d < 8; ++d) {
       const std::vector<int> used = driver.usedSlots();
       const bool rowShown = std::find(used.begin(), used.end(), 3 * d + 2) != used.end();
-      if (g->getAboard(d) == 3 && rowShown && g->canMove())
+      if (g->getAboard(d) == 3 && rowShown && g->canMove()) {
         return d;
+      }
     }
-    if (g->getSecondsLeft() < 8)
+    if (g->getSecondsLeft() < 8) {
       return -1;
-    if (g->isTurboReady())
+    }
+    if (g->isTurboReady()) {
       driver.pressKey(pw::KeyCode::T);
+    }
     int target = -1;
     for (int seat : driver.waitingSeats()) {
       const int s = seat / 3;
@@ -143,8 +156,9 @@ int collectUntilAFullRow(BusDriver& driver) {
       driver.stepWatched(30);
       continue;
     }
-    if (!driver.drive(BusDriver::route(g->getWaypoint(), target).front()))
+    if (!driver.drive(BusDriver::route(g->getWaypoint(), target).front())) {
       return -1;
+    }
   }
   return -1;
 }
@@ -158,8 +172,9 @@ TEST(BusDeliveryTest, ThreePassengersDeliveredTogetherScoreThirtyWithTheirPoints
   for (uint32_t seed = 1; seed <= 30 && full < 0; ++seed) {
     driver.reset();
     harness = std::make_unique<GameHarness>();
-    if (!harness->packsLoaded())
+    if (!harness->packsLoaded()) {
       GTEST_SKIP() << "the texture packs are not built";
+    }
     pw::seedRandom(seed);
     harness->runScene(SceneBermain04::scene());
     harness->stepTicks(1);
@@ -184,8 +199,9 @@ TEST(BusDeliveryTest, ThreePassengersDeliveredTogetherScoreThirtyWithTheirPoints
   // Drive there, stopping one waypoint short; then the arrival, tick by tick.
   const std::vector<int> steps = BusDriver::route(g->getWaypoint(), full);
   ASSERT_FALSE(steps.empty());
-  for (size_t i = 0; i + 1 < steps.size(); ++i)
+  for (size_t i = 0; i + 1 < steps.size(); ++i) {
     ASSERT_TRUE(driver->drive(steps[i]));
+  }
   g = driver->game();
   ASSERT_NE(g, nullptr);
   const int before = g->getScore();
@@ -231,8 +247,9 @@ TEST(BusDeliveryTest, ThreePassengersDeliveredTogetherScoreThirtyWithTheirPoints
     now = row.tick;
     const std::vector<pw::Node*> left = harness->findAllByFrameName("PoinPlus10.png");
     ASSERT_EQ(left.size(), row.shown.size()) << "tick " << row.tick;
-    for (size_t k = 0; k < left.size(); ++k)
+    for (size_t k = 0; k < left.size(); ++k) {
       EXPECT_EQ(left[k]->isVisible(), row.shown[k]) << "tick " << row.tick;
+    }
     EXPECT_EQ(harness->countAudio("playEffect sfx/koin.ogg loop=0") - coins, row.landed)
         << "tick " << row.tick;
   }
@@ -240,8 +257,9 @@ TEST(BusDeliveryTest, ThreePassengersDeliveredTogetherScoreThirtyWithTheirPoints
   // The label follows the landings: the full score once the first has landed.
   std::string label;
   for (pw::Node* child : harness->findByFrameName("PanelSkor.png")->getChildren()) {
-    if (auto* l = dynamic_cast<pw::Label*>(child))
+    if (auto* l = dynamic_cast<pw::Label*>(child)) {
       label = l->getString();
+    }
   }
   char expected[8];
   std::snprintf(expected, sizeof expected, "%04d", g->getScore());
@@ -261,8 +279,9 @@ TEST_P(BusScreensTest, EveryViewWithPassengersWaitingAndAboard) {
   const std::string folder = std::string(KAVROLIN_TEST_DATA_HOME) + "/screens/";
   std::filesystem::create_directories(folder);
   GameHarness harness(options);
-  if (!harness.packsLoaded())
+  if (!harness.packsLoaded()) {
     GTEST_SKIP() << "the texture packs are not built";
+  }
   pw::seedRandom(3);
   harness.runScene(SceneBermain04::scene());
   harness.stepTicks(1);
@@ -276,8 +295,9 @@ TEST_P(BusScreensTest, EveryViewWithPassengersWaitingAndAboard) {
   for (int pick = 0; pick < 12 && driver.usedSlots().size() < 3; ++pick) {
     int stop = -1;
     for (int seat : driver.waitingSeats()) {
-      if (seat / 3 != driver.game()->getWaypoint())
+      if (seat / 3 != driver.game()->getWaypoint()) {
         stop = seat / 3;
+      }
     }
     if (stop < 0) {
       harness.stepSeconds(1.0);
@@ -307,8 +327,9 @@ TEST_P(BusScreensTest, EveryViewWithPassengersWaitingAndAboard) {
     harness.stepUntil(
         [&] {
           for (int seat : driver.waitingSeats()) {
-            if (driver.game()->getMap()->getChildByTag(seat)->isVisible())
+            if (driver.game()->getMap()->getChildByTag(seat)->isVisible()) {
               return true;
+            }
           }
           return false;
         },

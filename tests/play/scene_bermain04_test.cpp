@@ -46,8 +46,9 @@ constexpr const char* kRing = "playEffect sfx/timering.ogg loop=0";
 class SceneBermain04Test : public testing::Test {
  protected:
   void SetUp() override {
-    if (!harness.packsLoaded())
+    if (!harness.packsLoaded()) {
       GTEST_SKIP() << "the texture packs are not built";
+    }
     pw::seedRandom(4321);
     harness.runScene(SceneBermain04::scene());
     harness.stepTicks(1);
@@ -56,11 +57,13 @@ class SceneBermain04Test : public testing::Test {
   [[nodiscard]] SceneBermain04* game() const { return driver.game(); }
   [[nodiscard]] std::string panelText(const std::string& panel) const {
     pw::Node* node = harness.findByFrameName(panel);
-    if (node == nullptr)
+    if (node == nullptr) {
       return "";
+    }
     for (pw::Node* child : node->getChildren()) {
-      if (const auto* label = dynamic_cast<const pw::Label*>(child))
+      if (const auto* label = dynamic_cast<const pw::Label*>(child)) {
         return label->getString();
+      }
     }
     return "";
   }
@@ -68,8 +71,9 @@ class SceneBermain04Test : public testing::Test {
   [[nodiscard]] std::string scoreText() const { return panelText("PanelSkor.png"); }
   [[nodiscard]] size_t countHost(const std::string& method) const {
     size_t n = 0;
-    for (const auto& call : harness.host().getCalls())
+    for (const auto& call : harness.host().getCalls()) {
       n += call.method == method ? 1 : 0;
+    }
     return n;
   }
   [[nodiscard]] pw::Vec2 busOnScreen() const { return GameHarness::getWorldPosition(game()->getBus()); }
@@ -217,8 +221,9 @@ TEST_F(SceneBermain04Test, StartClearsTheHelpStartsTheClockAndTheFirstPassengerC
 
 TEST(SceneBermain04StarsTest, ModulesTwoToFourShareOneStarRule) {
   const std::pair<int, int> cases[] = {{0, 0}, {10, 1}, {49, 1}, {50, 2}, {129, 2}, {130, 3}, {400, 3}};
-  for (const auto& [score, stars] : cases)
+  for (const auto& [score, stars] : cases) {
     EXPECT_EQ(SceneBermain04::getStars(score), stars) << score;
+  }
 }
 
 // Every road of the design's table, from both ends, by the keys (arrows and WASD in turn); every missing
@@ -246,8 +251,9 @@ TEST_F(SceneBermain04Test, EveryRoadDrivesToItsNeighbourAndNoRoadDoesNothing) {
         EXPECT_EQ(harness.countAudio(kEngine), engines) << at << " dir " << d;
         continue;
       }
-      if (driven.count({at, next}) != 0)
+      if (driven.count({at, next}) != 0) {
         continue;  // driven both ways already
+      }
       driven.insert({at, next});
       driven.insert({next, at});
       ASSERT_TRUE(driver.waitUntilCanMove());
@@ -263,15 +269,18 @@ TEST_F(SceneBermain04Test, EveryRoadDrivesToItsNeighbourAndNoRoadDoesNothing) {
       EXPECT_EQ(game()->getBus()->getPosition(), (pw::Vec2{wp.x, wp.y})) << at << " -> " << next;
       float slide = 0.0f;
       for (const auto& s : kDesignSlides) {
-        if (s.from == at && s.to == next)
+        if (s.from == at && s.to == next) {
           slide = s.shift + s.perRx * rx;
+        }
       }
       EXPECT_NEAR(game()->getMap()->getPositionX() - mapBefore.x, slide, 1e-3f) << at << " -> " << next;
       EXPECT_EQ(game()->getMap()->getPositionY(), mapBefore.y);
-      if (!explored[static_cast<size_t>(next)])
+      if (!explored[static_cast<size_t>(next)]) {
         explore(next);
-      if (HasFatalFailure())
+      }
+      if (HasFatalFailure()) {
         return;
+      }
       // And back the same road.
       const int back = d == 1 ? 2 : d == 2 ? 1 : d == 3 ? 4 : 3;
       ASSERT_EQ(game()->getWaypoint(), next);
@@ -280,14 +289,16 @@ TEST_F(SceneBermain04Test, EveryRoadDrivesToItsNeighbourAndNoRoadDoesNothing) {
       ASSERT_EQ(game()->getWaypoint(), at);
       EXPECT_NEAR(game()->getMap()->getPositionX(), mapBefore.x, 1e-3f) << "back " << next << " -> " << at;
       // Keep the turbo going: the tour is long.
-      if (game()->isTurboReady())
+      if (game()->isTurboReady()) {
         driver.pressKey(pw::KeyCode::T);
+      }
     }
   };
   explore(0);
   ASSERT_FALSE(HasFatalFailure());
-  for (size_t i = 0; i < explored.size(); ++i)
+  for (size_t i = 0; i < explored.size(); ++i) {
     EXPECT_TRUE(explored[i]) << i;
+  }
   // 24 roads, each driven there and back once.
   EXPECT_EQ(roads, 24);
   EXPECT_EQ(driven.size(), 48u);
@@ -313,7 +324,9 @@ TEST_F(SceneBermain04Test, AStepLastsItsDistanceTimesTheSpeedFactorFixedWhenItSt
   auto bursts = [&] {
     std::vector<pw::ParticleSystem*> found;
     for (pw::Node* child : game()->getMap()->getChildren()) {
-      if (auto* p = dynamic_cast<pw::ParticleSystem*>(child)) found.push_back(p);
+      if (auto* p = dynamic_cast<pw::ParticleSystem*>(child)) {
+        found.push_back(p);
+      }
     }
     return found;
   };
@@ -342,7 +355,8 @@ TEST_F(SceneBermain04Test, AStepLastsItsDistanceTimesTheSpeedFactorFixedWhenItSt
   EXPECT_EQ(arrivalTicks(1), 1 + 23);  // 22.2 ticks
   bool fire = false;
   for (pw::ParticleSystem* p : bursts()) {
-    fire = fire || (dynamic_cast<pw::ParticleFire*>(p) != nullptr && p->getPosition() == pw::Vec2{348.0f, 635.0f});
+    fire = fire ||
+           (dynamic_cast<pw::ParticleFire*>(p) != nullptr && p->getPosition() == pw::Vec2{348.0f, 635.0f});
   }
   EXPECT_TRUE(fire) << "a step started in the turbo leaves fire";
   ASSERT_TRUE(driver.driveTo(12));

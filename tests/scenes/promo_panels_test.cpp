@@ -43,16 +43,18 @@ const std::string kTouch = "playEffect sfx/touch.ogg loop=0";
 
 size_t countLinesStartingWith(const std::vector<std::string>& lines, const std::string& start) {
   size_t n = 0;
-  for (const std::string& line : lines)
+  for (const std::string& line : lines) {
     n += line.rfind(start, 0) == 0 ? 1 : 0;
+  }
   return n;
 }
 
 // The file a sprite of a plain picture shows ("internal/IconMore2.png"), or empty.
 std::string pictureOf(const pw::Node* node) {
   const auto* sprite = dynamic_cast<const pw::Sprite*>(node);
-  if (sprite == nullptr || sprite->getTexture() == nullptr)
+  if (sprite == nullptr || sprite->getTexture() == nullptr) {
     return {};
+  }
   const std::string& path = sprite->getTexture()->getPath();
   const size_t at = path.find("internal/");
   return at == std::string::npos ? path : path.substr(at);
@@ -63,8 +65,9 @@ class PanelTest : public testing::TestWithParam<float> {
   PanelTest() : harness({.frameWidth = GetParam(), .frameHeight = 768.0f}) {}
 
   void SetUp() override {
-    if (!harness.packsLoaded())
+    if (!harness.packsLoaded()) {
       GTEST_SKIP() << "the texture packs are not built";
+    }
     folder = fs::path(harness.getWritablePath()).parent_path() / "promo";
     fs::create_directories(folder);
     for (const auto& entry : fs::directory_iterator(PROMO_SAMPLE_FOLDER)) {
@@ -86,8 +89,9 @@ class PanelTest : public testing::TestWithParam<float> {
   bool runUntil(const std::function<bool()>& done, std::chrono::milliseconds wait = 5000ms) {
     const auto until = std::chrono::steady_clock::now() + wait;
     while (!done()) {
-      if (std::chrono::steady_clock::now() >= until)
+      if (std::chrono::steady_clock::now() >= until) {
         return false;
+      }
       harness.stepTicks(1);
       std::this_thread::sleep_for(2ms);
     }
@@ -102,8 +106,9 @@ class PanelTest : public testing::TestWithParam<float> {
         onDisk += fs::exists(TirvoInternalAds::getAdImagePath(unit.idUnit)) ? 1 : 0;
       }
       bool idle = true;
-      for (bool busy : TirvoInternalAds::_isDownloading)
+      for (bool busy : TirvoInternalAds::_isDownloading) {
         idle = idle && !busy;
+      }
       return TirvoInternalAds::adsVector.size() == 5 && onDisk == pictures && idle;
     }));
   }
@@ -128,16 +133,18 @@ class PanelTest : public testing::TestWithParam<float> {
   [[nodiscard]] pw::Node* strip() const { return harness.findByName(TirvoInternalAds::kLayerMore); }
   [[nodiscard]] pw::Menu* stripMenu() const {
     for (pw::Node* child : strip()->getChildren()) {
-      if (auto* m = dynamic_cast<pw::Menu*>(child))
+      if (auto* m = dynamic_cast<pw::Menu*>(child)) {
         return m;
+      }
     }
     return nullptr;
   }
   // The strip background's opacity; -1 when there is none.
   [[nodiscard]] int backgroundOpacity() const {
     for (pw::Node* child : strip()->getChildren()) {
-      if (auto* g = dynamic_cast<pw::LayerGradient*>(child))
+      if (auto* g = dynamic_cast<pw::LayerGradient*>(child)) {
         return g->getOpacity();
+      }
     }
     return -1;
   }
@@ -145,15 +152,17 @@ class PanelTest : public testing::TestWithParam<float> {
   [[nodiscard]] std::vector<pw::MenuItemSprite*> stripButtons() const {
     std::vector<pw::MenuItemSprite*> buttons;
     for (pw::Node* child : stripMenu()->getChildren()) {
-      if (auto* b = dynamic_cast<pw::MenuItemSprite*>(child))
+      if (auto* b = dynamic_cast<pw::MenuItemSprite*>(child)) {
         buttons.push_back(b);
+      }
     }
     return buttons;
   }
   [[nodiscard]] pw::Node* caption() const {
     for (pw::Node* child : strip()->getChildren()) {
-      if (pictureOf(child) == "internal/PanelGameAd.png")
+      if (pictureOf(child) == "internal/PanelGameAd.png") {
         return child;
+      }
     }
     return nullptr;
   }

@@ -47,7 +47,9 @@ constexpr pw::Vec2 kLater{360.0f, 199.0f};
 class ExitTest : public testing::Test {
  protected:
   void SetUp() override {
-    if (!harness.packsLoaded()) GTEST_SKIP() << "the texture packs are not built";
+    if (!harness.packsLoaded()) {
+      GTEST_SKIP() << "the texture packs are not built";
+    }
   }
   SceneExit* openExit() {
     harness.runScene(SceneExit::scene());
@@ -83,7 +85,9 @@ TEST(SceneExitLayoutTest, PanelStandsShiftedByDyWithTheBadgeOnTheReviewButton) {
   for (const auto& [width, height] : {std::pair{1366.0f, 768.0f}, std::pair{1024.0f, 768.0f}}) {
     SCOPED_TRACE(width);
     GameHarness harness({.frameWidth = width, .frameHeight = height});
-    if (!harness.packsLoaded()) GTEST_SKIP() << "the texture packs are not built";
+    if (!harness.packsLoaded()) {
+      GTEST_SKIP() << "the texture packs are not built";
+    }
     harness.runScene(SceneExit::scene());
     harness.stepSeconds(SceneExit::kOpeningSeconds);
     const float rx = GlobalVar::relativeSize.x;
@@ -196,9 +200,13 @@ TEST_P(ExitLeaveTest, FirstCloseOrLaterLeavesOnTheSameTickAndDecidesTheMusic) {
   } else {
     director->handleTouch(pw::TouchPhase::Began, 0, at(kLater));
     harness.stepTicks(1);
-    if (c.presses == Presses::BackThenLater) director->handleKey(pw::KeyCode::Back, true);
+    if (c.presses == Presses::BackThenLater) {
+      director->handleKey(pw::KeyCode::Back, true);
+    }
     director->handleTouch(pw::TouchPhase::Ended, 0, at(kLater));
-    if (c.presses == Presses::LaterThenBack) director->handleKey(pw::KeyCode::Back, true);
+    if (c.presses == Presses::LaterThenBack) {
+      director->handleKey(pw::KeyCode::Back, true);
+    }
   }
   harness.stepTicks(1);
   EXPECT_EQ(harness.getScreenLog().back(), c.nextScreen);

@@ -38,7 +38,9 @@ TEST(SceneExitTimeline, TheDimmerDarkensAndThePanelRisesOverOneSecondThenCloseLe
   for (const auto& [width, height] : {std::pair{1366.0f, 768.0f}, std::pair{1024.0f, 768.0f}}) {
     SCOPED_TRACE(width);
     GameHarness harness({.frameWidth = width, .frameHeight = height});
-    if (!harness.packsLoaded()) GTEST_SKIP() << "the texture packs are not built";
+    if (!harness.packsLoaded()) {
+      GTEST_SKIP() << "the texture packs are not built";
+    }
     harness.runScene(kavrolin::makeScreen(kavrolin::ScreenId::Exit));
     Timeline timeline(harness);
     timeline.keepFramesIn(KAVROLIN_TEST_DATA_HOME);
@@ -83,7 +85,9 @@ TEST(SceneExitTimeline, TheDimmerDarkensAndThePanelRisesOverOneSecondThenCloseLe
 
 TEST(SceneByeTimeline, TheSkeletonWavesOnWhiteTheGoodbyeAtPointThreeAndTheEndAtTwo) {
   GameHarness harness;
-  if (!harness.packsLoaded()) GTEST_SKIP() << "the texture packs are not built";
+  if (!harness.packsLoaded()) {
+    GTEST_SKIP() << "the texture packs are not built";
+  }
   harness.runScene(kavrolin::makeScreen(kavrolin::ScreenId::Bye));
   Timeline timeline(harness);
   timeline.keepFramesIn(KAVROLIN_TEST_DATA_HOME);

@@ -70,7 +70,9 @@ class MenuBusTest : public testing::TestWithParam<float> {
   MenuBusTest() : harness({.frameWidth = GetParam(), .frameHeight = 768.0f}) {}
 
   void SetUp() override {
-    if (!harness.packsLoaded()) GTEST_SKIP() << "the texture packs are not built";
+    if (!harness.packsLoaded()) {
+      GTEST_SKIP() << "the texture packs are not built";
+    }
     harness.runScene(SceneMenu::scene());
     harness.stepSeconds(2.0);  // the bus has driven in
     cab = harness.findByFrameName("BusBanDadah.png");
@@ -92,7 +94,9 @@ class MenuBusTest : public testing::TestWithParam<float> {
   // pale blue is close to the sky's.
   [[nodiscard]] Views look(const std::string& name) const {
     pw::Node* street = harness.findByFrameName("BackgroundMenu.png");
-    if (street != nullptr) street->setVisible(false);
+    if (street != nullptr) {
+      street->setVisible(false);
+    }
     Views v;
     v.drawn = save(name);
     cab->setVisible(false);
@@ -101,7 +105,9 @@ class MenuBusTest : public testing::TestWithParam<float> {
     v.noBus = save(name + "_no_bus");
     cab->setVisible(true);
     body->setVisible(true);
-    if (street != nullptr) street->setVisible(true);
+    if (street != nullptr) {
+      street->setVisible(true);
+    }
     return v;
   }
 
@@ -147,7 +153,9 @@ Joint findJoint(const Views& v, const pw::Rect& bodyBox) {
       break;
     }
   }
-  if (j.front < 0) return j;
+  if (j.front < 0) {
+    return j;
+  }
   j.firstColumn = j.front + 6;
   j.lastColumn = std::min(noCab.width() - 1, j.front + 160);
   for (int x = j.firstColumn; x <= j.lastColumn; ++x) {
@@ -155,7 +163,9 @@ Joint findJoint(const Views& v, const pw::Rect& bodyBox) {
     int floor = -1;
     for (int y = top; y <= bottom; ++y) {
       if (differ(noCab, noBus, x, y)) {
-        if (roof < 0) roof = y;
+        if (roof < 0) {
+          roof = y;
+        }
         floor = y;
       }
     }
@@ -182,8 +192,9 @@ void expectJoined(const Views& v, const pw::Rect& bodyBox) {
   for (int x = j.firstColumn; x <= j.lastColumn; ++x) {
     const auto i = static_cast<size_t>(x - j.firstColumn);
     ASSERT_GE(j.roof[i], 0) << "column " << x;
-    for (int y = std::max(0, j.roof[i] - 40); y <= j.roof[i] - 3; ++y)
+    for (int y = std::max(0, j.roof[i] - 40); y <= j.roof[i] - 3; ++y) {
       above += differ(drawn, noCab, x, y) ? 1 : 0;
+    }
   }
   EXPECT_EQ(above, 0) << "pixels of the cab above the body's roof, right of its front at x " << j.front;
   const int lowestFloor = *std::min_element(j.floor.begin(), j.floor.end());
@@ -205,7 +216,9 @@ void expectJoined(const Views& v, const pw::Rect& bodyBox) {
   int cabBottom = -1;
   for (int y = 0; y < h; ++y) {
     if (differ(drawn, noBus, probe, y)) {
-      if (cabTop < 0) cabTop = y;
+      if (cabTop < 0) {
+        cabTop = y;
+      }
       cabBottom = y;
     }
   }
@@ -217,8 +230,12 @@ void expectJoined(const Views& v, const pw::Rect& bodyBox) {
   std::string first;
   for (int y = from; y <= to; ++y) {
     for (int x = probe; x <= j.front + 2; ++x) {
-      if (differ(drawn, noBus, x, y)) continue;
-      if (through++ == 0) first = " (first at " + std::to_string(x) + ", " + std::to_string(y) + ")";
+      if (differ(drawn, noBus, x, y)) {
+        continue;
+      }
+      if (through++ == 0) {
+        first = " (first at " + std::to_string(x) + ", " + std::to_string(y) + ")";
+      }
     }
   }
   EXPECT_EQ(through, 0) << "pixels behind the bus show in the seam between the cab and the body at x "
@@ -267,7 +284,9 @@ TEST_P(MenuBusTest, TheSettingsButtonCoversNoWheel) {
   };
   for (const bool touchedFirst : {false, true}) {
     SCOPED_TRACE(touchedFirst ? "after a touch" : "before a touch");
-    if (touchedFirst) touchBusAndWait(3.0);
+    if (touchedFirst) {
+      touchBusAndWait(3.0);
+    }
     const std::string withGear = harness.getWritablePath() + "gear.png";
     const std::string withoutGear = harness.getWritablePath() + "no_gear.png";
     ASSERT_TRUE(harness.saveFrame(withGear));

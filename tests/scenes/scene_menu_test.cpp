@@ -38,7 +38,9 @@ size_t countLines(const std::vector<std::string>& lines, const std::string& text
 
 size_t countHostCalls(const RecordingHost& host, const std::string& method) {
   size_t n = 0;
-  for (const auto& call : host.getCalls()) n += call.method == method ? 1 : 0;
+  for (const auto& call : host.getCalls()) {
+    n += call.method == method ? 1 : 0;
+  }
   return n;
 }
 
@@ -56,7 +58,9 @@ class MenuTest : public testing::Test {
   explicit MenuTest(HarnessOptions options = {}) : harness(options) {}
 
   void SetUp() override {
-    if (!harness.packsLoaded()) GTEST_SKIP() << "the texture packs are not built";
+    if (!harness.packsLoaded()) {
+      GTEST_SKIP() << "the texture packs are not built";
+    }
   }
 
   SceneMenu* openMenu() {
@@ -107,7 +111,9 @@ TEST(SceneMenuLayoutTest, PicturesStandWhereTheFrameSaysAtWideAndSquareScreens) 
        {std::tuple{1366.0f, 768.0f, 171.0f}, std::tuple{1024.0f, 768.0f, 0.0f}}) {
     SCOPED_TRACE(width);
     GameHarness harness({.frameWidth = width, .frameHeight = height});
-    if (!harness.packsLoaded()) GTEST_SKIP() << "the texture packs are not built";
+    if (!harness.packsLoaded()) {
+      GTEST_SKIP() << "the texture packs are not built";
+    }
     harness.runScene(SceneMenu::scene());
     harness.stepSeconds(SceneMenu::kOpeningSeconds);
     const float rx = GlobalVar::relativeSize.x;
@@ -373,7 +379,9 @@ struct BackCase {
 class MenuBackTest : public MenuTest, public testing::WithParamInterface<BackCase> {
  protected:
   void writeUnit(int id, long bytes) {
-    if (bytes < 0) return;
+    if (bytes < 0) {
+      return;
+    }
     fs::create_directories(fs::path(harness.getWritablePath()) / "internal");
     std::ofstream out(TirvoInternalAds::getAdImagePath(id), std::ios::binary);
     out << std::string(static_cast<size_t>(bytes), 'x');

@@ -144,7 +144,9 @@ TEST(SceneMenuTimeline, EveryPictureMovesAsDesignedFromTheOpeningToTheClosing) {
   for (const auto& [width, height] : {std::pair{1366.0f, 768.0f}, std::pair{1024.0f, 768.0f}}) {
     SCOPED_TRACE(width);
     GameHarness harness({.frameWidth = width, .frameHeight = height});
-    if (!harness.packsLoaded()) GTEST_SKIP() << "the texture packs are not built";
+    if (!harness.packsLoaded()) {
+      GTEST_SKIP() << "the texture packs are not built";
+    }
     harness.runScene(kavrolin::makeScreen(kavrolin::ScreenId::Menu));
     Timeline timeline(harness);
     timeline.keepFramesIn(KAVROLIN_TEST_DATA_HOME);
@@ -152,8 +154,12 @@ TEST(SceneMenuTimeline, EveryPictureMovesAsDesignedFromTheOpeningToTheClosing) {
     std::vector<Keyframe> opening = openingRows(Timeline::width());
     // Frames to look at: halfway into the slides, and at rest with the title drifted.
     for (Keyframe& row : opening) {
-      if (row.at == 0.65 && row.node == kMascot) row.keep = wide ? "menu_16x9_0_65s" : "menu_4x3_0_65s";
-      if (row.at == 10.8) row.keep = wide ? "menu_16x9_10_8s" : "menu_4x3_10_8s";
+      if (row.at == 0.65 && row.node == kMascot) {
+        row.keep = wide ? "menu_16x9_0_65s" : "menu_4x3_0_65s";
+      }
+      if (row.at == 10.8) {
+        row.keep = wide ? "menu_16x9_10_8s" : "menu_4x3_10_8s";
+      }
     }
     timeline.play(opening);
 

@@ -38,8 +38,9 @@ class ScenePilihBelajarTest : public testing::Test {
  protected:
   explicit ScenePilihBelajarTest(HarnessOptions options = {}) : harness(options) {}
   void SetUp() override {
-    if (!harness.packsLoaded())
+    if (!harness.packsLoaded()) {
       GTEST_SKIP() << "the texture packs are not built";
+    }
   }
   void open() {
     harness.runScene(ScenePilihBelajar::scene());
@@ -84,8 +85,9 @@ TEST_F(ScenePilihBelajarTest, OpeningStartsTheThemeAndTheTitleVoiceAndIgnoresPre
   EXPECT_TRUE(screen->isFrozen());
   harness.stepSeconds(0.8);
   // The buttons have nearly arrived; pressing them, or back, does nothing yet: no sound, no wave.
-  for (const pw::Vec2& p : {at(kMotor), at(kMobil), backAt()})
+  for (const pw::Vec2& p : {at(kMotor), at(kMobil), backAt()}) {
     harness.tap(p);
+  }
   harness.pressBack();
   EXPECT_EQ(harness.countAudio(kTouch), 0u);
   EXPECT_EQ(screen->getDestination(), ScenePilihBelajar::kToMenu);

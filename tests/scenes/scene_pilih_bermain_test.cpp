@@ -30,7 +30,9 @@ constexpr pw::Vec2 kKembali{965.0f, 709.0f};  // tied to the right edge
 class ScenePilihBermainTest : public testing::Test {
  protected:
   void SetUp() override {
-    if (!harness.packsLoaded()) GTEST_SKIP() << "the texture packs are not built";
+    if (!harness.packsLoaded()) {
+      GTEST_SKIP() << "the texture packs are not built";
+    }
   }
   void open() {
     harness.runScene(ScenePilihBermain::scene());
@@ -42,7 +44,9 @@ class ScenePilihBermainTest : public testing::Test {
   [[nodiscard]] pw::Vec2 back() const { return {kKembali.x + 2.0f * screen->getRx(), kKembali.y}; }
   [[nodiscard]] size_t countAudio(const std::string& line) const {
     size_t n = 0;
-    for (const auto& l : harness.getAudioLines()) n += l == line ? 1 : 0;
+    for (const auto& l : harness.getAudioLines()) {
+      n += l == line ? 1 : 0;
+    }
     return n;
   }
   [[nodiscard]] size_t touches() const { return countAudio("playEffect sfx/touch.ogg loop=0"); }

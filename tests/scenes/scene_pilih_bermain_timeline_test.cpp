@@ -46,7 +46,9 @@ TEST(ScenePilihBermainTimeline, GamesSlideInKavrolinFirstAndLeaveKotakFirstWhile
   for (const auto& [width, height] : {std::pair{1366.0f, 768.0f}, std::pair{1024.0f, 768.0f}}) {
     SCOPED_TRACE(width);
     GameHarness harness({.frameWidth = width, .frameHeight = height});
-    if (!harness.packsLoaded()) GTEST_SKIP() << "the texture packs are not built";
+    if (!harness.packsLoaded()) {
+      GTEST_SKIP() << "the texture packs are not built";
+    }
     harness.runScene(kavrolin::makeScreen(kavrolin::ScreenId::PilihBermain));
     Timeline opening(harness);
     opening.keepFramesIn(KAVROLIN_TEST_DATA_HOME);

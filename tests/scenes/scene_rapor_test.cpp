@@ -68,7 +68,9 @@ void fillStore(pw::KeyValueStore& store, const CardCase& c) {
 class RaporTest : public testing::Test {
  protected:
   void SetUp() override {
-    if (!harness.packsLoaded()) GTEST_SKIP() << "the texture packs are not built";
+    if (!harness.packsLoaded()) {
+      GTEST_SKIP() << "the texture packs are not built";
+    }
   }
   SceneRapor* open() {
     harness.runScene(SceneRapor::scene());
@@ -83,7 +85,9 @@ class RaporTest : public testing::Test {
   [[nodiscard]] std::vector<pw::Label*> labels() const {
     std::vector<pw::Label*> found;
     for (pw::Node* node : screen->getChildren()) {
-      if (auto* label = dynamic_cast<pw::Label*>(node)) found.push_back(label);
+      if (auto* label = dynamic_cast<pw::Label*>(node)) {
+        found.push_back(label);
+      }
     }
     return found;
   }
@@ -107,7 +111,9 @@ TEST(SceneRaporLayout, PicturesAndNumbersStandInTheirPlacesAndNoNumberIsCut) {
   for (const auto& [width, height] : {std::pair{1024.0f, 768.0f}, std::pair{1366.0f, 768.0f}}) {
     SCOPED_TRACE(width);
     GameHarness harness({.frameWidth = width, .frameHeight = height});
-    if (!harness.packsLoaded()) GTEST_SKIP() << "the texture packs are not built";
+    if (!harness.packsLoaded()) {
+      GTEST_SKIP() << "the texture packs are not built";
+    }
     fillStore(harness.store(), kCards[2]);
     harness.runScene(SceneRapor::scene());
     harness.stepTicks(static_cast<int>(kOpeningTicks));
@@ -247,7 +253,9 @@ TEST_F(RaporTest, OpeningAndClosingFollowTheirTimeline) {
     if (!std::isnan(row.titleY)) {
       EXPECT_NEAR(title->getPositionY(), row.titleY, 0.01f);
     }
-    for (const pw::Label* label : labels()) EXPECT_EQ(label->isVisible(), row.numbersShown);
+    for (const pw::Label* label : labels()) {
+      EXPECT_EQ(label->isVisible(), row.numbersShown);
+    }
   }
   EXPECT_EQ(harness.getScreen(), screen);
   stepToTick(from + 60);

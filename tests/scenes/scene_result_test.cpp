@@ -32,7 +32,9 @@ constexpr pw::Vec2 kPlayAgainButton{620.0f, 220.0f};
 class SceneResultTest : public testing::Test {
  protected:
   void SetUp() override {
-    if (!harness.packsLoaded()) GTEST_SKIP() << "the texture packs are not built";
+    if (!harness.packsLoaded()) {
+      GTEST_SKIP() << "the texture packs are not built";
+    }
   }
   void open(int module, int score, int stars) {
     GlobalVar::resultsGame = module;
@@ -41,7 +43,9 @@ class SceneResultTest : public testing::Test {
     // A second visit replaces the running screen on the next tick.
     const bool replacing = harness.getRunningScene() != nullptr;
     harness.runScene(SceneResult::scene());
-    if (replacing) harness.stepTicks(1);
+    if (replacing) {
+      harness.stepTicks(1);
+    }
     screen = harness.getScreenAs<SceneResult>();
     ASSERT_NE(screen, nullptr);
   }
@@ -50,18 +54,24 @@ class SceneResultTest : public testing::Test {
   [[nodiscard]] std::vector<std::string> texts() const {
     std::vector<std::string> out;
     for (pw::Node* child : harness.getScreen()->getChildren()) {
-      if (const auto* label = dynamic_cast<const pw::Label*>(child)) out.push_back(label->getString());
+      if (const auto* label = dynamic_cast<const pw::Label*>(child)) {
+        out.push_back(label->getString());
+      }
     }
     return out;
   }
   [[nodiscard]] size_t countAudio(const std::string& line) const {
     size_t n = 0;
-    for (const auto& l : harness.getAudioLines()) n += l == line ? 1 : 0;
+    for (const auto& l : harness.getAudioLines()) {
+      n += l == line ? 1 : 0;
+    }
     return n;
   }
   [[nodiscard]] size_t countInterstitialRequests() const {
     size_t n = 0;
-    for (const auto& call : harness.host().getCalls()) n += call.method == "showInterstitialAds" ? 1 : 0;
+    for (const auto& call : harness.host().getCalls()) {
+      n += call.method == "showInterstitialAds" ? 1 : 0;
+    }
     return n;
   }
   [[nodiscard]] int plays(int module) const {
@@ -105,13 +115,17 @@ TEST_F(SceneResultTest, ThreeStarsComeLeftRightMiddleOneASecondThenTheButtons) {
         EXPECT_LT(m.star->getScale(), 0.01f) << m.sound;  // it grows from here
       }
     }
-    if (buttonsTick < 0 && menu->isVisible()) buttonsTick = tick;
+    if (buttonsTick < 0 && menu->isVisible()) {
+      buttonsTick = tick;
+    }
   }
   EXPECT_NEAR(moments[0].tick, 60, 1);
   EXPECT_NEAR(moments[1].tick, 120, 1);
   EXPECT_NEAR(moments[2].tick, 180, 1);
   EXPECT_NEAR(buttonsTick, 210, 1);
-  for (auto& m : moments) EXPECT_EQ(m.star->getScale(), 1.0f);
+  for (auto& m : moments) {
+    EXPECT_EQ(m.star->getScale(), 1.0f);
+  }
   EXPECT_EQ(plays(1), 1);
   EXPECT_EQ(best(1), 200);
 }
@@ -141,7 +155,9 @@ TEST_P(SceneResultStarsTest, StarsByCountWithASparkleBurstAtEachStar) {
   int bursts = 0;
   for (pw::Node* child : harness.getScreen()->getChildren()) {
     auto* sparkles = dynamic_cast<pw::ParticleSystem*>(child);
-    if (sparkles == nullptr) continue;
+    if (sparkles == nullptr) {
+      continue;
+    }
     ++bursts;
     EXPECT_EQ(sparkles->getLocalZOrder(), 10);
     EXPECT_EQ(sparkles->getTotalParticles(), 250);
@@ -263,7 +279,9 @@ TEST_F(SceneResultTest, MenuButtonLeadsToTheMenuOnce) {
   EXPECT_EQ(harness.getScreenLog().back(), "SceneMenu");
   EXPECT_EQ(countInterstitialRequests(), 1u);
   size_t menus = 0;
-  for (const auto& name : harness.getScreenLog()) menus += name == "SceneMenu" ? 1 : 0;
+  for (const auto& name : harness.getScreenLog()) {
+    menus += name == "SceneMenu" ? 1 : 0;
+  }
   EXPECT_EQ(menus, 1u);
 }
 

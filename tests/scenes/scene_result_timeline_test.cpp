@@ -26,14 +26,18 @@ constexpr double kTick = 1.0 / 60.0;
 std::vector<pw::ParticleSystem*> bursts(const GameHarness& harness) {
   std::vector<pw::ParticleSystem*> found;
   for (pw::Node* child : harness.getScreen()->getChildren()) {
-    if (auto* p = dynamic_cast<pw::ParticleSystem*>(child)) found.push_back(p);
+    if (auto* p = dynamic_cast<pw::ParticleSystem*>(child)) {
+      found.push_back(p);
+    }
   }
   return found;
 }
 
 TEST(SceneResultTimeline, ThreeStarsComeOneASecondWithSparklesThenTheTrophyAndTheButtons) {
   GameHarness harness;
-  if (!harness.packsLoaded()) GTEST_SKIP() << "the texture packs are not built";
+  if (!harness.packsLoaded()) {
+    GTEST_SKIP() << "the texture packs are not built";
+  }
   // The round's music still plays when the result comes: this screen has none.
   harness.audio().playBackgroundMusic("sfx/gameplay.ogg", true);
   harness.audio().clearCalls();

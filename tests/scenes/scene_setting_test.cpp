@@ -58,7 +58,9 @@ void keepFrame(const GameHarness& harness, const std::string& name) {
 class SettingTest : public testing::Test {
  protected:
   void SetUp() override {
-    if (!harness.packsLoaded()) GTEST_SKIP() << "the texture packs are not built";
+    if (!harness.packsLoaded()) {
+      GTEST_SKIP() << "the texture packs are not built";
+    }
   }
   SceneSetting* open() {
     harness.runScene(SceneSetting::scene());
@@ -67,7 +69,9 @@ class SettingTest : public testing::Test {
     return screen;
   }
   SceneSetting* openLive() {
-    if (open() != nullptr) stepToTick(built + kOpeningTicks);
+    if (open() != nullptr) {
+      stepToTick(built + kOpeningTicks);
+    }
     return screen;
   }
   void stepToTick(uint64_t tick) {
@@ -79,14 +83,18 @@ class SettingTest : public testing::Test {
   // The two knobs and two bars, found as a player sees them: by picture, the music one higher up.
   [[nodiscard]] pw::Node* knob(float y) const {
     for (pw::Node* node : harness.findAllByFrameName("Kursor.png")) {
-      if (std::abs(node->getPositionY() - y) < 1.0f) return node;
+      if (std::abs(node->getPositionY() - y) < 1.0f) {
+        return node;
+      }
     }
     return nullptr;
   }
   [[nodiscard]] pw::ProgressTimer* bar(float y) const {
     for (pw::Node* node : screen->getChildren()) {
       auto* timer = dynamic_cast<pw::ProgressTimer*>(node);
-      if (timer != nullptr && std::abs(timer->getPositionY() - y) < 1.0f) return timer;
+      if (timer != nullptr && std::abs(timer->getPositionY() - y) < 1.0f) {
+        return timer;
+      }
     }
     return nullptr;
   }
@@ -126,7 +134,9 @@ TEST(SceneSettingLayout, EveryItemStandsInItsPlaceWithCaptionsOnBothPicturesAndT
   for (const auto& [width, height] : {std::pair{1024.0f, 768.0f}, std::pair{1366.0f, 768.0f}}) {
     SCOPED_TRACE(width);
     GameHarness harness({.frameWidth = width, .frameHeight = height});
-    if (!harness.packsLoaded()) GTEST_SKIP() << "the texture packs are not built";
+    if (!harness.packsLoaded()) {
+      GTEST_SKIP() << "the texture packs are not built";
+    }
     // Half-way volumes, so both knobs stand in the middle of their tracks.
     harness.store().setFloatForKey(CustomVar::VAR_MUSIC_VOLUME, 0.5f);
     harness.store().setFloatForKey(CustomVar::VAR_SOUND_VOLUME, 0.25f);
@@ -174,7 +184,9 @@ TEST(SceneSettingLayout, EveryItemStandsInItsPlaceWithCaptionsOnBothPicturesAndT
     EXPECT_EQ(screen->getButtonMenu()->getLocalZOrder(), 1);
     pw::Label* version = nullptr;
     for (pw::Node* child : children) {
-      if (auto* label = dynamic_cast<pw::Label*>(child)) version = label;
+      if (auto* label = dynamic_cast<pw::Label*>(child)) {
+        version = label;
+      }
     }
     ASSERT_NE(version, nullptr);
     EXPECT_EQ(version->getLocalZOrder(), 0);
@@ -421,16 +433,21 @@ TEST_F(SettingTest, RateMoreAndContactReachTheHostAndLeaveTheScreenOpenOnlyWhenL
   const char* methods[] = {"showRate", "showMore", "showMail"};
   // During the opening: nothing.
   stepToTick(built + 52);
-  for (const pw::Vec2& button : buttons) harness.tap(button);
+  for (const pw::Vec2& button : buttons) {
+    harness.tap(button);
+  }
   EXPECT_LT(harness.getTicks(), built + kOpeningTicks);
-  for (const char* method : methods) EXPECT_EQ(hostCalls(harness.host(), method), 0u) << method;
+  for (const char* method : methods) {
+    EXPECT_EQ(hostCalls(harness.host(), method), 0u) << method;
+  }
   EXPECT_EQ(harness.countAudio(kTouch), 0u);
   stepToTick(built + kOpeningTicks);
   for (size_t i = 0; i < 3; ++i) {
     harness.tap(buttons[i]);
     EXPECT_EQ(harness.countAudio(kTouch), i + 1);
-    for (size_t j = 0; j < 3; ++j)
+    for (size_t j = 0; j < 3; ++j) {
       EXPECT_EQ(hostCalls(harness.host(), methods[j]), j <= i ? 1u : 0u) << methods[j];
+    }
   }
   harness.stepSeconds(2.0);
   EXPECT_EQ(harness.getScreen(), screen);
@@ -535,7 +552,9 @@ TEST_F(SettingTest, OpeningAndClosingFollowTheirTimeline) {
     std::vector<pw::Node*> nodes;
     if (item.picture == nullptr) {
       for (pw::Node* node : screen->getChildren()) {
-        if (dynamic_cast<pw::ProgressTimer*>(node) != nullptr) nodes.push_back(node);
+        if (dynamic_cast<pw::ProgressTimer*>(node) != nullptr) {
+          nodes.push_back(node);
+        }
       }
     } else {
       for (pw::Node* node : harness.findAllByFrameName(item.picture)) {
@@ -543,14 +562,18 @@ TEST_F(SettingTest, OpeningAndClosingFollowTheirTimeline) {
       }
     }
     ASSERT_EQ(nodes.size(), item.y.size()) << (item.picture != nullptr ? item.picture : "full bars");
-    for (size_t i = 0; i < nodes.size(); ++i) placed.emplace_back(nodes[i], item.y[i]);
+    for (size_t i = 0; i < nodes.size(); ++i) {
+      placed.emplace_back(nodes[i], item.y[i]);
+    }
   }
   ASSERT_EQ(placed.size(), 14u);
   auto* dimmer = dynamic_cast<pw::LayerColor*>(screen->getChildren().at(1));
   ASSERT_NE(dimmer, nullptr);
   const pw::Node* version = nullptr;
   for (pw::Node* child : screen->getChildren()) {
-    if (dynamic_cast<pw::Label*>(child) != nullptr) version = child;
+    if (dynamic_cast<pw::Label*>(child) != nullptr) {
+      version = child;
+    }
   }
   ASSERT_NE(version, nullptr);
   const pw::Vec2 versionAt = version->getPosition();

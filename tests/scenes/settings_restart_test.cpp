@@ -39,7 +39,9 @@ std::string readBytes(const fs::path& path) {
 void dragKnob(GameHarness& harness, float y, float dx) {
   pw::Node* knob = nullptr;
   for (pw::Node* node : harness.findAllByFrameName("Kursor.png")) {
-    if (node->getPositionY() == y) knob = node;
+    if (node->getPositionY() == y) {
+      knob = node;
+    }
   }
   ASSERT_NE(knob, nullptr);
   const pw::Vec2 from = knob->getPosition();
@@ -50,7 +52,9 @@ TEST(SettingsRestart, VolumesSetThenQuitReachThePlayerOnTheNextStartBeforeAnyGam
   std::string storeFile;
   {
     GameHarness harness;
-    if (!harness.packsLoaded()) GTEST_SKIP() << "the texture packs are not built";
+    if (!harness.packsLoaded()) {
+      GTEST_SKIP() << "the texture packs are not built";
+    }
     // From the menu's settings button, as a child gets there.
     harness.runScene(SceneMenu::scene());
     harness.stepSeconds(2.5);

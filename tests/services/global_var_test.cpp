@@ -245,9 +245,13 @@ TEST(GlobalVarCleanup, StopsEveryChildEvenWhenStoppingOneChangesTheChildList) {
     EXPECT_EQ(children[i]->getNumberOfRunningActions(), 0u) << "child " << i;
   }
   std::vector<float> xs;
-  for (const auto& child : children) xs.push_back(child->getPositionX());
+  for (const auto& child : children) {
+    xs.push_back(child->getPositionX());
+  }
   harness.stepTicks(3);
-  for (size_t i = 0; i < children.size(); ++i) EXPECT_EQ(children[i]->getPositionX(), xs[i]) << "child " << i;
+  for (size_t i = 0; i < children.size(); ++i) {
+    EXPECT_EQ(children[i]->getPositionX(), xs[i]) << "child " << i;
+  }
 }
 
 }  // namespace

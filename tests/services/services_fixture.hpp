@@ -64,7 +64,9 @@ class ServicesFixture : public testing::Test {
   /// How many log lines contain text.
   [[nodiscard]] size_t countLog(const std::string& text) const {
     size_t n = 0;
-    for (const auto& line : _log) n += line.find(text) != std::string::npos ? 1 : 0;
+    for (const auto& line : _log) {
+      n += line.find(text) != std::string::npos ? 1 : 0;
+    }
     return n;
   }
 

@@ -35,7 +35,9 @@ class TirvoAudioFade : public testing::Test {
       harness.audio().clearCalls();
       harness.stepTicks(1);
       for (const auto& call : harness.audio().getCalls()) {
-        if (call.method == "setBackgroundMusicVolume") sets.emplace_back(tick, call.volume);
+        if (call.method == "setBackgroundMusicVolume") {
+          sets.emplace_back(tick, call.volume);
+        }
       }
     }
     return sets;
@@ -101,7 +103,9 @@ TEST_F(TirvoAudioFade, AFadeWithoutALayerLeavesTheRunningFadeAlone) {
   EXPECT_EQ(harness.countLog("TirvoAudio::setVolume: no layer"), 1u);
   const auto sets = recordSets(40);
   ASSERT_EQ(sets.size(), 6u);
-  for (size_t i = 1; i < sets.size(); ++i) EXPECT_LT(sets[i].second, sets[i - 1].second) << i;
+  for (size_t i = 1; i < sets.size(); ++i) {
+    EXPECT_LT(sets[i].second, sets[i - 1].second) << i;
+  }
   EXPECT_NEAR(pw::audioPlayer().getBackgroundMusicVolume(), 0.2f, 1e-5f);
 }
 

@@ -29,8 +29,12 @@ TEST_F(TirvoAudioTest, EffectsFallBackToVoicesAndVoicesPlayOnce) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::filesystem::remove_all(pw::FileUtils::getAssetRoot() + "sfx");
-    if (c.effectFile) addAsset("sfx/benar.ogg");
-    if (c.voiceFile) addAsset("sfx/voices_id/benar.ogg");
+    if (c.effectFile) {
+      addAsset("sfx/benar.ogg");
+    }
+    if (c.voiceFile) {
+      addAsset("sfx/voices_id/benar.ogg");
+    }
     audio().clearCalls();
     clearLog();
     const int id =

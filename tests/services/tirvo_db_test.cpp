@@ -22,7 +22,9 @@ TEST_F(TirvoDBTest, BestScoreIsReplacedOnlyByAHigherScore) {
   };
   for (const Case& c : cases) {
     store().removeAllValues();
-    if (c.stored >= 0) store().setIntegerForKey("highscore2", c.stored);
+    if (c.stored >= 0) {
+      store().setIntegerForKey("highscore2", c.stored);
+    }
     EXPECT_EQ(TirvoDB::setHighScoresModule(2, c.score), c.replaced) << c.stored << " vs " << c.score;
     EXPECT_EQ(TirvoDB::getHighScores(2), c.after) << c.stored << " vs " << c.score;
     EXPECT_EQ(store().getIntegerForKey("highscore2", -99), c.stored >= 0 || c.replaced ? c.after : -99);
@@ -47,7 +49,9 @@ TEST_F(TirvoDBTest, PlayCounterCountsUpAndStopsAt999) {
   const Case cases[] = {{-1, 1}, {0, 1}, {41, 42}, {998, 999}, {999, 999}, {5000, 999}, {2147483647, 999}};
   for (const Case& c : cases) {
     store().removeAllValues();
-    if (c.stored >= 0) store().setIntegerForKey(CustomVar::VAR_TOTAL_PLAY3, c.stored);
+    if (c.stored >= 0) {
+      store().setIntegerForKey(CustomVar::VAR_TOTAL_PLAY3, c.stored);
+    }
     TirvoDB::incrementUsing(CustomVar::VAR_TOTAL_PLAY3);
     EXPECT_EQ(TirvoDB::getUsing(CustomVar::VAR_TOTAL_PLAY3), c.after) << c.stored;
   }

@@ -103,7 +103,9 @@ TEST_F(TirvoInternalAdsTest, AUnitIsLoadedOnlyWithAPictureOfAtLeastOneByte) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::filesystem::remove_all(pw::FileUtils::getWritablePath() + "internal");
-    if (c.fileBytes >= 0) addWritable("internal/unit5_ads.png", static_cast<size_t>(c.fileBytes));
+    if (c.fileBytes >= 0) {
+      addWritable("internal/unit5_ads.png", static_cast<size_t>(c.fileBytes));
+    }
     clearLog();
     EXPECT_EQ(TirvoInternalAds::isAdLoaded(5), c.loaded);
     // Offline: a loaded unit's view ping is only logged.

@@ -202,7 +202,9 @@ class QuadRecorder final : public pw::Renderer {
  public:
   void drawQuad(const pw::Texture* texture, const pw::Vertex (&quad)[4], pw::BlendMode /*blend*/) override {
     textures.push_back(texture);
-    for (const pw::Vertex& v : quad) uvs.push_back(v.uv);
+    for (const pw::Vertex& v : quad) {
+      uvs.push_back(v.uv);
+    }
   }
   void drawTriangles(const pw::Texture*, std::span<const pw::Vertex>, std::span<const uint16_t>,
                      pw::BlendMode) override {}
@@ -219,13 +221,17 @@ TEST_F(TirvoResTest, ParticlesShowOnlyTheFramesPartOfTheAtlas) {
   auto flower = pw::ParticleFlower::create();
   ASSERT_TRUE(flower);
   TirvoRes::setParticleTexture(flower, 1, "Background.png");
-  for (int i = 0; i < 30; ++i) flower->update(1.0f / 60.0f);
+  for (int i = 0; i < 30; ++i) {
+    flower->update(1.0f / 60.0f);
+  }
   QuadRecorder recorder;
   flower->draw(recorder, pw::AffineTransform::IDENTITY);
   ASSERT_FALSE(recorder.uvs.empty()) << "no particle was drawn";
   const pw::Texture* atlas =
       pw::SpriteFrameCache::getInstance().getSpriteFrameByName("Background.png")->getTexture();
-  for (const pw::Texture* texture : recorder.textures) EXPECT_EQ(texture, atlas);
+  for (const pw::Texture* texture : recorder.textures) {
+    EXPECT_EQ(texture, atlas);
+  }
   float lowV = 1.0f;
   float highV = 0.0f;
   for (const pw::Vec2& uv : recorder.uvs) {

@@ -49,8 +49,9 @@ size_t countLinesWith(const std::string& text, const std::string& part) {
   size_t start = 0;
   while (start < text.size()) {
     size_t end = text.find('\n', start);
-    if (end == std::string::npos)
+    if (end == std::string::npos) {
       end = text.size();
+    }
     if (text.compare(start, end - start, text, start, end - start) == 0 &&
         text.substr(start, end - start).find(part) != std::string::npos) {
       ++n;
@@ -85,8 +86,9 @@ TEST(BrokenAssets, EveryWalkPlaysToItsEndOnADamagedAssetRoot) {
     std::string row = damage.what;
     // The memory cards' walk adds little over the other two; KAVROLIN_BROKEN_ALL_WALKS runs it too.
     std::vector<const char*> walks = {"walk-every-screen.play", "walk-ride.play"};
-    if (std::getenv("KAVROLIN_BROKEN_ALL_WALKS") != nullptr)
+    if (std::getenv("KAVROLIN_BROKEN_ALL_WALKS") != nullptr) {
       walks.push_back("walk-memory.play");
+    }
     for (const char* walk : walks) {
       const fs::path home = base / "home";
       fs::remove_all(home);

@@ -22,8 +22,9 @@ namespace fs = std::filesystem;
 
 size_t countLines(const std::string& text, const std::string& part) {
   size_t n = 0;
-  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
     ++n;
+  }
   return n;
 }
 
@@ -47,8 +48,9 @@ class DataFolderFault : public testing::Test {
     ASSERT_EQ(before.size(), 3u);
   }
   void TearDown() override {
-    if (mounted)
+    if (mounted) {
       ::umount2(home.c_str(), MNT_DETACH);
+    }
   }
 
   // The memory cards and their way back, then the ride to its result.
@@ -90,8 +92,9 @@ TEST_F(DataFolderFault, AFullDiskKeepsTheGameRunningAndTheStoredProgress) {
   {
     std::ofstream filler(home + "/filler", std::ios::binary);
     const std::string block(1024, 'x');
-    while (filler.write(block.data(), static_cast<std::streamsize>(block.size())))
+    while (filler.write(block.data(), static_cast<std::streamsize>(block.size()))) {
       filler.flush();
+    }
   }
   playBothWalksAndCheck();
 }

@@ -31,14 +31,16 @@ pid_t startGame(const std::string& dataHome, const std::vector<std::string>& arg
   }
   env.push_back("XDG_DATA_HOME=" + dataHome);
   std::vector<char*> envp;
-  for (std::string& e : env)
+  for (std::string& e : env) {
     envp.push_back(e.data());
+  }
   envp.push_back(nullptr);
   std::vector<std::string> argStore{KAVROLIN_EXECUTABLE, "--headless"};
   argStore.insert(argStore.end(), args.begin(), args.end());
   std::vector<char*> argv;
-  for (std::string& a : argStore)
+  for (std::string& a : argStore) {
     argv.push_back(a.data());
+  }
   argv.push_back(nullptr);
 
   posix_spawn_file_actions_t files;
@@ -46,8 +48,9 @@ pid_t startGame(const std::string& dataHome, const std::vector<std::string>& arg
   posix_spawn_file_actions_addopen(&files, 1, logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_adddup2(&files, 1, 2);
   pid_t pid = -1;
-  if (posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), envp.data()) != 0)
+  if (posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), envp.data()) != 0) {
     pid = -1;
+  }
   posix_spawn_file_actions_destroy(&files);
   return pid;
 }
@@ -55,8 +58,9 @@ pid_t startGame(const std::string& dataHome, const std::vector<std::string>& arg
 GameEnd waitGame(pid_t pid) {
   int raw = 0;
   GameEnd end;
-  if (::waitpid(pid, &raw, 0) != pid)
+  if (::waitpid(pid, &raw, 0) != pid) {
     return end;
+  }
   end.exited = WIFEXITED(raw);
   end.status = end.exited ? WEXITSTATUS(raw) : WTERMSIG(raw);
   return end;
@@ -78,14 +82,17 @@ std::string readText(const std::string& path) {
 
 std::optional<std::map<std::string, int>> readStoreInts(const std::string& path) {
   std::map<std::string, int> ints;
-  if (!std::filesystem::exists(path))
+  if (!std::filesystem::exists(path)) {
     return ints;
+  }
   pw::StoredValues values;
-  if (!pw::parseStoreText(readText(path), values))
+  if (!pw::parseStoreText(readText(path), values)) {
     return std::nullopt;
+  }
   for (const auto& [key, value] : values) {
-    if (const int* number = std::get_if<int>(&value))
+    if (const int* number = std::get_if<int>(&value)) {
       ints[key] = *number;
+    }
   }
   return ints;
 }
@@ -93,8 +100,9 @@ std::optional<std::map<std::string, int>> readStoreInts(const std::string& path)
 bool hasCorruptCopies(const std::string& folder) {
   std::error_code ignored;
   for (const auto& entry : std::filesystem::directory_iterator(folder, ignored)) {
-    if (entry.path().filename().string().find(".corrupt-") != std::string::npos)
+    if (entry.path().filename().string().find(".corrupt-") != std::string::npos) {
       return true;
+    }
   }
   return false;
 }
@@ -102,11 +110,13 @@ bool hasCorruptCopies(const std::string& folder) {
 bool isProgressKey(const std::string& key) {
   static const std::string kPlays[] = {CustomVar::VAR_TOTAL_PLAY1, CustomVar::VAR_TOTAL_PLAY2,
                                        CustomVar::VAR_TOTAL_PLAY3, CustomVar::VAR_TOTAL_PLAY4};
-  if (key.rfind("highscore", 0) == 0)
+  if (key.rfind("highscore", 0) == 0) {
     return true;
+  }
   for (const std::string& play : kPlays) {
-    if (key == play)
+    if (key == play) {
       return true;
+    }
   }
   return false;
 }

@@ -92,8 +92,9 @@ TEST(KillRestart, ProgressSurvivesAKillAtAnyMoment) {
       break;
     }
     for (const auto& [key, value] : *ints) {
-      if (!isProgressKey(key))
+      if (!isProgressKey(key)) {
         continue;
+      }
       if (value < floor[key]) {
         ++wentDown;
         ADD_FAILURE() << key << " went down from " << floor[key] << " to " << value;
@@ -112,8 +113,9 @@ TEST(KillRestart, ProgressSurvivesAKillAtAnyMoment) {
       "kill seed %u: %d kills, %d runs finished first, %d crashes, %d refused starts, %d unreadable stores, "
       "%d values gone down, %.0f s\n",
       seed, kills, finished, crashes, refused, unreadable, wentDown, took);
-  for (const auto& [key, value] : floor)
+  for (const auto& [key, value] : floor) {
     std::printf("  %s = %d\n", key.c_str(), value);
+  }
 }
 
 }  // namespace

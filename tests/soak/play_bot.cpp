@@ -41,8 +41,9 @@ std::string demangle(const char* name) {
 }
 
 std::string screenNameOf(pw::Scene* scene) {
-  if (scene == nullptr)
+  if (scene == nullptr) {
     return "none";
+  }
   const pw::Node* screen = scene->getChildByTag(1);
   const pw::Node& shown = screen ? *screen : *scene;
   return demangle(typeid(shown).name());
@@ -50,15 +51,17 @@ std::string screenNameOf(pw::Scene* scene) {
 
 size_t countTree(const pw::Node* node) {
   size_t n = 1;
-  for (const pw::Node* child : node->getChildren())
+  for (const pw::Node* child : node->getChildren()) {
     n += countTree(child);
+  }
   return n;
 }
 
 bool shownOnScreen(const pw::Node* node) {
   for (const pw::Node* n = node; n != nullptr; n = n->getParent()) {
-    if (!n->isVisible() || n->getDisplayedOpacity() == 0)
+    if (!n->isVisible() || n->getDisplayedOpacity() == 0) {
       return false;
+    }
   }
   return true;
 }
@@ -94,8 +97,9 @@ class Bot {
     startSession({});
     const auto limit = static_cast<uint64_t>(_options.minutes * 60.0 * 60.0);
     while (_report.ticks < limit && (_options.rounds == 0 || _report.rounds < _options.rounds)) {
-      if (_stopped)
+      if (_stopped) {
         break;
+      }
       playOne();
     }
     pw::RunWatch::setWatcher({});
@@ -129,8 +133,9 @@ class Bot {
 
   void restartIfEnded() {
     pw::Director* director = pw::Director::getInstance();
-    if (!director->isEnding() && !director->hasEnded())
+    if (!director->isEnding() && !director->hasEnded()) {
       return;
+    }
     bool exists = false;
     const std::string text = readWhole(_harness->store().getPath(), exists);
     ++_report.restarts;
@@ -166,8 +171,9 @@ class Bot {
       _lastScene = running;
       _settle = dynamic_cast<pw::TransitionScene*>(running) ? -1 : kSettleTicks;
     }
-    if (_settle > 0 && --_settle == 0)
+    if (_settle > 0 && --_settle == 0) {
       onSceneSettled(running);
+    }
     if (_report.ticks - _lastChangeTick > static_cast<uint64_t>(_options.stuckSeconds * 60.0)) {
       ++_report.stuck;
       fault("stuck: no change of screen for " + std::to_string(static_cast<int>(_options.stuckSeconds)) +
@@ -181,8 +187,9 @@ class Bot {
     pw::Director* director = pw::Director::getInstance();
     std::vector<pw::Node*> buttons;
     std::vector<pw::Node*> pictures;
-    if (pw::Scene* scene = director->getRunningScene())
+    if (pw::Scene* scene = director->getRunningScene()) {
       collect(scene, buttons, pictures);
+    }
     std::string text = " (" + std::to_string(buttons.size()) + " buttons, " +
                        std::to_string(pictures.size()) + " pictures" +
                        (director->isPaused() ? ", the director paused" : "") + ")";
@@ -194,10 +201,12 @@ class Bot {
     ++_report.sceneChanges;
     ++_report.visits[_screen];
     _lastChangeTick = _report.ticks;
-    if (isRoundScreen(_screen))
+    if (isRoundScreen(_screen)) {
       ++_report.rounds;
-    for (char c : _screen)
+    }
+    for (char c : _screen) {
       mix(static_cast<uint8_t>(c));
+    }
     mix(_report.ticks);
     const long outside =
         static_cast<long>(pw::RunWatch::getLiveNodeCount()) - static_cast<long>(countTree(scene));
@@ -214,8 +223,9 @@ class Bot {
     bool exists = false;
     const std::string path = _harness->store().getPath();
     const std::string text = readWhole(path, exists);
-    if (!exists)
+    if (!exists) {
       return;  // Nothing stored yet.
+    }
     pw::StoredValues values;
     if (!pw::parseStoreText(text, values)) {
       ++_report.storeFaults;
@@ -224,14 +234,16 @@ class Bot {
     }
     for (const auto& [key, value] : values) {
       const int* number = std::get_if<int>(&value);
-      if (number == nullptr)
+      if (number == nullptr) {
         continue;
+      }
       if (_harness->store().getIntegerForKey(key, *number - 1) != *number) {
         ++_report.storeFaults;
         fault("store file and running store differ on " + key);
       }
-      if (!isProgressKey(key))
+      if (!isProgressKey(key)) {
         continue;
+      }
       int& floor = _floor[key];
       if (*number < floor) {
         ++_report.storeFaults;
@@ -248,23 +260,28 @@ class Bot {
   }
 
   void onRun(const void* target) {
-    if (!pw::RunWatch::isLiveNode(target))
+    if (!pw::RunWatch::isLiveNode(target)) {
       return;
+    }
     const auto* node = static_cast<const pw::Node*>(target);
     const pw::Node* root = node;
-    while (root->getParent() != nullptr)
+    while (root->getParent() != nullptr) {
       root = root->getParent();
+    }
     pw::Scene* running = pw::Director::getInstance()->getRunningScene();
-    if (root == running)
+    if (root == running) {
       return;
+    }
     if (const auto* transition = dynamic_cast<const pw::TransitionScene*>(running)) {
-      if (root == transition->getInScene() || root == transition->getOutScene())
+      if (root == transition->getInScene() || root == transition->getOutScene()) {
         return;
+      }
     }
     ++_report.staleRuns;
     const std::string what = demangle(typeid(*node).name()) + " in " + demangle(typeid(*root).name());
-    if (_staleSeen.insert(what).second)
+    if (_staleSeen.insert(what).second) {
       fault("ran outside the running scene: " + what);
+    }
   }
 
   void fault(const std::string& what) {
@@ -289,25 +306,29 @@ class Bot {
   }
 
   void collect(pw::Node* node, std::vector<pw::Node*>& buttons, std::vector<pw::Node*>& pictures) const {
-    if (!node->isVisible())
+    if (!node->isVisible()) {
       return;
+    }
     const pw::Size size = screenSize();
     const pw::Rect box = GameHarness::getWorldBoundingBox(node);
     const bool onScreen = box.size.width > 1.0f && box.size.height > 1.0f && box.getMaxX() > 0.0f &&
                           box.getMaxY() > 0.0f && box.getMinX() < size.width && box.getMinY() < size.height;
     if (onScreen && shownOnScreen(node)) {
       if (const auto* item = dynamic_cast<pw::MenuItem*>(node)) {
-        if (item->isEnabled())
+        if (item->isEnabled()) {
           buttons.push_back(node);
+        }
       } else if (dynamic_cast<pw::Sprite*>(node) &&
                  box.size.width * box.size.height < 0.5f * size.width * size.height) {
         pictures.push_back(node);
       }
     }
-    if (dynamic_cast<pw::MenuItem*>(node) != nullptr)
+    if (dynamic_cast<pw::MenuItem*>(node) != nullptr) {
       return;  // A button's pictures are the button.
-    for (pw::Node* child : node->getChildren())
+    }
+    for (pw::Node* child : node->getChildren()) {
       collect(child, buttons, pictures);
+    }
   }
 
   [[nodiscard]] pw::Vec2 inside(const pw::Node* node) {
@@ -320,10 +341,12 @@ class Bot {
                                 const std::vector<pw::Node*>& pictures) {
     // In a game most touches go to what is played with, not to the buttons that leave it.
     const bool toButton = isRoundScreen(_screen) ? roll(0, 9) == 0 : roll(0, 2) > 0;
-    if (!buttons.empty() && (pictures.empty() || toButton))
+    if (!buttons.empty() && (pictures.empty() || toButton)) {
       return inside(buttons[roll(0, int(buttons.size()) - 1)]);
-    if (!pictures.empty())
+    }
+    if (!pictures.empty()) {
       return inside(pictures[roll(0, int(pictures.size()) - 1)]);
+    }
     return anywhere(0.0f);
   }
 
@@ -360,8 +383,9 @@ class Bot {
     pw::Scene* scene = pw::Director::getInstance()->getRunningScene();
     std::vector<pw::Node*> buttons;
     std::vector<pw::Node*> pictures;
-    if (scene != nullptr)
+    if (scene != nullptr) {
       collect(scene, buttons, pictures);
+    }
     int pick = roll(0, 99);
     if (isRoundScreen(_screen) && pick < 36 && roll(0, 5) != 0) {
       // In a game the buttons mostly lead out of it: play the game instead, so that rounds get to their
@@ -463,11 +487,13 @@ std::string describe(const BotReport& report) {
       << report.faults.size() << " (stuck " << report.stuck << ", stale runs " << report.staleRuns
       << ", store " << report.storeFaults << ", node growth " << report.nodeGrowth << "); digest " << std::hex
       << report.digest << std::dec << "\n  screens:";
-  for (const auto& [name, count] : report.visits)
+  for (const auto& [name, count] : report.visits) {
     out << ' ' << name << '=' << count;
+  }
   out << '\n';
-  for (const std::string& line : report.faults)
+  for (const std::string& line : report.faults) {
     out << "  " << line << '\n';
+  }
   return out.str();
 }
 

@@ -43,14 +43,16 @@ TEST(PlayBot, ASeedReplaysTheSameGame) {
 
 TEST(PlayBot, LongRun) {
   const char* minutes = std::getenv("KAVROLIN_BOT_MINUTES");
-  if (minutes == nullptr)
+  if (minutes == nullptr) {
     GTEST_SKIP() << "set KAVROLIN_BOT_MINUTES (and KAVROLIN_BOT_SEED) for a long run";
+  }
   BotOptions options;
   const char* seed = std::getenv("KAVROLIN_BOT_SEED");
   options.seed = seed ? static_cast<uint32_t>(std::strtoul(seed, nullptr, 10)) : std::random_device{}();
   options.minutes = std::strtod(minutes, nullptr);
-  if (const char* rounds = std::getenv("KAVROLIN_BOT_ROUNDS"))
+  if (const char* rounds = std::getenv("KAVROLIN_BOT_ROUNDS")) {
     options.rounds = std::atoi(rounds);
+  }
   // For runs on a damaged asset root (PW_ASSET_ROOT): play whatever still loads.
   options.requirePacks = std::getenv("KAVROLIN_BOT_ANY_ASSETS") == nullptr;
   std::printf("play bot seed %u\n", options.seed);

@@ -21,7 +21,9 @@ inline double backOut(double t) {
 }
 
 inline double bounceOut(double t) {
-  if (t < 1.0 / 2.75) return 7.5625 * t * t;
+  if (t < 1.0 / 2.75) {
+    return 7.5625 * t * t;
+  }
   if (t < 2.0 / 2.75) {
     const double u = t - 1.5 / 2.75;
     return 7.5625 * u * u + 0.75;

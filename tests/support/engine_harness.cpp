@@ -10,22 +10,31 @@ namespace pw::test {
 namespace {
 
 Node* findNode(Node* node, const auto& matches) {
-  if (node == nullptr) return nullptr;
-  if (matches(*node)) return node;
-  for (Node* child : node->getChildren())
-    if (Node* found = findNode(child, matches)) return found;
+  if (node == nullptr) {
+    return nullptr;
+  }
+  if (matches(*node)) {
+    return node;
+  }
+  for (Node* child : node->getChildren()) {
+    if (Node* found = findNode(child, matches)) {
+      return found;
+    }
+  }
   return nullptr;
 }
 
 void dumpNode(const Node& node, int depth, std::string& out) {
   char line[256];
-  std::snprintf(line, sizeof line, "%*s%s name='%s' tag=%d pos=(%.2f,%.2f) z=%d %s opacity=%u\n",
-                depth * 2, "", typeid(node).name(), node.getName().c_str(), node.getTag(),
+  std::snprintf(line, sizeof line, "%*s%s name='%s' tag=%d pos=(%.2f,%.2f) z=%d %s opacity=%u\n", depth * 2,
+                "", typeid(node).name(), node.getName().c_str(), node.getTag(),
                 static_cast<double>(node.getPositionX()), static_cast<double>(node.getPositionY()),
                 node.getLocalZOrder(), node.isVisible() ? "visible" : "hidden",
                 static_cast<unsigned>(node.getOpacity()));
   out += line;
-  for (const Node* child : node.getChildren()) dumpNode(*child, depth + 1, out);
+  for (const Node* child : node.getChildren()) {
+    dumpNode(*child, depth + 1, out);
+  }
 }
 
 }  // namespace
@@ -42,7 +51,9 @@ EngineHarness::~EngineHarness() { Director::resetInstance(); }
 void EngineHarness::runScene(RefPtr<Scene> scene) { director().runWithScene(std::move(scene)); }
 
 void EngineHarness::tick(int n) {
-  for (int i = 0; i < n; ++i) director().tick();
+  for (int i = 0; i < n; ++i) {
+    director().tick();
+  }
 }
 
 void EngineHarness::advance(double seconds) { tick(static_cast<int>(std::lround(seconds / kTickSeconds))); }
@@ -106,7 +117,9 @@ Node* EngineHarness::findByTag(int tag) const {
 
 std::string EngineHarness::dumpTree() const {
   std::string out;
-  if (const Scene* scene = runningScene()) dumpNode(*scene, 0, out);
+  if (const Scene* scene = runningScene()) {
+    dumpNode(*scene, 0, out);
+  }
   return out;
 }
 

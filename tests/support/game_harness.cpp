@@ -76,7 +76,9 @@ void collectNodes(pw::Node* node, const std::function<bool(pw::Node*)>& match, s
   }
   if (match(node)) {
     out.push_back(node);
-    if (firstOnly) return;
+    if (firstOnly) {
+      return;
+    }
   }
   for (pw::Node* child : node->getChildren()) {
     collectNodes(child, match, out, firstOnly);
@@ -161,7 +163,9 @@ void GameHarness::stepSeconds(double seconds) {
 bool GameHarness::stepUntil(const std::function<bool()>& done, double maxSeconds) {
   const auto limit = static_cast<int>(std::lround(maxSeconds / pw::kTickSeconds));
   for (int i = 0; i < limit; ++i) {
-    if (done()) return true;
+    if (done()) {
+      return true;
+    }
     stepTicks(1);
   }
   return done();
@@ -332,7 +336,9 @@ std::vector<std::string> GameHarness::getLog() const {
 size_t GameHarness::countLog(const std::string& text) const {
   size_t n = 0;
   std::lock_guard lock(_log->mutex);
-  for (const auto& line : _log->lines) n += line.find(text) != std::string::npos ? 1 : 0;
+  for (const auto& line : _log->lines) {
+    n += line.find(text) != std::string::npos ? 1 : 0;
+  }
   return n;
 }
 

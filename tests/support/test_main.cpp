@@ -2,7 +2,6 @@
 // private writable folder per process, and knows where the sources and the built asset
 // root are, so a test program also works when started by hand.
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <cstdlib>

@@ -23,19 +23,31 @@ namespace {
 
 // Depth first below root, root itself left out (the screen's layer has a tag of its own).
 pw::Node* firstBelow(pw::Node* root, const std::function<bool(pw::Node*)>& match) {
-  if (root == nullptr) return nullptr;
+  if (root == nullptr) {
+    return nullptr;
+  }
   for (pw::Node* child : root->getChildren()) {
-    if (match(child)) return child;
-    if (pw::Node* found = firstBelow(child, match)) return found;
+    if (match(child)) {
+      return child;
+    }
+    if (pw::Node* found = firstBelow(child, match)) {
+      return found;
+    }
   }
   return nullptr;
 }
 
 std::string describe(const Keyframe& row) {
   std::string text = "at " + std::to_string(row.at) + " s";
-  if (row.node != nullptr) text += std::string(", ") + row.node;
-  if (row.sound != nullptr) text += std::string(", sound ") + row.sound;
-  if (row.screen != nullptr) text += std::string(", screen ") + row.screen;
+  if (row.node != nullptr) {
+    text += std::string(", ") + row.node;
+  }
+  if (row.sound != nullptr) {
+    text += std::string(", sound ") + row.sound;
+  }
+  if (row.screen != nullptr) {
+    text += std::string(", screen ") + row.screen;
+  }
   return text;
 }
 
@@ -56,7 +68,9 @@ void Timeline::stepTo(double seconds) {
 void Timeline::play(const std::vector<Keyframe>& rows, Tolerance tolerance) {
   for (const Keyframe& row : rows) {
     stepTo(row.at);
-    if (testing::Test::HasFatalFailure()) return;
+    if (testing::Test::HasFatalFailure()) {
+      return;
+    }
     SCOPED_TRACE(describe(row));
     check(row, tolerance);
     if (row.keep != nullptr && !_frames.empty()) {
@@ -104,7 +118,9 @@ float Timeline::placed(float x, Place place) {
 
 pw::Node* Timeline::find(const std::string& selector) const {
   pw::Node* screen = _h.getScreen();
-  if (screen == nullptr) return nullptr;
+  if (screen == nullptr) {
+    return nullptr;
+  }
   if (selector.size() > 1 && selector.front() == '#') {
     const int tag = std::stoi(selector.substr(1));
     return firstBelow(screen, [tag](pw::Node* n) { return n->getTag() == tag; });
@@ -124,7 +140,9 @@ pw::Node* Timeline::find(const std::string& selector) const {
     if (sprite != nullptr && dynamic_cast<pw::MenuItem*>(sprite->getParent()) != nullptr) {
       return sprite->getParent();
     }
-    if (sprite != nullptr) return sprite;
+    if (sprite != nullptr) {
+      return sprite;
+    }
   }
   return firstBelow(screen, [&selector](pw::Node* n) { return n->getName() == selector; });
 }
@@ -141,7 +159,9 @@ void Timeline::check(const Keyframe& row, Tolerance tolerance) const {
   if (row.musicPlaying) {
     EXPECT_EQ(_h.audio().isBackgroundMusicPlaying(), *row.musicPlaying);
   }
-  if (row.node == nullptr) return;
+  if (row.node == nullptr) {
+    return;
+  }
   pw::Node* node = find(row.node);
   if (row.gone) {
     EXPECT_EQ(node, nullptr) << row.node << " is still on screen";

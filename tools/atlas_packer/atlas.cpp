@@ -137,9 +137,13 @@ std::variant<Atlas, std::string> buildAtlas(std::vector<Picture> pictures, const
           break;
         }
       }
-      if (size.first != 0) break;
+      if (size.first != 0) {
+        break;
+      }
     }
-    if (size.first != 0) break;
+    if (size.first != 0) {
+      break;
+    }
   }
   if (size.first == 0) {
     return tooBig;

@@ -43,21 +43,33 @@ void carveOut(std::vector<Space>& free, const Space& used) {
       next.push_back(f);
       continue;
     }
-    if (used.x > f.x) next.push_back({f.x, f.y, used.x - f.x, f.h});
-    if (used.x + used.w < f.x + f.w) next.push_back({used.x + used.w, f.y, f.x + f.w - used.x - used.w, f.h});
-    if (used.y > f.y) next.push_back({f.x, f.y, f.w, used.y - f.y});
-    if (used.y + used.h < f.y + f.h) next.push_back({f.x, used.y + used.h, f.w, f.y + f.h - used.y - used.h});
+    if (used.x > f.x) {
+      next.push_back({f.x, f.y, used.x - f.x, f.h});
+    }
+    if (used.x + used.w < f.x + f.w) {
+      next.push_back({used.x + used.w, f.y, f.x + f.w - used.x - used.w, f.h});
+    }
+    if (used.y > f.y) {
+      next.push_back({f.x, f.y, f.w, used.y - f.y});
+    }
+    if (used.y + used.h < f.y + f.h) {
+      next.push_back({f.x, used.y + used.h, f.w, f.y + f.h - used.y - used.h});
+    }
   }
   // Drop rectangles that lie inside another one (keeping the first of two equal ones).
   free.clear();
   for (size_t i = 0; i < next.size(); ++i) {
     bool inside = false;
     for (size_t j = 0; j < next.size() && !inside; ++j) {
-      if (i == j || !contains(next[j], next[i])) continue;
+      if (i == j || !contains(next[j], next[i])) {
+        continue;
+      }
       const bool equal = contains(next[i], next[j]);
       inside = !equal || j < i;
     }
-    if (!inside) free.push_back(next[i]);
+    if (!inside) {
+      free.push_back(next[i]);
+    }
   }
 }
 
@@ -70,14 +82,18 @@ bool packMaxRects(std::vector<PackBox>& boxes, int width, int height, FitRule ru
     std::tuple<long, long> best = worst;
     const Space* chosen = nullptr;
     for (const Space& f : free) {
-      if (f.w < box.w || f.h < box.h) continue;
+      if (f.w < box.w || f.h < box.h) {
+        continue;
+      }
       const auto score = scorePlace(f, box.w, box.h, rule);
       if (score < best) {
         best = score;
         chosen = &f;
       }
     }
-    if (chosen == nullptr) return false;
+    if (chosen == nullptr) {
+      return false;
+    }
     box.x = chosen->x;
     box.y = chosen->y;
     carveOut(free, {box.x, box.y, box.w, box.h});
@@ -88,15 +104,21 @@ bool packMaxRects(std::vector<PackBox>& boxes, int width, int height, FitRule ru
 std::vector<std::pair<int, int>> listTextureSizes(int maxSize) {
   std::vector<std::pair<int, int>> sizes;
   for (int w = 64; w <= maxSize; w *= 2) {
-    for (int h = 64; h <= maxSize; h *= 2) sizes.emplace_back(w, h);
+    for (int h = 64; h <= maxSize; h *= 2) {
+      sizes.emplace_back(w, h);
+    }
   }
   std::sort(sizes.begin(), sizes.end(), [](const auto& a, const auto& b) {
     const long areaA = static_cast<long>(a.first) * a.second;
     const long areaB = static_cast<long>(b.first) * b.second;
-    if (areaA != areaB) return areaA < areaB;
+    if (areaA != areaB) {
+      return areaA < areaB;
+    }
     const int skewA = std::abs(a.first - a.second);
     const int skewB = std::abs(b.first - b.second);
-    if (skewA != skewB) return skewA < skewB;
+    if (skewA != skewB) {
+      return skewA < skewB;
+    }
     return a.first > b.first;
   });
   return sizes;

@@ -163,9 +163,13 @@ void drawThumbnail(atlas::Image& sheet, const atlas::Image& picture, int x0, int
 // "  2048 x 1024, 78 % filled" for a texture pack whose texture is in the asset root, else nothing.
 std::string describePack(const std::string& root, const std::string& destination,
                          const std::vector<Entry>& entries) {
-  if (root.empty() || destination.find('/') != std::string::npos || destination == "internal") return "";
+  if (root.empty() || destination.find('/') != std::string::npos || destination == "internal") {
+    return "";
+  }
   const auto texture = atlas::loadPng(root + "/tpack/" + destination + ".png");
-  if (!texture) return "";
+  if (!texture) {
+    return "";
+  }
   long filled = 0;
   for (const Entry& e : entries) {
     if (const auto picture = atlas::loadPng(e.path)) {
@@ -249,7 +253,9 @@ int main(int argc, char** argv) {
       drawThumbnail(sheet, *picture, cx + (kCellW - kThumbW) / 2, cy + 4, kThumbW, kThumbH);
       // Long names get a smaller type rather than losing their end.
       float nameSize = 14.0f;
-      while (nameSize > 8.0f && text.measureText(entries[i].name, nameSize) > kCellW - 10) nameSize -= 0.5f;
+      while (nameSize > 8.0f && text.measureText(entries[i].name, nameSize) > kCellW - 10) {
+        nameSize -= 0.5f;
+      }
       text.drawText(sheet, entries[i].name, cx + 6, cy + kThumbH + 22, nameSize, kCellW - 10, ink);
       text.drawText(sheet, std::to_string(picture->width) + " x " + std::to_string(picture->height), cx + 6,
                     cy + kThumbH + 39, 12.0f, kCellW - 10, grey);

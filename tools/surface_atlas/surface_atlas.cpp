@@ -71,7 +71,8 @@ std::string writeSurfaceAtlas(const std::string& folder, const std::string& name
     atlasWidth = std::max(atlasWidth, x);
   }
   const int atlasHeight = y + rowHeight + gap;
-  SDL_Surface* atlas = SDL_CreateRGBSurfaceWithFormat(0, atlasWidth, atlasHeight, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Surface* atlas =
+      SDL_CreateRGBSurfaceWithFormat(0, atlasWidth, atlasHeight, 32, SDL_PIXELFORMAT_ARGB8888);
   if (atlas == nullptr) {
     return {};
   }

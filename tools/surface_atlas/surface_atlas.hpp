@@ -17,9 +17,9 @@ struct SurfacePicture {
 };
 
 struct SurfaceAtlasLayout {
-  int format = 2;         // plist format: 2 or 3
-  int maxWidth = 4096;    // a row wraps before it grows wider than this
-  int gap = 1;            // transparent pixels between pictures and around the atlas
+  int format = 2;       // plist format: 2 or 3
+  int maxWidth = 4096;  // a row wraps before it grows wider than this
+  int gap = 1;          // transparent pixels between pictures and around the atlas
 };
 
 /// The smallest rectangle holding every pixel with alpha above 0 (1 x 1 at the origin when there is none).

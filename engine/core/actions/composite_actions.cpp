@@ -12,14 +12,18 @@ namespace {
 std::vector<RefPtr<FiniteTimeAction>> withoutNulls(std::vector<RefPtr<FiniteTimeAction>> actions,
                                                    const char* owner) {
   const auto nulls = std::erase_if(actions, [](const RefPtr<FiniteTimeAction>& a) { return !a; });
-  if (nulls > 0) logError("%s: %zu null action(s) left out", owner, static_cast<size_t>(nulls));
+  if (nulls > 0) {
+    logError("%s: %zu null action(s) left out", owner, static_cast<size_t>(nulls));
+  }
   return actions;
 }
 
 std::vector<RefPtr<FiniteTimeAction>> cloneAll(const std::vector<RefPtr<FiniteTimeAction>>& actions) {
   std::vector<RefPtr<FiniteTimeAction>> copies;
   copies.reserve(actions.size());
-  for (const RefPtr<FiniteTimeAction>& action : actions) copies.push_back(cloneAction(*action));
+  for (const RefPtr<FiniteTimeAction>& action : actions) {
+    copies.push_back(cloneAction(*action));
+  }
   return copies;
 }
 
@@ -33,24 +37,32 @@ RefPtr<Sequence> Sequence::create(std::initializer_list<RefPtr<FiniteTimeAction>
 
 RefPtr<Sequence> Sequence::createWithArray(ActionList actions) {
   RefPtr<Sequence> sequence = makeRef<Sequence>();
-  if (!sequence) return nullptr;
+  if (!sequence) {
+    return nullptr;
+  }
   actions = withoutNulls(std::move(actions), "Sequence");
   double total = 0.0;
-  for (const RefPtr<FiniteTimeAction>& action : actions) total += action->getDuration();
+  for (const RefPtr<FiniteTimeAction>& action : actions) {
+    total += action->getDuration();
+  }
   sequence->initWithDuration(total);
   double end = 0.0;
   for (RefPtr<FiniteTimeAction>& action : actions) {
     end += action->getDuration();
     sequence->_steps.push_back(Step{std::move(action), total > 0.0 ? end / total : 0.0});
   }
-  if (!sequence->_steps.empty() && total > 0.0) sequence->_steps.back().end = 1.0;
+  if (!sequence->_steps.empty() && total > 0.0) {
+    sequence->_steps.back().end = 1.0;
+  }
   return sequence;
 }
 
 RefPtr<Action> Sequence::clone() const {
   ActionList copies;
   copies.reserve(_steps.size());
-  for (const Step& step : _steps) copies.push_back(cloneAction(*step.action));
+  for (const Step& step : _steps) {
+    copies.push_back(cloneAction(*step.action));
+  }
   return createWithArray(std::move(copies));
 }
 
@@ -66,13 +78,17 @@ void Sequence::update(double t) {
   // ones a long step skipped), so each one ends with update(1).
   while (_current < count && t + kTimeEpsilon >= _steps[_current].end) {
     FiniteTimeAction& action = *_steps[_current].action;
-    if (!_currentStarted) action.startWithTarget(_target);
+    if (!_currentStarted) {
+      action.startWithTarget(_target);
+    }
     action.update(1.0);
     action.stop();
     ++_current;
     _currentStarted = false;
   }
-  if (_current >= count) return;
+  if (_current >= count) {
+    return;
+  }
   const Step& step = _steps[_current];
   if (!_currentStarted) {
     step.action->startWithTarget(_target);
@@ -84,7 +100,9 @@ void Sequence::update(double t) {
 }
 
 void Sequence::stop() {
-  if (_current < _steps.size() && _currentStarted) _steps[_current].action->stop();
+  if (_current < _steps.size() && _currentStarted) {
+    _steps[_current].action->stop();
+  }
   _currentStarted = false;
   ActionInterval::stop();
 }
@@ -97,10 +115,14 @@ RefPtr<Spawn> Spawn::create(std::initializer_list<RefPtr<FiniteTimeAction>> acti
 
 RefPtr<Spawn> Spawn::createWithArray(ActionList actions) {
   RefPtr<Spawn> spawn = makeRef<Spawn>();
-  if (!spawn) return nullptr;
+  if (!spawn) {
+    return nullptr;
+  }
   spawn->_actions = withoutNulls(std::move(actions), "Spawn");
   double longest = 0.0;
-  for (const RefPtr<FiniteTimeAction>& action : spawn->_actions) longest = std::max(longest, action->getDuration());
+  for (const RefPtr<FiniteTimeAction>& action : spawn->_actions) {
+    longest = std::max(longest, action->getDuration());
+  }
   spawn->initWithDuration(longest);
   spawn->_finished.assign(spawn->_actions.size(), 0);
   return spawn;
@@ -111,13 +133,17 @@ RefPtr<Action> Spawn::clone() const { return createWithArray(cloneAll(_actions))
 void Spawn::startWithTarget(Node* target) {
   ActionInterval::startWithTarget(target);
   std::fill(_finished.begin(), _finished.end(), 0);
-  for (const RefPtr<FiniteTimeAction>& action : _actions) action->startWithTarget(target);
+  for (const RefPtr<FiniteTimeAction>& action : _actions) {
+    action->startWithTarget(target);
+  }
 }
 
 void Spawn::update(double t) {
   const double total = getDuration();
   for (size_t i = 0; i < _actions.size(); ++i) {
-    if (_finished[i]) continue;
+    if (_finished[i]) {
+      continue;
+    }
     FiniteTimeAction& action = *_actions[i];
     const double own = action.getDuration();
     if (own >= total && total > 0.0) {
@@ -137,8 +163,11 @@ void Spawn::update(double t) {
 }
 
 void Spawn::stop() {
-  for (size_t i = 0; i < _actions.size(); ++i)
-    if (!_finished[i]) _actions[i]->stop();
+  for (size_t i = 0; i < _actions.size(); ++i) {
+    if (!_finished[i]) {
+      _actions[i]->stop();
+    }
+  }
   ActionInterval::stop();
 }
 
@@ -150,7 +179,9 @@ RefPtr<Repeat> Repeat::create(RefPtr<FiniteTimeAction> action, unsigned times) {
     return nullptr;
   }
   RefPtr<Repeat> repeat = makeRef<Repeat>();
-  if (!repeat) return nullptr;
+  if (!repeat) {
+    return nullptr;
+  }
   repeat->initWithDuration(action->getDuration() * times);
   repeat->_inner = std::move(action);
   repeat->_times = times;
@@ -162,11 +193,15 @@ RefPtr<Action> Repeat::clone() const { return create(cloneAction(*_inner), _time
 void Repeat::startWithTarget(Node* target) {
   ActionInterval::startWithTarget(target);
   _completed = 0;
-  if (_times > 0) _inner->startWithTarget(target);
+  if (_times > 0) {
+    _inner->startWithTarget(target);
+  }
 }
 
 void Repeat::update(double t) {
-  if (_times == 0) return;
+  if (_times == 0) {
+    return;
+  }
   const double laps = t * _times;
   // Each lap boundary crossed: end the lap, restart (new start values); the
   // rest of the time carries into the next lap.
@@ -174,13 +209,19 @@ void Repeat::update(double t) {
     _inner->update(1.0);
     _inner->stop();
     ++_completed;
-    if (_completed < _times) _inner->startWithTarget(_target);
+    if (_completed < _times) {
+      _inner->startWithTarget(_target);
+    }
   }
-  if (_completed < _times) _inner->update(laps - _completed);
+  if (_completed < _times) {
+    _inner->update(laps - _completed);
+  }
 }
 
 void Repeat::stop() {
-  if (_completed < _times) _inner->stop();
+  if (_completed < _times) {
+    _inner->stop();
+  }
   ActionInterval::stop();
 }
 
@@ -192,7 +233,9 @@ RefPtr<RepeatForever> RepeatForever::create(RefPtr<ActionInterval> action) {
     return nullptr;
   }
   RefPtr<RepeatForever> repeat = makeRef<RepeatForever>();
-  if (repeat) repeat->_inner = std::move(action);
+  if (repeat) {
+    repeat->_inner = std::move(action);
+  }
   return repeat;
 }
 
@@ -211,7 +254,9 @@ void RepeatForever::step(double dt) {
     _inner->stop();
     _inner->startWithTarget(_target);
     // A lap of no length runs once per tick rather than forever now.
-    if (_inner->getDuration() <= kTimeEpsilon) break;
+    if (_inner->getDuration() <= kTimeEpsilon) {
+      break;
+    }
     _inner->step(leftover);
   }
 }

@@ -25,12 +25,12 @@ template <double (*Curve)(double)>
 class BasicEase final : public ActionEase {
  public:
   [[nodiscard]] static RefPtr<BasicEase> create(RefPtr<ActionInterval> action) {
-    if (!action) return nullptr;
+    if (!action) {
+      return nullptr;
+    }
     return RefPtr<BasicEase>(new BasicEase(std::move(action)));
   }
-  [[nodiscard]] RefPtr<Action> clone() const override {
-    return create(cloneAction(*_inner));
-  }
+  [[nodiscard]] RefPtr<Action> clone() const override { return create(cloneAction(*_inner)); }
 
  private:
   explicit BasicEase(RefPtr<ActionInterval> inner) : ActionEase(std::move(inner)) {}
@@ -42,7 +42,9 @@ template <double (*Curve)(double, double)>
 class RateEase final : public ActionEase {
  public:
   [[nodiscard]] static RefPtr<RateEase> create(RefPtr<ActionInterval> action, float rate) {
-    if (!action) return nullptr;
+    if (!action) {
+      return nullptr;
+    }
     return RefPtr<RateEase>(new RateEase(std::move(action), rate));
   }
   [[nodiscard]] RefPtr<Action> clone() const override {

@@ -10,7 +10,9 @@ constexpr double kBackOvershoot = 1.70158;
 constexpr double kBackInOutOvershoot = kBackOvershoot * 1.525;
 
 double bounce(double t) {
-  if (t < 1.0 / 2.75) return 7.5625 * t * t;
+  if (t < 1.0 / 2.75) {
+    return 7.5625 * t * t;
+  }
   if (t < 2.0 / 2.75) {
     t -= 1.5 / 2.75;
     return 7.5625 * t * t + 0.75;
@@ -43,7 +45,9 @@ double backOut(double t) {
 double backInOut(double t) {
   constexpr double s = kBackInOutOvershoot;
   double u = t * 2.0;
-  if (u < 1.0) return (u * u * ((s + 1.0) * u - s)) / 2.0;
+  if (u < 1.0) {
+    return (u * u * ((s + 1.0) * u - s)) / 2.0;
+  }
   u -= 2.0;
   return (u * u * ((s + 1.0) * u + s)) / 2.0 + 1.0;
 }
@@ -53,7 +57,9 @@ double bounceIn(double t) { return 1.0 - bounce(1.0 - t); }
 double bounceOut(double t) { return bounce(t); }
 
 double bounceInOut(double t) {
-  if (t < 0.5) return (1.0 - bounce(1.0 - t * 2.0)) * 0.5;
+  if (t < 0.5) {
+    return (1.0 - bounce(1.0 - t * 2.0)) * 0.5;
+  }
   return bounce(t * 2.0 - 1.0) * 0.5 + 0.5;
 }
 
@@ -63,7 +69,9 @@ double easeOut(double t, double rate) { return std::pow(t, 1.0 / rate); }
 
 double easeInOut(double t, double rate) {
   const double u = t * 2.0;
-  if (u < 1.0) return 0.5 * std::pow(u, rate);
+  if (u < 1.0) {
+    return 0.5 * std::pow(u, rate);
+  }
   return 1.0 - 0.5 * std::pow(2.0 - u, rate);
 }
 

@@ -20,7 +20,9 @@ uint8_t tweenChannel(uint8_t from, uint8_t to, double t) {
 
 RefPtr<MoveBy> MoveBy::create(float duration, const Vec2& delta) {
   RefPtr<MoveBy> action = makeRef<MoveBy>();
-  if (!action) return nullptr;
+  if (!action) {
+    return nullptr;
+  }
   action->initWithDuration(duration);
   action->_delta = delta;
   return action;
@@ -35,18 +37,23 @@ void MoveBy::startWithTarget(Node* target) {
 }
 
 void MoveBy::update(double t) {
-  if (_target == nullptr) return;
+  if (_target == nullptr) {
+    return;
+  }
   // Stacking: movement made by others since our last step shifts our path.
   const Vec2 current = _target->getPosition();
   _start += current - _previous;
-  const Vec2 position(static_cast<float>(_start.x + _delta.x * t), static_cast<float>(_start.y + _delta.y * t));
+  const Vec2 position(static_cast<float>(_start.x + _delta.x * t),
+                      static_cast<float>(_start.y + _delta.y * t));
   _target->setPosition(position);
   _previous = position;
 }
 
 RefPtr<MoveTo> MoveTo::create(float duration, const Vec2& position) {
   RefPtr<MoveTo> action = makeRef<MoveTo>();
-  if (!action) return nullptr;
+  if (!action) {
+    return nullptr;
+  }
   action->initWithDuration(duration);
   action->_end = position;
   return action;
@@ -65,14 +72,18 @@ RefPtr<ScaleTo> ScaleTo::create(float duration, float scale) { return create(dur
 
 RefPtr<ScaleTo> ScaleTo::create(float duration, float scaleX, float scaleY) {
   RefPtr<ScaleTo> action = makeRef<ScaleTo>();
-  if (!action) return nullptr;
+  if (!action) {
+    return nullptr;
+  }
   action->initWithDuration(duration);
   action->_endX = scaleX;
   action->_endY = scaleY;
   return action;
 }
 
-RefPtr<Action> ScaleTo::clone() const { return ScaleTo::create(static_cast<float>(getDuration()), _endX, _endY); }
+RefPtr<Action> ScaleTo::clone() const {
+  return ScaleTo::create(static_cast<float>(getDuration()), _endX, _endY);
+}
 
 void ScaleTo::startWithTarget(Node* target) {
   ActionInterval::startWithTarget(target);
@@ -83,7 +94,9 @@ void ScaleTo::startWithTarget(Node* target) {
 }
 
 void ScaleTo::update(double t) {
-  if (_target == nullptr) return;
+  if (_target == nullptr) {
+    return;
+  }
   _target->setScale(static_cast<float>(_startX + _deltaX * t), static_cast<float>(_startY + _deltaY * t));
 }
 
@@ -91,14 +104,18 @@ RefPtr<ScaleBy> ScaleBy::create(float duration, float scale) { return create(dur
 
 RefPtr<ScaleBy> ScaleBy::create(float duration, float scaleX, float scaleY) {
   RefPtr<ScaleBy> action = makeRef<ScaleBy>();
-  if (!action) return nullptr;
+  if (!action) {
+    return nullptr;
+  }
   action->initWithDuration(duration);
   action->_endX = scaleX;
   action->_endY = scaleY;
   return action;
 }
 
-RefPtr<Action> ScaleBy::clone() const { return ScaleBy::create(static_cast<float>(getDuration()), _endX, _endY); }
+RefPtr<Action> ScaleBy::clone() const {
+  return ScaleBy::create(static_cast<float>(getDuration()), _endX, _endY);
+}
 
 void ScaleBy::startWithTarget(Node* target) {
   ScaleTo::startWithTarget(target);
@@ -111,7 +128,9 @@ void ScaleBy::startWithTarget(Node* target) {
 
 RefPtr<RotateTo> RotateTo::create(float duration, float degrees) {
   RefPtr<RotateTo> action = makeRef<RotateTo>();
-  if (!action) return nullptr;
+  if (!action) {
+    return nullptr;
+  }
   action->initWithDuration(duration);
   action->_end = degrees;
   return action;
@@ -124,18 +143,26 @@ void RotateTo::startWithTarget(Node* target) {
   // fmod keeps the sign of the start angle; then one correction to the short way.
   _start = std::fmod(target->getRotation(), 360.0f);
   _diff = _end - _start;
-  if (_diff > 180.0f) _diff -= 360.0f;
-  if (_diff < -180.0f) _diff += 360.0f;
+  if (_diff > 180.0f) {
+    _diff -= 360.0f;
+  }
+  if (_diff < -180.0f) {
+    _diff += 360.0f;
+  }
 }
 
 void RotateTo::update(double t) {
-  if (_target == nullptr) return;
+  if (_target == nullptr) {
+    return;
+  }
   _target->setRotation(static_cast<float>(_start + _diff * t));
 }
 
 RefPtr<RotateBy> RotateBy::create(float duration, float deltaDegrees) {
   RefPtr<RotateBy> action = makeRef<RotateBy>();
-  if (!action) return nullptr;
+  if (!action) {
+    return nullptr;
+  }
   action->initWithDuration(duration);
   action->_delta = deltaDegrees;
   return action;
@@ -149,7 +176,9 @@ void RotateBy::startWithTarget(Node* target) {
 }
 
 void RotateBy::update(double t) {
-  if (_target == nullptr) return;
+  if (_target == nullptr) {
+    return;
+  }
   _target->setRotation(static_cast<float>(_start + _delta * t));
 }
 
@@ -157,7 +186,9 @@ void RotateBy::update(double t) {
 
 RefPtr<FadeTo> FadeTo::create(float duration, uint8_t opacity) {
   RefPtr<FadeTo> action = makeRef<FadeTo>();
-  if (!action) return nullptr;
+  if (!action) {
+    return nullptr;
+  }
   action->initWithDuration(duration);
   action->_to = opacity;
   return action;
@@ -171,13 +202,17 @@ void FadeTo::startWithTarget(Node* target) {
 }
 
 void FadeTo::update(double t) {
-  if (_target == nullptr) return;
+  if (_target == nullptr) {
+    return;
+  }
   _target->setOpacity(tweenChannel(_from, _to, t));
 }
 
 RefPtr<FadeIn> FadeIn::create(float duration) {
   RefPtr<FadeIn> action = makeRef<FadeIn>();
-  if (!action) return nullptr;
+  if (!action) {
+    return nullptr;
+  }
   action->initWithDuration(duration);
   action->_to = 255;
   return action;
@@ -187,7 +222,9 @@ RefPtr<Action> FadeIn::clone() const { return FadeIn::create(static_cast<float>(
 
 RefPtr<FadeOut> FadeOut::create(float duration) {
   RefPtr<FadeOut> action = makeRef<FadeOut>();
-  if (!action) return nullptr;
+  if (!action) {
+    return nullptr;
+  }
   action->initWithDuration(duration);
   action->_to = 0;
   return action;
@@ -199,7 +236,9 @@ RefPtr<Action> FadeOut::clone() const { return FadeOut::create(static_cast<float
 
 RefPtr<TintTo> TintTo::create(float duration, const Color3B& color) {
   RefPtr<TintTo> action = makeRef<TintTo>();
-  if (!action) return nullptr;
+  if (!action) {
+    return nullptr;
+  }
   action->initWithDuration(duration);
   action->_to = color;
   return action;
@@ -217,14 +256,18 @@ void TintTo::startWithTarget(Node* target) {
 }
 
 void TintTo::update(double t) {
-  if (_target == nullptr) return;
-  _target->setColor(
-      Color3B(tweenChannel(_from.r, _to.r, t), tweenChannel(_from.g, _to.g, t), tweenChannel(_from.b, _to.b, t)));
+  if (_target == nullptr) {
+    return;
+  }
+  _target->setColor(Color3B(tweenChannel(_from.r, _to.r, t), tweenChannel(_from.g, _to.g, t),
+                            tweenChannel(_from.b, _to.b, t)));
 }
 
 RefPtr<TintBy> TintBy::create(float duration, int16_t dr, int16_t dg, int16_t db) {
   RefPtr<TintBy> action = makeRef<TintBy>();
-  if (!action) return nullptr;
+  if (!action) {
+    return nullptr;
+  }
   action->initWithDuration(duration);
   action->_dr = dr;
   action->_dg = dg;
@@ -232,7 +275,9 @@ RefPtr<TintBy> TintBy::create(float duration, int16_t dr, int16_t dg, int16_t db
   return action;
 }
 
-RefPtr<Action> TintBy::clone() const { return TintBy::create(static_cast<float>(getDuration()), _dr, _dg, _db); }
+RefPtr<Action> TintBy::clone() const {
+  return TintBy::create(static_cast<float>(getDuration()), _dr, _dg, _db);
+}
 
 void TintBy::startWithTarget(Node* target) {
   ActionInterval::startWithTarget(target);
@@ -240,7 +285,9 @@ void TintBy::startWithTarget(Node* target) {
 }
 
 void TintBy::update(double t) {
-  if (_target == nullptr) return;
+  if (_target == nullptr) {
+    return;
+  }
   const auto channel = [t](uint8_t from, int16_t delta) {
     return static_cast<uint8_t>(std::clamp(from + delta * t, 0.0, 255.0));
   };
@@ -251,7 +298,9 @@ void TintBy::update(double t) {
 
 RefPtr<Blink> Blink::create(float duration, int blinks) {
   RefPtr<Blink> action = makeRef<Blink>();
-  if (!action) return nullptr;
+  if (!action) {
+    return nullptr;
+  }
   action->initWithDuration(duration);
   action->_times = std::max(1, blinks);
   return action;
@@ -265,13 +314,17 @@ void Blink::startWithTarget(Node* target) {
 }
 
 void Blink::update(double t) {
-  if (_target == nullptr || isDone()) return;
+  if (_target == nullptr || isDone()) {
+    return;
+  }
   const double slice = 1.0 / _times;
   _target->setVisible(std::fmod(t, slice) > slice / 2.0);
 }
 
 void Blink::stop() {
-  if (_target != nullptr) _target->setVisible(_originalVisible);
+  if (_target != nullptr) {
+    _target->setVisible(_originalVisible);
+  }
   ActionInterval::stop();
 }
 
@@ -279,7 +332,9 @@ void Blink::stop() {
 
 RefPtr<JumpBy> JumpBy::create(float duration, const Vec2& delta, float height, int jumps) {
   RefPtr<JumpBy> action = makeRef<JumpBy>();
-  if (!action) return nullptr;
+  if (!action) {
+    return nullptr;
+  }
   action->initWithDuration(duration);
   action->_delta = delta;
   action->_height = height;
@@ -298,7 +353,9 @@ void JumpBy::startWithTarget(Node* target) {
 }
 
 void JumpBy::update(double t) {
-  if (_target == nullptr) return;
+  if (_target == nullptr) {
+    return;
+  }
   const double frac = std::fmod(t * _jumps, 1.0);
   const double y = _height * 4.0 * frac * (1.0 - frac) + _delta.y * t;
   const double x = _delta.x * t;
@@ -311,7 +368,9 @@ void JumpBy::update(double t) {
 
 RefPtr<JumpTo> JumpTo::create(float duration, const Vec2& position, float height, int jumps) {
   RefPtr<JumpTo> action = makeRef<JumpTo>();
-  if (!action) return nullptr;
+  if (!action) {
+    return nullptr;
+  }
   action->initWithDuration(duration);
   action->_end = position;
   action->_height = height;
@@ -332,7 +391,9 @@ void JumpTo::startWithTarget(Node* target) {
 
 RefPtr<DelayTime> DelayTime::create(float duration) {
   RefPtr<DelayTime> action = makeRef<DelayTime>();
-  if (!action) return nullptr;
+  if (!action) {
+    return nullptr;
+  }
   action->initWithDuration(duration);
   return action;
 }

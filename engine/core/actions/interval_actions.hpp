@@ -157,8 +157,7 @@ class Blink : public ActionInterval {
 /// Jumps n times by a delta with a given height; stacks like MoveBy.
 class JumpBy : public ActionInterval {
  public:
-  [[nodiscard]] static RefPtr<JumpBy> create(float duration, const Vec2& delta, float height,
-                                             int jumps);
+  [[nodiscard]] static RefPtr<JumpBy> create(float duration, const Vec2& delta, float height, int jumps);
   [[nodiscard]] RefPtr<Action> clone() const override;
   void startWithTarget(Node* target) override;
   void update(double t) override;
@@ -174,8 +173,7 @@ class JumpBy : public ActionInterval {
 /// Jumps to a point (delta = end - position at start).
 class JumpTo : public JumpBy {
  public:
-  [[nodiscard]] static RefPtr<JumpTo> create(float duration, const Vec2& position, float height,
-                                             int jumps);
+  [[nodiscard]] static RefPtr<JumpTo> create(float duration, const Vec2& position, float height, int jumps);
   [[nodiscard]] RefPtr<Action> clone() const override;
   void startWithTarget(Node* target) override;
 

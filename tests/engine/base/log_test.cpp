@@ -44,7 +44,9 @@ TEST(Log, ControlCharactersAreEscaped) {
       {"cut short \xe2\x80", "cut short \xe2\x80"},
   };
   CapturedLog log;
-  for (const auto& c : cases) pw::logWarning("opened %s", c.in);
+  for (const auto& c : cases) {
+    pw::logWarning("opened %s", c.in);
+  }
   ASSERT_EQ(log.lines.size(), std::size(cases));
   for (size_t i = 0; i < std::size(cases); ++i) {
     EXPECT_EQ(log.lines[i].second, std::string("opened ") + cases[i].out);
@@ -64,11 +66,16 @@ TEST(Log, DropsLinesBelowTheLevel) {
 TEST(Log, ManyThreadsWriteWholeLines) {
   CapturedLog log;
   std::vector<std::thread> threads;
-  for (int t = 0; t < 4; ++t)
+  for (int t = 0; t < 4; ++t) {
     threads.emplace_back([t] {
-      for (int i = 0; i < 200; ++i) pw::logInfo("thread %d line %d", t, i);
+      for (int i = 0; i < 200; ++i) {
+        pw::logInfo("thread %d line %d", t, i);
+      }
     });
-  for (auto& thread : threads) thread.join();
+  }
+  for (auto& thread : threads) {
+    thread.join();
+  }
   EXPECT_EQ(log.lines.size(), 800u);
 }
 

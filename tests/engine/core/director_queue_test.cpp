@@ -30,8 +30,12 @@ TEST(DirectorQueue, WorkerPostsRunOnTheMainThreadDuringTicks) {
       started.fetch_add(1);
       for (int i = 0; i < kPostsEach; ++i) {
         postToMainThread([&, w, i] {
-          if (std::this_thread::get_id() != mainThread) ++offMain;
-          if (i != lastSeen[static_cast<size_t>(w)] + 1) ++outOfOrder;
+          if (std::this_thread::get_id() != mainThread) {
+            ++offMain;
+          }
+          if (i != lastSeen[static_cast<size_t>(w)] + 1) {
+            ++outOfOrder;
+          }
           lastSeen[static_cast<size_t>(w)] = i;
           ++ran;
         });
@@ -42,7 +46,9 @@ TEST(DirectorQueue, WorkerPostsRunOnTheMainThreadDuringTicks) {
     harness.tick();
     std::this_thread::yield();
   }
-  for (std::thread& t : workers) t.join();
+  for (std::thread& t : workers) {
+    t.join();
+  }
   harness.tick();
   EXPECT_EQ(ran, kWorkers * kPostsEach);
   EXPECT_EQ(outOfOrder, 0);

@@ -22,8 +22,9 @@ namespace {
 // Start-up geometry: fixed height, switching to show-all past 1366 wide.
 Size startUpVisibleSize(Director& director) {
   director.setDesignResolutionSize(1366.0f, 768.0f, ResolutionPolicy::FixedHeight);
-  if (director.getVisibleSize().width > 1366.0f)
+  if (director.getVisibleSize().width > 1366.0f) {
     director.setDesignResolutionSize(1366.0f, 768.0f, ResolutionPolicy::ShowAll);
+  }
   return director.getVisibleSize();
 }
 
@@ -70,9 +71,12 @@ class LoggingScene : public Scene {
   LoggingScene(std::string name, std::vector<std::string>* log, int* destroyed)
       : _name(std::move(name)), _log(log), _destroyed(destroyed) {}
   ~LoggingScene() override {
-    if (_destroyed != nullptr) ++*_destroyed;
+    if (_destroyed != nullptr) {
+      ++*_destroyed;
+    }
   }
-  static RefPtr<LoggingScene> make(std::string name, std::vector<std::string>* log, int* destroyed = nullptr) {
+  static RefPtr<LoggingScene> make(std::string name, std::vector<std::string>* log,
+                                   int* destroyed = nullptr) {
     RefPtr<LoggingScene> scene = makeRef<LoggingScene>(std::move(name), log, destroyed);
     scene->init();
     return scene;
@@ -100,7 +104,9 @@ class LoggingScene : public Scene {
 
  private:
   void add(const char* what) {
-    if (_log != nullptr) _log->push_back(_name + "." + what + "@" + std::to_string(Director::getInstance()->getTickCount()));
+    if (_log != nullptr) {
+      _log->push_back(_name + "." + what + "@" + std::to_string(Director::getInstance()->getTickCount()));
+    }
   }
   std::string _name;
   std::vector<std::string>* _log;
@@ -142,7 +148,9 @@ TEST(DirectorScenes, ReplacingAThousandTimesLeaksNothingAndOldActionsNeverRun) {
     }
     // Pending work of this scene that must die with it.
     layer->runAction(Sequence::create(DelayTime::create(0.05f), CallFunc::create([&, i] {
-                                        if (i != currentGeneration) ++staleCalls;
+                                        if (i != currentGeneration) {
+                                          ++staleCalls;
+                                        }
                                       })));
     RefPtr<EventListenerTouchOneByOne> listener = EventListenerTouchOneByOne::create();
     listener->onTouchBegan = [](Touch*, Event*) { return true; };
@@ -186,7 +194,7 @@ TEST(DirectorScenes, FadeTransitionTimingAndOrder) {
   // The overlay's fade began in the tick after the transition entered.
   harness.tick(29);
   EXPECT_EQ(overlay->getOpacity(), 246);  // 255 · 29/30.
-  harness.tick();  // Tick 31: fully covered, the scenes swap visibility.
+  harness.tick();                         // Tick 31: fully covered, the scenes swap visibility.
   EXPECT_EQ(overlay->getOpacity(), 255);
   EXPECT_TRUE(incoming->isVisible());
   EXPECT_FALSE(transition->getOutScene()->isVisible());
@@ -211,7 +219,8 @@ class RecordingRenderer : public Renderer {
     textures.push_back(texture);
     quads.push_back({quad[0], quad[1], quad[2], quad[3]});
   }
-  void drawTriangles(const Texture*, std::span<const Vertex>, std::span<const uint16_t>, BlendMode) override {}
+  void drawTriangles(const Texture*, std::span<const Vertex>, std::span<const uint16_t>, BlendMode) override {
+  }
   void pushClip(const Rect&) override {}
   void popClip() override {}
   std::vector<const Texture*> textures;
@@ -232,7 +241,9 @@ TEST(DirectorScenes, TheFadeDrawsOneFullScreenQuadOfItsColour) {
   EXPECT_EQ(q[1].position, Vec2(1366.0f, 0.0f));
   EXPECT_EQ(q[2].position, Vec2(0.0f, 768.0f));
   EXPECT_EQ(q[3].position, Vec2(1366.0f, 768.0f));
-  for (const Vertex& v : q) EXPECT_EQ(v.color, Color4B(10, 20, 30, 127));
+  for (const Vertex& v : q) {
+    EXPECT_EQ(v.color, Color4B(10, 20, 30, 127));
+  }
 }
 
 TEST(DirectorClock, StoppedLoopRunsNothingAndRestartsWithoutCatchUp) {
@@ -263,7 +274,8 @@ TEST(DirectorClock, PauseKeepsInputButStopsTheClock) {
   harness.runningScene()->schedule([&](float) { ++timer; }, 0.0f, "t");
   RefPtr<EventListenerKeyboard> listener = EventListenerKeyboard::create();
   listener->onKeyPressed = [&](KeyCode, Event*) { ++keys; };
-  harness.director().getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, harness.runningScene());
+  harness.director().getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener,
+                                                                                  harness.runningScene());
   harness.director().pause();
   harness.pressKey(KeyCode::Space);
   harness.tick(5);

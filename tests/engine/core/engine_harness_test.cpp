@@ -28,7 +28,8 @@ TEST(EngineHarness, FindsNodesAdvancesTimeAndDumpsTheTree) {
   EXPECT_FLOAT_EQ(star->getPositionX(), 30.0f);
   star->setVisible(false);
   const std::string tree = harness.dumpTree();
-  EXPECT_NE(tree.find("name='star' tag=42 pos=(30.00,0.00) z=2 hidden opacity=255"), std::string::npos) << tree;
+  EXPECT_NE(tree.find("name='star' tag=42 pos=(30.00,0.00) z=2 hidden opacity=255"), std::string::npos)
+      << tree;
   EXPECT_EQ(tree.find("  "), tree.find('\n') + 1) << "children are indented:\n" << tree;
 }
 

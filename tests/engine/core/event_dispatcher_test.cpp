@@ -150,8 +150,12 @@ TEST_F(EventDispatcherTest, KeysReachKeyListenersAndEscapeIsTheBackKey) {
   EXPECT_EQ(static_cast<int>(KeyCode::Back), 6);
   EXPECT_EQ(KeyCode::Escape, KeyCode::Back);
   RefPtr<EventListenerKeyboard> listener = EventListenerKeyboard::create();
-  listener->onKeyPressed = [&](KeyCode key, Event*) { log += "down" + std::to_string(static_cast<int>(key)) + " "; };
-  listener->onKeyReleased = [&](KeyCode key, Event*) { log += "up" + std::to_string(static_cast<int>(key)) + " "; };
+  listener->onKeyPressed = [&](KeyCode key, Event*) {
+    log += "down" + std::to_string(static_cast<int>(key)) + " ";
+  };
+  listener->onKeyReleased = [&](KeyCode key, Event*) {
+    log += "up" + std::to_string(static_cast<int>(key)) + " ";
+  };
   dispatcher().addEventListenerWithSceneGraphPriority(listener, scene);
   harness.pressBack();
   EXPECT_EQ(log, "down6 up6 ");

@@ -29,7 +29,8 @@ class MenuTest : public ::testing::Test {
     harness.runScene(scene);
     play = MenuItemSprite::create(image("play1"), image("play2"), [this](Ref*) { log += "play "; });
     play->setPosition(200.0f, 200.0f);  // Covers x 150..250, y 175..225.
-    back = MenuItemSprite::create(image("back1"), image("back2"), image("back3"), [this](Ref*) { log += "back "; });
+    back = MenuItemSprite::create(image("back1"), image("back2"), image("back3"),
+                                  [this](Ref*) { log += "back "; });
     back->setPosition(400.0f, 200.0f);
     menu = Menu::create({play, back});
     menu->setPosition(0.0f, 0.0f);

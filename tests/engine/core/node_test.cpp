@@ -142,7 +142,9 @@ TEST_F(NodeTest, ChildrenSortByZThenArrivalAndReorderCountsAsArrival) {
   }
   const auto tags = [&] {
     std::string s;
-    for (const Node* c : parent->getChildren()) s += std::to_string(c->getTag());
+    for (const Node* c : parent->getChildren()) {
+      s += std::to_string(c->getTag());
+    }
     return s;
   };
   EXPECT_EQ(tags(), "12403");
@@ -257,7 +259,9 @@ TEST_F(NodeTest, ChildrenCanBeRemovedAndAddedFromInsideCallbacks) {
   Node* first = nullptr;
   for (int i = 0; i < 3; ++i) {
     RefPtr<Node> child = Node::create();
-    if (i == 0) first = child.get();
+    if (i == 0) {
+      first = child.get();
+    }
     parent->addChild(child, 0, i);
   }
   // The first child removes itself and its siblings, then adds a new child.
@@ -265,7 +269,9 @@ TEST_F(NodeTest, ChildrenCanBeRemovedAndAddedFromInsideCallbacks) {
     parent->removeAllChildren();
     parent->addChild(Node::create(), 0, 99);
   }));
-  for (int i = 1; i < 3; ++i) parent->getChildByTag(i)->runAction(RepeatForever::create(RotateBy::create(1.0f, 90.0f)));
+  for (int i = 1; i < 3; ++i) {
+    parent->getChildByTag(i)->runAction(RepeatForever::create(RotateBy::create(1.0f, 90.0f)));
+  }
   harness.tick(3);
   ASSERT_EQ(parent->getChildrenCount(), 1u);
   EXPECT_EQ(parent->getChildren()[0]->getTag(), 99);

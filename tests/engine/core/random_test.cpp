@@ -12,7 +12,9 @@ namespace {
 TEST(Random, TheSameSeedGivesTheSameChoices) {
   const auto draw = [] {
     std::vector<int> values;
-    for (int i = 0; i < 20; ++i) values.push_back(randomInt(0, 1000));
+    for (int i = 0; i < 20; ++i) {
+      values.push_back(randomInt(0, 1000));
+    }
     values.push_back(static_cast<int>(random01() * 1e6f));
     return values;
   };
@@ -42,7 +44,9 @@ TEST(Random, RangesIncludeBothEndsAndNothingOutside) {
   EXPECT_EQ(seen.size(), 5u);
   EXPECT_EQ(randomInt(5, 5), 5);
   EXPECT_EQ(randomInt(5, 1), 5);
-  for (int i = 0; i < 100; ++i) (void)randomInt(INT_MIN, INT_MAX);  // Full range: UBSan watches the arithmetic.
+  for (int i = 0; i < 100; ++i) {
+    (void)randomInt(INT_MIN, INT_MAX);  // Full range: UBSan watches the arithmetic.
+  }
 }
 
 }  // namespace

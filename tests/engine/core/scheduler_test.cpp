@@ -29,13 +29,17 @@ class SchedulerTest : public ::testing::Test {
 
 TEST_F(SchedulerTest, AOneSecondTimerFires3600TimesIn216000Ticks) {
   std::vector<uint64_t> ticks;
-  node->schedule([&](float dt) {
-    EXPECT_FLOAT_EQ(dt, 1.0f);
-    ticks.push_back(harness.tickCount());
-  }, 1.0f, "second");
+  node->schedule(
+      [&](float dt) {
+        EXPECT_FLOAT_EQ(dt, 1.0f);
+        ticks.push_back(harness.tickCount());
+      },
+      1.0f, "second");
   harness.tick(216000);
   ASSERT_EQ(ticks.size(), 3600u);
-  for (size_t i = 0; i < ticks.size(); ++i) ASSERT_EQ(ticks[i], 60 * (i + 1)) << "fire " << i;
+  for (size_t i = 0; i < ticks.size(); ++i) {
+    ASSERT_EQ(ticks[i], 60 * (i + 1)) << "fire " << i;
+  }
 }
 
 TEST_F(SchedulerTest, IntervalRepeatAndDelayTable) {
@@ -49,14 +53,17 @@ TEST_F(SchedulerTest, IntervalRepeatAndDelayTable) {
   const Case cases[] = {
       {"every tick, 3 calls", 0.0f, 2, 0.0f, {1, 2, 3}},
       {"0.075 s forever", 0.075f, kRepeatForever, 0.0f, {5, 9, 14, 18, 23, 27}},
-      {"1/60 s forever", 1.0f / 60.0f, kRepeatForever, 0.0f, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30}},
+      {"1/60 s forever", 1.0f / 60.0f, kRepeatForever, 0.0f, {1,  2,  3,  4,  5,  6,  7,  8,  9,  10,
+                                                              11, 12, 13, 14, 15, 16, 17, 18, 19, 20,
+                                                              21, 22, 23, 24, 25, 26, 27, 28, 29, 30}},
       {"once after 0.25 s", 0.0f, 0, 0.25f, {15}},
       {"delay 0.2 then every 0.1, 3 calls", 0.1f, 2, 0.2f, {12, 18, 24}},
   };
   for (const Case& c : cases) {
     const uint64_t start = harness.tickCount();
     std::vector<uint64_t> fired;
-    node->schedule([&](float) { fired.push_back(harness.tickCount() - start); }, c.interval, c.repeat, c.delay, "t");
+    node->schedule([&](float) { fired.push_back(harness.tickCount() - start); }, c.interval, c.repeat,
+                   c.delay, "t");
     harness.tick(30);
     node->unschedule("t");
     EXPECT_EQ(fired, c.expected) << c.what;
@@ -72,12 +79,14 @@ TEST_F(SchedulerTest, ALongTimerStaysOnTheTickGridForMinutes) {
 
 TEST_F(SchedulerTest, SchedulingFromACallbackWaitsAndUnschedulingInsideIsSafe) {
   std::vector<std::string> log;
-  node->schedule([&](float) {
-    log.push_back("outer@" + std::to_string(harness.tickCount()));
-    node->unschedule("outer");
-    node->schedule([&](float) { log.push_back("inner@" + std::to_string(harness.tickCount())); }, 0.0f, 0, 0.0f,
-                   "inner");
-  }, 0.0f, "outer");
+  node->schedule(
+      [&](float) {
+        log.push_back("outer@" + std::to_string(harness.tickCount()));
+        node->unschedule("outer");
+        node->schedule([&](float) { log.push_back("inner@" + std::to_string(harness.tickCount())); }, 0.0f, 0,
+                       0.0f, "inner");
+      },
+      0.0f, "outer");
   harness.tick(4);
   EXPECT_EQ(log, (std::vector<std::string>{"outer@1", "inner@2"}));
 }
@@ -144,7 +153,8 @@ TEST_F(SchedulerTest, OneTickRunsInputActionsUpdatesTimersQueueThenTheSceneSwap)
   });
   director->handleKey(KeyCode::Space, true);
   harness.tick();
-  EXPECT_EQ(order, (std::vector<std::string>{"input", "action", "update-1", "update+1", "timer", "queue", "same scene"}));
+  EXPECT_EQ(order, (std::vector<std::string>{"input", "action", "update-1", "update+1", "timer", "queue",
+                                             "same scene"}));
   EXPECT_NE(director->getRunningScene(), scene.get());
   scheduler->unscheduleAllForTarget(&order);
   scheduler->unscheduleAllForTarget(&keys);

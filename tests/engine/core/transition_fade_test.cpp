@@ -22,7 +22,8 @@ class SdlEnvironment : public testing::Environment {
   void TearDown() override { SDL_Quit(); }
 };
 
-[[maybe_unused]] testing::Environment* const g_environment = testing::AddGlobalTestEnvironment(new SdlEnvironment());
+[[maybe_unused]] testing::Environment* const g_environment =
+    testing::AddGlobalTestEnvironment(new SdlEnvironment());
 
 RefPtr<Scene> solidScene(const Color4B& color) {
   RefPtr<Scene> scene = Scene::create();
@@ -51,7 +52,7 @@ TEST(TransitionFadeFrames, OldScreenFadesThroughTheColourIntoTheNewOne) {
   // The fade's steps start the tick after the switch (tick 1): half in at
   // 16, covered at 31, half out at 46, gone at 61, the new scene alone at 62.
   const Frame frames[] = {
-      {1, {200, 0, 0, 255}, "fade_00_old"},     {16, {227, 127, 127, 255}, "fade_16_half_in"},
+      {1, {200, 0, 0, 255}, "fade_00_old"},        {16, {227, 127, 127, 255}, "fade_16_half_in"},
       {31, {255, 255, 255, 255}, "fade_31_white"}, {46, {128, 128, 227, 255}, "fade_46_half_out"},
       {62, {0, 0, 200, 255}, "fade_62_new"},
   };
@@ -68,7 +69,7 @@ TEST(TransitionFadeFrames, OldScreenFadesThroughTheColourIntoTheNewOne) {
     for (const auto& [x, y] : {std::pair{10, 10}, std::pair{340, 190}, std::pair{670, 370}}) {
       const Color4B seen = target.readPixel(x, y);
       EXPECT_TRUE(near(seen, f.expected)) << f.name << " at (" << x << "," << y << "): " << int{seen.r} << ","
-                                           << int{seen.g} << "," << int{seen.b};
+                                          << int{seen.g} << "," << int{seen.b};
     }
   }
 }

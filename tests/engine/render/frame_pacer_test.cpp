@@ -50,7 +50,8 @@ TEST(FramePacer, WaitingReachesTheDeadlineAndDoesNotOversleepAFrame) {
     pw::FramePacer::waitUntil(deadline);
     ASSERT_GE(SDL_GetPerformanceCounter(), deadline);
   }
-  const double seconds = static_cast<double>(SDL_GetPerformanceCounter() - start) / static_cast<double>(frequency);
+  const double seconds =
+      static_cast<double>(SDL_GetPerformanceCounter() - start) / static_cast<double>(frequency);
   EXPECT_GE(seconds, kFrames * kInterval);
   // Generous for a loaded machine; whole-millisecond waits would already be 1.5 % off.
   EXPECT_LT(seconds, kFrames * kInterval + 0.03);

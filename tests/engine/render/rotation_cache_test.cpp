@@ -32,7 +32,8 @@ struct Turned {
 void turnedQuad(Vertex (&q)[4], const Turned& t) {
   const float r = t.degrees * static_cast<float>(M_PI) / 180.0f;
   const float c = std::cos(r), s = std::sin(r);
-  const float corners[4][2] = {{-t.w / 2, -t.h / 2}, {t.w / 2, -t.h / 2}, {-t.w / 2, t.h / 2}, {t.w / 2, t.h / 2}};
+  const float corners[4][2] = {
+      {-t.w / 2, -t.h / 2}, {t.w / 2, -t.h / 2}, {-t.w / 2, t.h / 2}, {t.w / 2, t.h / 2}};
   const pw::Vec2 uv[4] = {{0, t.mirrored ? 0.0f : 1.0f},
                           {1, t.mirrored ? 0.0f : 1.0f},
                           {0, t.mirrored ? 1.0f : 0.0f},
@@ -62,8 +63,8 @@ std::vector<Uint32> frameOf(pw::OffscreenTarget& target, pw::Texture& background
   const SDL_Surface* s = target.getSurface();
   std::vector<Uint32> pixels(static_cast<size_t>(kWidth) * kHeight);
   for (int y = 0; y < kHeight; ++y) {
-    std::memcpy(pixels.data() + static_cast<size_t>(y) * kWidth, static_cast<const Uint8*>(s->pixels) + y * s->pitch,
-                kWidth * 4);
+    std::memcpy(pixels.data() + static_cast<size_t>(y) * kWidth,
+                static_cast<const Uint8*>(s->pixels) + y * s->pitch, kWidth * 4);
   }
   return pixels;
 }
@@ -73,8 +74,10 @@ std::vector<Uint32> frameOf(pw::OffscreenTarget& target, pw::Texture& background
 TEST(RotationCache, CachedTurnsGiveTheSamePixelsAsTurningEveryFrame) {
   pw::OffscreenTarget target(kWidth, kHeight);
   ASSERT_TRUE(target.isValid());
-  pw::RefPtr<pw::Texture> background = pw::Texture::createWithSurface(pw::test::makePatternPicture(kWidth, kHeight, 0, 3));
-  pw::RefPtr<pw::Texture> picture = pw::Texture::createWithSurface(pw::test::makePatternPicture(61, 40, 6, 9));
+  pw::RefPtr<pw::Texture> background =
+      pw::Texture::createWithSurface(pw::test::makePatternPicture(kWidth, kHeight, 0, 3));
+  pw::RefPtr<pw::Texture> picture =
+      pw::Texture::createWithSurface(pw::test::makePatternPicture(61, 40, 6, 9));
   ASSERT_TRUE(background && picture);
   const std::vector<Turned> turns = {
       {60.3f, 70.7f, 61, 40, 15, Color4B{255, 255, 255, 255}, pw::BlendMode::Alpha, false},
@@ -83,7 +86,8 @@ TEST(RotationCache, CachedTurnsGiveTheSamePixelsAsTurningEveryFrame) {
       {70.9f, 170.1f, 61, 40, 137, Color4B{255, 255, 255, 255}, pw::BlendMode::Additive, false},
       {160.2f, 180.6f, 61, 40, -73, Color4B{255, 255, 255, 200}, pw::BlendMode::Alpha, true},
       {250.0f, 170.0f, 61, 40, 200.25f, Color4B{255, 255, 255, 255}, pw::BlendMode::Alpha, false},
-      {10.0f, 10.0f, 61, 40, 60, Color4B{255, 255, 255, 255}, pw::BlendMode::Alpha, false},  // cut by the edge
+      {10.0f, 10.0f, 61, 40, 60, Color4B{255, 255, 255, 255}, pw::BlendMode::Alpha,
+       false},  // cut by the edge
   };
   target.getRenderer().setTurnCaching(false);
   const std::vector<Uint32> turnedEachTime = frameOf(target, *background, *picture, turns);
@@ -110,7 +114,8 @@ TEST(RotationCache, CachedTurnsGiveTheSamePixelsAsTurningEveryFrame) {
 TEST(RotationCache, KeepsOnlyTurnsSeenTwiceAndStaysWithinItsBudget) {
   pw::OffscreenTarget target(64, 64);
   SDL_Renderer* renderer = target.getRenderer().getSdlRenderer();
-  pw::RefPtr<pw::Texture> picture = pw::Texture::createWithSurface(pw::test::makePatternPicture(40, 40, 0, 1));
+  pw::RefPtr<pw::Texture> picture =
+      pw::Texture::createWithSurface(pw::test::makePatternPicture(40, 40, 0, 1));
   SDL_Texture* device = picture->getDeviceTexture(renderer);
   ASSERT_NE(device, nullptr);
   // Up to about 63 x 63 pixels a turned picture, 16 KB: room for six or more.

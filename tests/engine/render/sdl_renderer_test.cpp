@@ -230,7 +230,9 @@ TEST(SdlRenderer, HugeQuadsAndSourcesBeyondThePictureAreNotBlitted) {
     renderer.beginFrame(Color4B{0, 0, 0, 255});
     Vertex q[4];
     quadFor(q, -c.size / 2, -c.size / 2, c.size, c.size, Color4B::WHITE);
-    for (Vertex& v : q) v.uv = {v.uv.x * c.uvEnd, v.uv.y * c.uvEnd};
+    for (Vertex& v : q) {
+      v.uv = {v.uv.x * c.uvEnd, v.uv.y * c.uvEnd};
+    }
     renderer.drawQuad(texture.get(), q, pw::BlendMode::Alpha);
     EXPECT_EQ(renderer.getStats().copies, 0);
     target.flush();

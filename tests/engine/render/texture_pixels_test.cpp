@@ -39,8 +39,8 @@ TEST(TexturePixels, AfterUploadOnlyTheOpacityMaskIsLeftAndAnswersTheSame) {
   pw::RefPtr<pw::Texture> texture = pw::Texture::createWithSurface(pictureWithHoles());
   const struct {
     int x, y, w, h;
-  } regions[] = {{0, 0, 100, 80}, {0, 0, 30, 80},  {0, 0, 31, 21}, {40, 0, 60, 80}, {39, 29, 1, 1},
-                 {40, 30, 30, 20}, {70, 50, 1, 1}, {71, 51, 29, 29}, {-1, 0, 5, 5},  {90, 70, 11, 10}};
+  } regions[] = {{0, 0, 100, 80},  {0, 0, 30, 80}, {0, 0, 31, 21},   {40, 0, 60, 80}, {39, 29, 1, 1},
+                 {40, 30, 30, 20}, {70, 50, 1, 1}, {71, 51, 29, 29}, {-1, 0, 5, 5},   {90, 70, 11, 10}};
   bool before[std::size(regions)];
   for (size_t i = 0; i < std::size(regions); ++i) {
     before[i] = texture->isRegionOpaque(regions[i].x, regions[i].y, regions[i].w, regions[i].h);

@@ -33,14 +33,20 @@ TEST(TransitionDrawing, AFadeCoversTheScreenWithItsColourHalfway) {
   EXPECT_EQ(drawAndRead(), (pw::Color4B{255, 0, 0, 255}));
   director->replaceScene(pw::TransitionFade::create(1.0f, colouredScene(pw::Color4B{0, 0, 255, 255}),
                                                     pw::Color3B{255, 255, 255}));
-  for (int i = 0; i < 16; ++i) director->tick();
+  for (int i = 0; i < 16; ++i) {
+    director->tick();
+  }
   const pw::Color4B quarter = drawAndRead();
   EXPECT_GT(quarter.g, 60) << "white mixing into red " << pw::test::describe(quarter);
   EXPECT_GT(quarter.r, 250);
-  for (int i = 0; i < 14; ++i) director->tick();
+  for (int i = 0; i < 14; ++i) {
+    director->tick();
+  }
   const pw::Color4B middle = drawAndRead();
   EXPECT_TRUE(pw::test::near(middle, pw::Color4B{255, 255, 255, 255}, 12)) << pw::test::describe(middle);
-  for (int i = 0; i < 40; ++i) director->tick();
+  for (int i = 0; i < 40; ++i) {
+    director->tick();
+  }
   EXPECT_EQ(drawAndRead(), (pw::Color4B{0, 0, 255, 255}));
   pw::Director::resetInstance();
 }

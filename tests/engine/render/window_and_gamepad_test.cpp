@@ -30,11 +30,11 @@ TEST(WindowState, ReadsWhatItWritesAndRefusesAnythingElse) {
   } cases[] = {
       {"width 1024\nheight 768\nfullscreen 0\n", true},
       {"fullscreen 1\nheight 768\nwidth 1024", true},
-      {"width 1024\nheight 768\n", false},                     // a key missing
-      {"width 1024\nheight 768\nfullscreen 2\n", false},       // not a flag
-      {"width 100\nheight 768\nfullscreen 0\n", false},        // too small to play in
-      {"width 99999\nheight 768\nfullscreen 0\n", false},      // larger than any screen
-      {"width 1024x\nheight 768\nfullscreen 0\n", false},      // trailing junk
+      {"width 1024\nheight 768\n", false},                 // a key missing
+      {"width 1024\nheight 768\nfullscreen 2\n", false},   // not a flag
+      {"width 100\nheight 768\nfullscreen 0\n", false},    // too small to play in
+      {"width 99999\nheight 768\nfullscreen 0\n", false},  // larger than any screen
+      {"width 1024x\nheight 768\nfullscreen 0\n", false},  // trailing junk
       {"width -1024\nheight 768\nfullscreen 0\n", false},
       {"width 1024\nheight 768\nfullscreen 0\ncolour 3\n", false},  // unknown key
       {"width1024\nheight 768\nfullscreen 0\n", false},
@@ -83,8 +83,8 @@ TEST(Gamepad, ButtonsStandForKeysAndTheStickPressesOncePerPush) {
   const struct {
     int value;
     int held;
-  } steps[] = {{4000, 0},  {20000, 1},  {12000, 1},   {30000, 1},  {7000, 0},
-               {-17000, -1}, {-9000, -1}, {20000, 1}, {0, 0},      {-32768, -1}};
+  } steps[] = {{4000, 0},    {20000, 1},  {12000, 1}, {30000, 1}, {7000, 0},
+               {-17000, -1}, {-9000, -1}, {20000, 1}, {0, 0},     {-32768, -1}};
   for (const auto& step : steps) {
     SCOPED_TRACE(step.value);
     EXPECT_EQ(axis.update(step.value), step.held);
@@ -147,14 +147,17 @@ TEST(ApplicationWindow, F11AndAltEnterSwitchFullScreenAreRememberedAndGamepadsAr
   {
     WindowApplication app;
     // F11 on, Alt+Enter off, F11 on again; a plain Enter is a game key.
-    app.events = {{SDLK_F11, KMOD_NONE}, {SDLK_RETURN, KMOD_LALT}, {SDLK_F11, KMOD_NONE}, {SDLK_RETURN, KMOD_NONE}};
+    app.events = {
+        {SDLK_F11, KMOD_NONE}, {SDLK_RETURN, KMOD_LALT}, {SDLK_F11, KMOD_NONE}, {SDLK_RETURN, KMOD_NONE}};
     EXPECT_EQ(app.run(options), 0);
     EXPECT_TRUE(app.isFullscreen());
-    EXPECT_EQ(app.pressed, (std::vector<pw::KeyCode>{pw::KeyCode::Enter, pw::KeyCode::Right, pw::KeyCode::Enter,
-                                                     pw::KeyCode::Back, pw::KeyCode::Up, pw::KeyCode::Down}))
+    EXPECT_EQ(app.pressed,
+              (std::vector<pw::KeyCode>{pw::KeyCode::Enter, pw::KeyCode::Right, pw::KeyCode::Enter,
+                                        pw::KeyCode::Back, pw::KeyCode::Up, pw::KeyCode::Down}))
         << "the switches reach no screen; Y means nothing; the stick pushes up once, then down";
   }
-  EXPECT_EQ(pw::WindowState::load(stateFile), (pw::WindowState{.width = 800, .height = 600, .fullscreen = true}));
+  EXPECT_EQ(pw::WindowState::load(stateFile),
+            (pw::WindowState{.width = 800, .height = 600, .fullscreen = true}));
 
   // The next start takes the remembered state when asked to, and leaves it alone otherwise.
   ASSERT_TRUE((pw::WindowState{.width = 1024, .height = 640, .fullscreen = false}).save(stateFile));
@@ -175,7 +178,8 @@ TEST(ApplicationWindow, F11AndAltEnterSwitchFullScreenAreRememberedAndGamepadsAr
     EXPECT_EQ(app.run(options), 0);
     EXPECT_EQ(app.frameAtStart.width, 800.0f) << "a damaged file gives the asked-for window";
   }
-  EXPECT_EQ(pw::WindowState::load(stateFile), (pw::WindowState{.width = 800, .height = 600, .fullscreen = false}))
+  EXPECT_EQ(pw::WindowState::load(stateFile),
+            (pw::WindowState{.width = 800, .height = 600, .fullscreen = false}))
       << "and is replaced by a good one";
 }
 

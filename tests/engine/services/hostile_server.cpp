@@ -50,10 +50,14 @@ const GzipBomb& gzipBomb() {
     deflateEnd(&stream);
     const uLong chunkCrc = crc32(0, reinterpret_cast<const Bytef*>(zeros.data()), static_cast<uInt>(kMiB));
     uLong crc = chunkCrc;
-    for (size_t i = 1; i < kBombChunks; ++i) crc = crc32_combine(crc, chunkCrc, static_cast<z_off_t>(kMiB));
+    for (size_t i = 1; i < kBombChunks; ++i) {
+      crc = crc32_combine(crc, chunkCrc, static_cast<z_off_t>(kMiB));
+    }
     const auto length = static_cast<uint32_t>((kBombChunks * kMiB) & 0xffffffffu);
     for (const uint32_t word : {static_cast<uint32_t>(crc), length}) {
-      for (int shift = 0; shift < 32; shift += 8) made.tail += static_cast<char>((word >> shift) & 0xff);
+      for (int shift = 0; shift < 32; shift += 8) {
+        made.tail += static_cast<char>((word >> shift) & 0xff);
+      }
     }
     return made;
   }();
@@ -69,7 +73,9 @@ std::string header(const std::string& extra) {
 
 HostileServer::HostileServer(Router router) : _router(std::move(router)) {
   (void)gzipBomb();  // built before any client waits on it
-  if (::pipe2(_stopPipe, O_CLOEXEC) != 0) return;
+  if (::pipe2(_stopPipe, O_CLOEXEC) != 0) {
+    return;
+  }
   _listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   sockaddr_in address{};
   address.sin_family = AF_INET;
@@ -85,16 +91,24 @@ HostileServer::HostileServer(Router router) : _router(std::move(router)) {
 }
 
 HostileServer::~HostileServer() {
-  if (_stopPipe[1] >= 0) (void)::write(_stopPipe[1], "x", 1);
-  if (_acceptor.joinable()) _acceptor.join();
+  if (_stopPipe[1] >= 0) {
+    (void)::write(_stopPipe[1], "x", 1);
+  }
+  if (_acceptor.joinable()) {
+    _acceptor.join();
+  }
   std::vector<std::thread> connections;
   {
     std::lock_guard lock(_mutex);
     connections.swap(_connections);
   }
-  for (std::thread& connection : connections) connection.join();
+  for (std::thread& connection : connections) {
+    connection.join();
+  }
   for (const int fd : {_listener, _stopPipe[0], _stopPipe[1]}) {
-    if (fd >= 0) ::close(fd);
+    if (fd >= 0) {
+      ::close(fd);
+    }
   }
 }
 
@@ -116,12 +130,18 @@ void HostileServer::acceptLoop() {
   while (true) {
     pollfd waits[2] = {{_listener, POLLIN, 0}, {_stopPipe[0], POLLIN, 0}};
     if (::poll(waits, 2, -1) < 0) {
-      if (errno == EINTR) continue;
+      if (errno == EINTR) {
+        continue;
+      }
       return;
     }
-    if (waits[1].revents != 0) return;
+    if (waits[1].revents != 0) {
+      return;
+    }
     const int client = ::accept4(_listener, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
-    if (client < 0) continue;
+    if (client < 0) {
+      continue;
+    }
     std::lock_guard lock(_mutex);
     _connections.emplace_back([this, client] {
       serve(client);
@@ -135,11 +155,17 @@ bool HostileServer::waitWhileOpen(int client) {
   char scratch[4096];
   while (true) {
     pollfd waits[2] = {{client, POLLIN, 0}, {_stopPipe[0], POLLIN, 0}};
-    if (::poll(waits, 2, -1) < 0 && errno != EINTR) return false;
-    if (waits[1].revents != 0) return false;
+    if (::poll(waits, 2, -1) < 0 && errno != EINTR) {
+      return false;
+    }
+    if (waits[1].revents != 0) {
+      return false;
+    }
     if (waits[0].revents != 0) {
       const ssize_t got = ::recv(client, scratch, sizeof scratch, 0);
-      if (got == 0 || (got < 0 && errno != EAGAIN && errno != EINTR)) return true;
+      if (got == 0 || (got < 0 && errno != EAGAIN && errno != EINTR)) {
+        return true;
+      }
     }
   }
 }
@@ -147,16 +173,28 @@ bool HostileServer::waitWhileOpen(int client) {
 bool HostileServer::sendAll(int client, const char* data, size_t size, bool isBody) {
   while (size > 0) {
     pollfd waits[2] = {{client, POLLOUT, 0}, {_stopPipe[0], POLLIN, 0}};
-    if (::poll(waits, 2, -1) < 0 && errno != EINTR) return false;
-    if (waits[1].revents != 0) return false;
-    if ((waits[0].revents & (POLLERR | POLLHUP)) != 0) return false;
-    if ((waits[0].revents & POLLOUT) == 0) continue;
-    const ssize_t sent = ::send(client, data, size, MSG_NOSIGNAL);
-    if (sent < 0) {
-      if (errno == EAGAIN || errno == EINTR) continue;
+    if (::poll(waits, 2, -1) < 0 && errno != EINTR) {
       return false;
     }
-    if (isBody) _bodyBytesSent += static_cast<size_t>(sent);
+    if (waits[1].revents != 0) {
+      return false;
+    }
+    if ((waits[0].revents & (POLLERR | POLLHUP)) != 0) {
+      return false;
+    }
+    if ((waits[0].revents & POLLOUT) == 0) {
+      continue;
+    }
+    const ssize_t sent = ::send(client, data, size, MSG_NOSIGNAL);
+    if (sent < 0) {
+      if (errno == EAGAIN || errno == EINTR) {
+        continue;
+      }
+      return false;
+    }
+    if (isBody) {
+      _bodyBytesSent += static_cast<size_t>(sent);
+    }
     data += sent;
     size -= static_cast<size_t>(sent);
   }
@@ -169,19 +207,29 @@ void HostileServer::serve(int client) {
   char buffer[4096];
   while (request.find("\r\n\r\n") == std::string::npos && request.size() < 65536) {
     pollfd waits[2] = {{client, POLLIN, 0}, {_stopPipe[0], POLLIN, 0}};
-    if (::poll(waits, 2, -1) < 0 && errno != EINTR) return;
-    if (waits[1].revents != 0) return;
+    if (::poll(waits, 2, -1) < 0 && errno != EINTR) {
+      return;
+    }
+    if (waits[1].revents != 0) {
+      return;
+    }
     const ssize_t got = ::recv(client, buffer, sizeof buffer, 0);
-    if (got == 0) return;
+    if (got == 0) {
+      return;
+    }
     if (got < 0) {
-      if (errno == EAGAIN || errno == EINTR) continue;
+      if (errno == EAGAIN || errno == EINTR) {
+        continue;
+      }
       return;
     }
     request.append(buffer, static_cast<size_t>(got));
   }
   const size_t pathStart = request.find(' ');
   const size_t pathEnd = pathStart == std::string::npos ? pathStart : request.find(' ', pathStart + 1);
-  if (pathEnd == std::string::npos) return;
+  if (pathEnd == std::string::npos) {
+    return;
+  }
   std::string path = request.substr(pathStart + 1, pathEnd - pathStart - 1);
   path = path.substr(0, path.find('?'));
   {
@@ -196,21 +244,27 @@ void HostileServer::serve(int client) {
     case Reply::Ok: {
       if (reply == Reply::Late) {
         pollfd stop{_stopPipe[0], POLLIN, 0};
-        if (::poll(&stop, 1, static_cast<int>(kLateBy.count())) != 0) return;
+        if (::poll(&stop, 1, static_cast<int>(kLateBy.count())) != 0) {
+          return;
+        }
       }
       {
         std::lock_guard lock(_mutex);
         _events.push_back("200 " + path);
       }
       const std::string answer = header("Content-Length: 2\r\n");
-      if (sendAll(client, answer.data(), answer.size(), false)) (void)sendAll(client, "{}", 2, true);
+      if (sendAll(client, answer.data(), answer.size(), false)) {
+        (void)sendAll(client, "{}", 2, true);
+      }
       return;
     }
     case Reply::EndlessBody:
     case Reply::HugeLength: {
       const std::string answer =
           header(reply == Reply::HugeLength ? "Content-Length: 1099511627776\r\n" : "");
-      if (!sendAll(client, answer.data(), answer.size(), false)) return;
+      if (!sendAll(client, answer.data(), answer.size(), false)) {
+        return;
+      }
       while (sendAll(client, filler.data(), filler.size(), true)) {
       }
       return;
@@ -224,7 +278,9 @@ void HostileServer::serve(int client) {
         return;
       }
       for (size_t i = 1; i < kBombChunks; ++i) {
-        if (!sendAll(client, bomb.repeat.data(), bomb.repeat.size(), true)) return;
+        if (!sendAll(client, bomb.repeat.data(), bomb.repeat.size(), true)) {
+          return;
+        }
       }
       (void)sendAll(client, bomb.tail.data(), bomb.tail.size(), true);
       return;
@@ -234,9 +290,13 @@ void HostileServer::serve(int client) {
       return;
     case Reply::PartThenHold: {
       const std::string answer = header("Content-Length: " + std::to_string(kPartBytes + 1) + "\r\n");
-      if (!sendAll(client, answer.data(), answer.size(), false)) return;
+      if (!sendAll(client, answer.data(), answer.size(), false)) {
+        return;
+      }
       for (size_t sent = 0; sent < kPartBytes; sent += filler.size()) {
-        if (!sendAll(client, filler.data(), std::min(filler.size(), kPartBytes - sent), true)) return;
+        if (!sendAll(client, filler.data(), std::min(filler.size(), kPartBytes - sent), true)) {
+          return;
+        }
       }
       (void)waitWhileOpen(client);
       return;
@@ -261,16 +321,24 @@ BlackHolePort::BlackHolePort() {
   for (int attempt = 0; attempt < 8 && !_ready; ++attempt) {
     const int filler = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     _fillers.push_back(filler);
-    if (::connect(filler, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) continue;
-    if (errno != EINPROGRESS) break;
+    if (::connect(filler, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
+      continue;
+    }
+    if (errno != EINPROGRESS) {
+      break;
+    }
     pollfd waiting{filler, POLLOUT, 0};
     _ready = ::poll(&waiting, 1, 200) == 0;
   }
 }
 
 BlackHolePort::~BlackHolePort() {
-  for (const int fd : _fillers) ::close(fd);
-  if (_listener >= 0) ::close(_listener);
+  for (const int fd : _fillers) {
+    ::close(fd);
+  }
+  if (_listener >= 0) {
+    ::close(_listener);
+  }
 }
 
 std::string BlackHolePort::url(const std::string& path) const {

@@ -144,7 +144,9 @@ TEST_F(HttpClientTest, ARequestWhoseBodyNobodyReadsKeepsNone) {
   test::HostileServer server(test::HostileServer::Reply::PartThenHold);
   const auto sendAndWait = [&](int requests) {
     const size_t expected = server.getBodyBytesSent() + requests * test::HostileServer::kPartBytes;
-    for (int i = 0; i < requests; ++i) HttpClient::shared().get(server.url("/api/app_open"));
+    for (int i = 0; i < requests; ++i) {
+      HttpClient::shared().get(server.url("/api/app_open"));
+    }
     const auto end = std::chrono::steady_clock::now() + 10s;
     while (server.getBodyBytesSent() < expected && std::chrono::steady_clock::now() < end) {
       std::this_thread::sleep_for(5ms);

@@ -161,7 +161,9 @@ TEST(KeyValueStore, StaleTempFilesOfAKilledWriterAreRemoved) {
   const std::string path = temp.file("store.kv");
   // The pid of a process that has ended, and of one that still runs.
   const pid_t ended = fork();
-  if (ended == 0) _exit(0);
+  if (ended == 0) {
+    _exit(0);
+  }
   waitpid(ended, nullptr, 0);
   const pid_t running = fork();
   if (running == 0) {
@@ -297,11 +299,15 @@ TEST(KeyValueStore, AFileThatCannotBeOpenedNowIsKeptAndNeverWrittenOver) {
     setLogSink([&lines](LogLevel, const std::string& line) { lines.push_back(line); }, true);
     while (dup(0) >= 0) {
     }  // every descriptor taken
-    if (errno != EMFILE) return 10;
+    if (errno != EMFILE) {
+      return 10;
+    }
     KeyValueStore store(path);
     store.setIntegerForKey("highscore1", -1);
     store.setIntegerForKey("VAR_TOTAL_PLAY1", 3);
-    if (store.getIntegerForKey("VAR_TOTAL_PLAY1") != 3) return 11;  // still works in memory
+    if (store.getIntegerForKey("VAR_TOTAL_PLAY1") != 3) {
+      return 11;  // still works in memory
+    }
     return lines.size() == 1 && lines[0].find("cannot read") != std::string::npos ? 0 : 12;
   });
   EXPECT_EQ(status, 0);

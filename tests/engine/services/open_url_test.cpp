@@ -96,7 +96,9 @@ TEST_F(OpenUrlTest, OtherAddressesAreRefusedAndLogged) {
                       "openUrl: refused https://example.org/\\nsecond line (only http, https and mailto "
                       "addresses open)"),
             lines.end());
-  for (const auto& line : lines) EXPECT_EQ(line.find('\n'), std::string::npos) << line;
+  for (const auto& line : lines) {
+    EXPECT_EQ(line.find('\n'), std::string::npos) << line;
+  }
   EXPECT_FALSE(opened(100ms).has_value());
 }
 

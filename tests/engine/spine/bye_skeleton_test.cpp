@@ -57,7 +57,9 @@ TEST_F(ByeSkeletonTest, EveryAttachmentHasItsAtlasRegion) {
     }
   }
   EXPECT_EQ(attachments, 10);
-  for (const Slot& slot : skeleton->getSlots()) EXPECT_NE(slot.attachment, nullptr) << slot.data->name;
+  for (const Slot& slot : skeleton->getSlots()) {
+    EXPECT_NE(slot.attachment, nullptr) << slot.data->name;
+  }
 }
 
 TEST_F(ByeSkeletonTest, LoopIsSeamless) {

@@ -72,7 +72,9 @@ TEST(CurveTest, Wrap180TakesTheShortWayRound) {
       {190.0f, -170.0f}, {-190.0f, 170.0f}, {350.0f, -10.0f}, {-340.0f, 20.0f},
       {540.0f, 180.0f},  {720.0f, 0.0f},    {-725.0f, -5.0f},
   };
-  for (const auto& c : cases) EXPECT_NEAR(wrap180(c.in), c.out, 1e-3f) << c.in;
+  for (const auto& c : cases) {
+    EXPECT_NEAR(wrap180(c.in), c.out, 1e-3f) << c.in;
+  }
 }
 
 }  // namespace

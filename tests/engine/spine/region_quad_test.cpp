@@ -15,7 +15,9 @@ std::shared_ptr<const SkeletonData> parse(const std::string& json) {
   std::string error;
   std::optional<SkeletonData> data = SkeletonData::parseJson(json, 1.0f, error);
   EXPECT_TRUE(data) << error;
-  if (!data) return nullptr;
+  if (!data) {
+    return nullptr;
+  }
   return std::make_shared<const SkeletonData>(std::move(*data));
 }
 

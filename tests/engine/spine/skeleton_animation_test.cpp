@@ -25,7 +25,9 @@ constexpr Color4B kWhite{255, 255, 255, 255};
 
 // The 8x4 test picture: red top-left, green top-right, blue bottom-left, white bottom-right.
 Color4B pictureColor(int x, int y) {
-  if (y < 2) return x < 4 ? kRed : kGreen;
+  if (y < 2) {
+    return x < 4 ? kRed : kGreen;
+  }
   return x < 4 ? kBlue : kWhite;
 }
 
@@ -286,7 +288,9 @@ int countDifferentPixels(SDL_Surface* a, SDL_Surface* b, const SDL_Rect& area) {
         reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(a->pixels) + y * a->pitch);
     const auto* rowB =
         reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(b->pixels) + y * b->pitch);
-    for (int x = area.x; x < area.x + area.w; ++x) count += rowA[x] != rowB[x];
+    for (int x = area.x; x < area.x + area.w; ++x) {
+      count += rowA[x] != rowB[x];
+    }
   }
   return count;
 }
@@ -315,7 +319,9 @@ TEST_F(ByeAnimationTest, WavesInASequenceOfFrames) {
   std::vector<SDL_Surface*> frames;
   std::vector<Vec2> hands;
   for (int frame = 0; frame < kFrames; ++frame) {
-    if (frame > 0) harness.tick(12);
+    if (frame > 0) {
+      harness.tick(12);
+    }
     EXPECT_NEAR(bye->getState().getTrackTime() - start, 0.2 * frame, 1e-5);
     OffscreenTarget target(kWidth, kHeight);
     ASSERT_TRUE(target.isValid());
@@ -350,7 +356,9 @@ TEST_F(ByeAnimationTest, WavesInASequenceOfFrames) {
         << "frame " << frame;
     EXPECT_GT(hands[static_cast<size_t>(frame)].distance(hands[0]), 5.0f) << "frame " << frame;
   }
-  for (SDL_Surface* frame : frames) SDL_FreeSurface(frame);
+  for (SDL_Surface* frame : frames) {
+    SDL_FreeSurface(frame);
+  }
 
   harness.tick(12);  // 1.2 s: the loop's start again.
   const spine::Bone& hand = *bye->getSkeleton().findBone("hand");

@@ -14,7 +14,9 @@ std::shared_ptr<const SkeletonData> parse(const std::string& json) {
   std::string error;
   std::optional<SkeletonData> data = SkeletonData::parseJson(json, 1.0f, error);
   EXPECT_TRUE(data) << error;
-  if (!data) return nullptr;
+  if (!data) {
+    return nullptr;
+  }
   return std::make_shared<const SkeletonData>(std::move(*data));
 }
 
@@ -43,7 +45,9 @@ Vec2 throughChain(std::initializer_list<Local> rootFirst, Vec2 p) {
 std::string bonesJson(const Local& root, const Local& child, const Local& grandchild) {
   const auto bone = [](const char* name, const char* parent, const Local& l) {
     std::string text = std::string(R"({"name": ")") + name + "\"";
-    if (parent != nullptr) text += std::string(R"(, "parent": ")") + parent + "\"";
+    if (parent != nullptr) {
+      text += std::string(R"(, "parent": ")") + parent + "\"";
+    }
     return text + ", \"x\": " + std::to_string(l.x) + ", \"y\": " + std::to_string(l.y) +
            ", \"rotation\": " + std::to_string(l.rotation) + ", \"scaleX\": " + std::to_string(l.scaleX) +
            ", \"scaleY\": " + std::to_string(l.scaleY) + "}";

@@ -75,16 +75,19 @@ class PageServer {
          "<html><body style=\"margin:0\"><div style=\"width:2000px;height:100px;background-color:#ff0000\">"
          "</div></body></html>");
     std::string deep;
-    for (int i = 0; i < 200'000; ++i)
+    for (int i = 0; i < 200'000; ++i) {
       deep += "<div>";
+    }
     page("/deep.html", "<html><body>" + deep + "x</body></html>");
     std::string paragraphs = "<html><body>";
-    for (int i = 0; i < 2000; ++i)
+    for (int i = 0; i < 2000; ++i) {
       paragraphs += "<p>paragraph " + std::to_string(i) + "<br>";
+    }
     page("/paragraphs.html", paragraphs + "</body></html>");
     std::string manyPictures = "<html><body style=\"margin:0\">";
-    for (int i = 0; i < 6; ++i)
+    for (int i = 0; i < 6; ++i) {
       manyPictures += "<img src=\"/big" + std::to_string(i) + ".png\">";
+    }
     page("/pictures.html", manyPictures + "</body></html>");
     _server.Get(R"(/big\d\.png)", [](const httplib::Request&, httplib::Response& res) {
       static const std::string png = makePng(1000, 1000, 0, 128, 0);

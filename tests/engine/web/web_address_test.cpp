@@ -38,8 +38,9 @@ TEST(WebAddressTest, DomainMatchesItselfAndSubdomainsOnly) {
       {"evilmaker.example", false}, {"maker.example.evil.test", false},
       {"example", false},           {"", false},
   };
-  for (const auto& c : cases)
+  for (const auto& c : cases) {
     EXPECT_EQ(isHostInDomain(c.host, "maker.example"), c.inDomain) << c.host;
+  }
   EXPECT_FALSE(isHostInDomain("maker.example", ""));
 }
 

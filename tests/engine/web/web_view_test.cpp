@@ -65,8 +65,9 @@ class WebViewTest : public testing::Test {
   bool tickUntil(Pred pred) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     while (!pred()) {
-      if (std::chrono::steady_clock::now() > end)
+      if (std::chrono::steady_clock::now() > end) {
         return false;
+      }
       _harness.tick();
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
@@ -129,10 +130,13 @@ TEST_F(WebViewTest, StyledPageWithPictureIsDrawnInItsRectangleAndNoScriptRuns) {
   EXPECT_TRUE(near(pixelAt(*target, onPage(150, 115)), 0, 255, 0)) << "right of the picture";
   // The heading's blue glyphs stand in its band.
   int blue = 0;
-  for (int y = 0; y < 60; ++y)
-    for (int x = 0; x < 400; x += 2)
-      if (near(pixelAt(*target, onPage(static_cast<float>(x), static_cast<float>(y))), 0, 0, 255))
+  for (int y = 0; y < 60; ++y) {
+    for (int x = 0; x < 400; x += 2) {
+      if (near(pixelAt(*target, onPage(static_cast<float>(x), static_cast<float>(y))), 0, 0, 255)) {
         ++blue;
+      }
+    }
+  }
   EXPECT_GT(blue, 100);
   // Nothing outside the view's rectangle is touched.
   EXPECT_TRUE(near(pixelAt(*target, Vec2{kLeft - 5, kTop - 100}), 0, 0, 0));

@@ -16,8 +16,8 @@ TEST_F(CompositeActions, MoveByLoopsForeverWithoutDrift) {
   const Vec2 start(170.6667f, 300.5f);
   const Vec2 delta(123.4f, -45.6f);
   node->setPosition(start);
-  node->runAction(RepeatForever::create(
-      Sequence::create(MoveBy::create(0.5f, delta), MoveBy::create(0.5f, -delta))));
+  node->runAction(
+      RepeatForever::create(Sequence::create(MoveBy::create(0.5f, delta), MoveBy::create(0.5f, -delta))));
   harness.tick(30);
   const Vec2 far = node->getPosition();
   EXPECT_NEAR(far.x, start.x + delta.x, 1e-3);
@@ -42,16 +42,28 @@ TEST_F(CompositeActions, SequenceTimingTable) {
     int expectedTick;
   };
   const Case cases[] = {
-      {"delay 1.0 then call", [](auto f) { return Sequence::create(DelayTime::create(1.0f), CallFunc::create(f)); }, 60},
-      {"call at the front", [](auto f) { return Sequence::create(CallFunc::create(f), DelayTime::create(1.0f)); }, 1},
-      {"call after a move", [](auto f) { return Sequence::create(MoveBy::create(0.25f, {1, 0}), CallFunc::create(f)); }, 15},
-      {"two delays then call", [](auto f) {
+      {"delay 1.0 then call",
+       [](auto f) { return Sequence::create(DelayTime::create(1.0f), CallFunc::create(f)); }, 60},
+      {"call at the front",
+       [](auto f) { return Sequence::create(CallFunc::create(f), DelayTime::create(1.0f)); }, 1},
+      {"call after a move",
+       [](auto f) {
+         return Sequence::create(MoveBy::create(0.25f, {1, 0}), CallFunc::create(f));
+       },
+       15},
+      {"two delays then call",
+       [](auto f) {
          return Sequence::create(DelayTime::create(0.3f), DelayTime::create(0.7f), CallFunc::create(f));
-       }, 60},
-      {"delay 0.075 then call", [](auto f) { return Sequence::create(DelayTime::create(0.075f), CallFunc::create(f)); }, 5},
-      {"nested sequence", [](auto f) {
-         return Sequence::create(DelayTime::create(0.5f), Sequence::create(DelayTime::create(0.5f), CallFunc::create(f)));
-       }, 60},
+       },
+       60},
+      {"delay 0.075 then call",
+       [](auto f) { return Sequence::create(DelayTime::create(0.075f), CallFunc::create(f)); }, 5},
+      {"nested sequence",
+       [](auto f) {
+         return Sequence::create(DelayTime::create(0.5f),
+                                 Sequence::create(DelayTime::create(0.5f), CallFunc::create(f)));
+       },
+       60},
   };
   for (const Case& c : cases) {
     node->stopAllActions();
@@ -74,8 +86,8 @@ TEST_F(CompositeActions, ACallStartedFromACallbackWaitsForTheNextTick) {
 }
 
 TEST_F(CompositeActions, AStepLongerThanAnActionStillEndsItWithUpdateOne) {
-  node->runAction(Sequence::create(MoveBy::create(0.001f, {10.0f, 0.0f}), MoveBy::create(0.001f, {0.0f, 10.0f}),
-                                   DelayTime::create(1.0f)));
+  node->runAction(Sequence::create(MoveBy::create(0.001f, {10.0f, 0.0f}),
+                                   MoveBy::create(0.001f, {0.0f, 10.0f}), DelayTime::create(1.0f)));
   harness.tick();
   EXPECT_EQ(node->getPosition(), Vec2(10.0f, 10.0f));
 }
@@ -91,7 +103,9 @@ TEST_F(CompositeActions, SequencedMovesTakeTheirStartWhenReached) {
 TEST_F(CompositeActions, RepeatOfEightShortStepsEndsAfterTheEighth) {
   std::vector<uint64_t> steps;
   Action* repeat = node->runAction(
-      Repeat::create(Sequence::create(DelayTime::create(0.06f), CallFunc::create([&] { steps.push_back(harness.tickCount()); })), 8));
+      Repeat::create(Sequence::create(DelayTime::create(0.06f),
+                                      CallFunc::create([&] { steps.push_back(harness.tickCount()); })),
+                     8));
   harness.tick(28);
   EXPECT_EQ(steps.size(), 7u);
   EXPECT_EQ(node->getActionByTag(Action::kInvalidTag), repeat);
@@ -115,8 +129,8 @@ TEST_F(CompositeActions, RepeatRestartsItsActionEachLap) {
 
 TEST_F(CompositeActions, RepeatForeverCarriesLeftoverTimeIntoTheNextLap) {
   std::vector<uint64_t> ticks;
-  node->runAction(RepeatForever::create(
-      Sequence::create(DelayTime::create(0.075f), CallFunc::create([&] { ticks.push_back(harness.tickCount()); }))));
+  node->runAction(RepeatForever::create(Sequence::create(
+      DelayTime::create(0.075f), CallFunc::create([&] { ticks.push_back(harness.tickCount()); }))));
   harness.tick(27);
   EXPECT_EQ(ticks, (std::vector<uint64_t>{5, 9, 14, 18, 23, 27}));  // ceil(4.5 k)
 }
@@ -125,13 +139,13 @@ TEST_F(CompositeActions, RepeatForeverCarriesLeftoverTimeIntoTheNextLap) {
 // so the node stays where the callback put it.
 TEST_F(CompositeActions, RepeatForeverStoppedByItsOwnLapStartsNoFurtherLap) {
   int laps = 0;
-  RefPtr<RepeatForever> repeat = RepeatForever::create(Sequence::create(
-      MoveBy::create(0.03f, {-5.0f, 0.0f}), CallFunc::create([&] {
-        if (++laps == 3) {
-          node->setPositionX(100.0f);
-          node->stopActionByTag(7);
-        }
-      })));
+  RefPtr<RepeatForever> repeat =
+      RepeatForever::create(Sequence::create(MoveBy::create(0.03f, {-5.0f, 0.0f}), CallFunc::create([&] {
+                                               if (++laps == 3) {
+                                                 node->setPositionX(100.0f);
+                                                 node->stopActionByTag(7);
+                                               }
+                                             })));
   repeat->setTag(7);
   node->runAction(repeat);
   harness.tick(6);  // the third lap ends 5.4 ticks in, 0.6 tick of leftover
@@ -159,11 +173,10 @@ TEST_F(CompositeActions, SpawnRunsTogetherAndPadsTheShorterAction) {
 
 TEST_F(CompositeActions, InstantsChangeVisibilityPlaceAndRemove) {
   std::string log;
-  node->runAction(Sequence::create(Hide::create(), CallFunc::create([&] { log += node->isVisible() ? "v" : "h"; }),
-                                   ToggleVisibility::create(),
-                                   CallFuncN::create([&](Node* n) { log += n->isVisible() ? "v" : "h"; }),
-                                   Place::create({5.0f, 6.0f}), DelayTime::create(0.1f), Show::create(),
-                                   RemoveSelf::create()));
+  node->runAction(Sequence::create(
+      Hide::create(), CallFunc::create([&] { log += node->isVisible() ? "v" : "h"; }),
+      ToggleVisibility::create(), CallFuncN::create([&](Node* n) { log += n->isVisible() ? "v" : "h"; }),
+      Place::create({5.0f, 6.0f}), DelayTime::create(0.1f), Show::create(), RemoveSelf::create()));
   harness.tick();
   EXPECT_EQ(log, "hv");
   EXPECT_EQ(node->getPosition(), Vec2(5.0f, 6.0f));

@@ -23,36 +23,62 @@ struct EaseCase {
 };
 
 const EaseCase kCases[] = {
-    {"SineIn", easing::sineIn, [](auto a) { return EaseSineIn::create(a); },
+    {"SineIn",
+     easing::sineIn,
+     [](auto a) { return EaseSineIn::create(a); },
      {0.0, 0.076120467, 0.292893219, 0.617316568, 1.0}},
-    {"SineOut", easing::sineOut, [](auto a) { return EaseSineOut::create(a); },
+    {"SineOut",
+     easing::sineOut,
+     [](auto a) { return EaseSineOut::create(a); },
      {0.0, 0.382683432, 0.707106781, 0.923879533, 1.0}},
-    {"SineInOut", easing::sineInOut, [](auto a) { return EaseSineInOut::create(a); },
+    {"SineInOut",
+     easing::sineInOut,
+     [](auto a) { return EaseSineInOut::create(a); },
      {0.0, 0.146446609, 0.5, 0.853553391, 1.0}},
-    {"BackIn", easing::backIn, [](auto a) { return EaseBackIn::create(a); },
+    {"BackIn",
+     easing::backIn,
+     [](auto a) { return EaseBackIn::create(a); },
      {0.0, -0.064136563, -0.0876975, 0.182590312, 1.0}},
-    {"BackOut", easing::backOut, [](auto a) { return EaseBackOut::create(a); },
+    {"BackOut",
+     easing::backOut,
+     [](auto a) { return EaseBackOut::create(a); },
      {0.0, 0.817409688, 1.0876975, 1.064136563, 1.0}},
-    {"BackInOut", easing::backInOut, [](auto a) { return EaseBackInOut::create(a); },
+    {"BackInOut",
+     easing::backInOut,
+     [](auto a) { return EaseBackInOut::create(a); },
      {0.0, -0.099681844, 0.5, 1.099681844, 1.0}},
-    {"BounceIn", easing::bounceIn, [](auto a) { return EaseBounceIn::create(a); },
+    {"BounceIn",
+     easing::bounceIn,
+     [](auto a) { return EaseBounceIn::create(a); },
      {0.0, 0.02734375, 0.234375, 0.52734375, 1.0}},
-    {"BounceOut", easing::bounceOut, [](auto a) { return EaseBounceOut::create(a); },
+    {"BounceOut",
+     easing::bounceOut,
+     [](auto a) { return EaseBounceOut::create(a); },
      {0.0, 0.47265625, 0.765625, 0.97265625, 1.0}},
-    {"BounceInOut", easing::bounceInOut, [](auto a) { return EaseBounceInOut::create(a); },
+    {"BounceInOut",
+     easing::bounceInOut,
+     [](auto a) { return EaseBounceInOut::create(a); },
      {0.0, 0.1171875, 0.5, 0.8828125, 1.0}},
-    {"EaseIn2", [](double t) { return easing::easeIn(t, 2.0); },
-     [](auto a) { return EaseIn::create(a, 2.0f); }, {0.0, 0.0625, 0.25, 0.5625, 1.0}},
-    {"EaseOut2", [](double t) { return easing::easeOut(t, 2.0); },
-     [](auto a) { return EaseOut::create(a, 2.0f); }, {0.0, 0.5, 0.707106781, 0.866025404, 1.0}},
-    {"EaseInOut3", [](double t) { return easing::easeInOut(t, 3.0); },
-     [](auto a) { return EaseInOut::create(a, 3.0f); }, {0.0, 0.0625, 0.5, 0.9375, 1.0}},
+    {"EaseIn2",
+     [](double t) { return easing::easeIn(t, 2.0); },
+     [](auto a) { return EaseIn::create(a, 2.0f); },
+     {0.0, 0.0625, 0.25, 0.5625, 1.0}},
+    {"EaseOut2",
+     [](double t) { return easing::easeOut(t, 2.0); },
+     [](auto a) { return EaseOut::create(a, 2.0f); },
+     {0.0, 0.5, 0.707106781, 0.866025404, 1.0}},
+    {"EaseInOut3",
+     [](double t) { return easing::easeInOut(t, 3.0); },
+     [](auto a) { return EaseInOut::create(a, 3.0f); },
+     {0.0, 0.0625, 0.5, 0.9375, 1.0}},
 };
 
 TEST(Easing, CurvesAtQuarterSteps) {
-  for (const EaseCase& c : kCases)
-    for (size_t i = 0; i < kTimes.size(); ++i)
+  for (const EaseCase& c : kCases) {
+    for (size_t i = 0; i < kTimes.size(); ++i) {
       EXPECT_NEAR(c.curve(kTimes[i]), c.expected[i], 1e-9) << c.name << " at t=" << kTimes[i];
+    }
+  }
 }
 
 // The wrappers drive a one-second move of 1000 units: the position at ticks

@@ -50,8 +50,7 @@ TEST_F(IntervalActions, JumpToReachesItsHeightAndLandsOnTheEnd) {
       {1, 15, {60.0f, 90.0f}},    // frac .25: 75 + 15.
       {2, 15, {60.0f, 115.0f}},   // Top of the first of two jumps.
       {2, 30, {120.0f, 30.0f}},   // Between the two jumps: on the line.
-      {1, 60, {240.0f, 60.0f}},
-      {2, 60, {240.0f, 60.0f}},
+      {1, 60, {240.0f, 60.0f}},  {2, 60, {240.0f, 60.0f}},
   };
   for (const Case& c : cases) {
     node->stopAllActions();
@@ -78,7 +77,7 @@ TEST_F(IntervalActions, BlinkStartsHiddenAndRestoresVisibilityWhenItEnds) {
   };
   // Blink(1 s, 2): a slice is 0.5; visible iff fmod(t, 0.5) > 0.25.
   const Case cases[] = {
-      {true, 10, false}, {true, 20, true},  {true, 40, false}, {true, 59, true},
+      {true, 10, false}, {true, 20, true},  {true, 40, false},  {true, 59, true},
       {true, 60, true},  {false, 20, true}, {false, 60, false},
   };
   for (const Case& c : cases) {
