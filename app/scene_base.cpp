@@ -10,6 +10,7 @@
 #include "engine/core/event_dispatcher.hpp"
 #include "engine/core/event_listener.hpp"
 #include "engine/render/sprite.hpp"
+#include "platform/tirvo_ads.hpp"
 #include "platform/tirvo_analytics.hpp"
 #include "services/global_var.hpp"
 #include "services/tirvo_res.hpp"
@@ -236,4 +237,16 @@ bool SceneBase::handleCarryKey(pw::KeyCode key) {
   _carry->moveTo(kavrolin::KeyFocus::centreOf(spots[static_cast<size_t>(_carrySpot)]));
   onTouchMoved(&*_carry, nullptr);
   return true;
+}
+
+void SceneBase::leaveToPlaySelection() {
+  TirvoAds::showInterstitial(true);
+  replaceWith(kavrolin::ScreenId::PilihBermain);
+}
+
+void SceneBase::handOverToResult(int module, int score, int stars) {
+  GlobalVar::resultsGame = module;
+  GlobalVar::resultsScore = score;
+  GlobalVar::resultsStar = stars;
+  replaceWith(kavrolin::ScreenId::Result);
 }

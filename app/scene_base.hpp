@@ -203,6 +203,10 @@ class SceneBase : public pw::Layer {
   /// Replaces the running scene with a new screen of id; a screen not built yet replaces nothing (one log
   /// line).
   static void replaceWith(kavrolin::ScreenId id);
+  /// A play module's way back: an interstitial request, then the play selection.
+  static void leaveToPlaySelection();
+  /// A play module's end of round: the result hand-over (module, score, stars), then the result screen.
+  static void handOverToResult(int module, int score, int stars);
 
   // Plan of every screen: the menu first, then the screen's own members, the
   // freeze flag, the destination code (0 the default way back) and rx.

@@ -8,7 +8,6 @@
 #include "engine/render/label.hpp"
 #include "engine/render/layer_color.hpp"
 #include "engine/render/sprite.hpp"
-#include "platform/tirvo_ads.hpp"
 #include "play/star_rule.hpp"
 #include "services/global_var.hpp"
 #include "services/tirvo_audio.hpp"
@@ -627,13 +626,9 @@ void SceneBermain02::afterClosing() {
   _touchEnabled = false;
   _running = false;
   if (_destination == kToPilihBermain) {
-    TirvoAds::showInterstitial(true);
-    replaceWith(kavrolin::ScreenId::PilihBermain);
+    leaveToPlaySelection();
   } else if (_destination == kToResult) {
-    GlobalVar::resultsGame = kModule;
-    GlobalVar::resultsScore = _score;
-    GlobalVar::resultsStar = getStars(_score);
-    replaceWith(kavrolin::ScreenId::Result);
+    handOverToResult(kModule, _score, getStars(_score));
   }
 }
 

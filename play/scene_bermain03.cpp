@@ -6,7 +6,6 @@
 #include "engine/render/label.hpp"
 #include "engine/render/layer_color.hpp"
 #include "engine/render/sprite.hpp"
-#include "platform/tirvo_ads.hpp"
 #include "play/star_rule.hpp"
 #include "services/global_var.hpp"
 #include "services/tirvo_audio.hpp"
@@ -584,13 +583,9 @@ void SceneBermain03::afterClosing() {
   unload();
   _freeze = true;
   if (_destination == kToPilihBermain) {
-    TirvoAds::showInterstitial(true);
-    replaceWith(kavrolin::ScreenId::PilihBermain);
+    leaveToPlaySelection();
   } else if (_destination == kToResult) {
-    GlobalVar::resultsGame = kModule;
-    GlobalVar::resultsScore = _score;
-    GlobalVar::resultsStar = getStars(_score);
-    replaceWith(kavrolin::ScreenId::Result);
+    handOverToResult(kModule, _score, getStars(_score));
   }
 }
 

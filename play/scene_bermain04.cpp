@@ -491,13 +491,9 @@ void SceneBermain04::afterClosing() {
   _canMove = false;
   _playing = false;
   if (_destination == kToPilihBermain) {
-    TirvoAds::showInterstitial(true);
-    replaceWith(kavrolin::ScreenId::PilihBermain);
+    leaveToPlaySelection();
   } else if (_destination == kToResult) {
-    GlobalVar::resultsGame = kModule;
-    GlobalVar::resultsScore = _score;
-    GlobalVar::resultsStar = getStars(_score);
-    replaceWith(kavrolin::ScreenId::Result);
+    handOverToResult(kModule, _score, getStars(_score));
   }
 }
 
