@@ -57,6 +57,25 @@ void RotationCache::clear() {
   _bytes = 0;
 }
 
+// Where a turn not cached yet is remembered: its own slot if it has one, else a free or stale one among a
+// few, so that two turns whose keys share a slot do not keep pushing each other out frame after frame.
+RotationCache::Seen& RotationCache::seenSlot(const Key& key) {
+  constexpr size_t kProbes = 4;
+  const size_t first = KeyHash()(key) % _seen.size();
+  Seen* free = nullptr;
+  for (size_t i = 0; i < kProbes; ++i) {
+    Seen& slot = _seen[(first + i) % _seen.size()];
+    if (slot.key == key) {
+      return slot;
+    }
+    const bool stale = slot.frame == 0 || slot.frame + 1 < _frame;
+    if (free == nullptr && stale) {
+      free = &slot;
+    }
+  }
+  return free != nullptr ? *free : _seen[first];
+}
+
 bool RotationCache::draw(SDL_Texture* texture, uint64_t pixelsId, const SDL_Rect& src, const SDL_FRect& dst,
                          double angle, SDL_RendererFlip flip) {
   const float wholeX = std::floor(dst.x);
@@ -69,7 +88,7 @@ bool RotationCache::draw(SDL_Texture* texture, uint64_t pixelsId, const SDL_Rect
     entry = &_ages.front();
     ++_stats.hits;
   } else {
-    Seen& seen = _seen[KeyHash()(key) % _seen.size()];
+    Seen& seen = seenSlot(key);
     if (!(seen.key == key) || seen.frame == 0 || seen.frame == _frame) {
       seen = Seen{key, _frame};
       return false;

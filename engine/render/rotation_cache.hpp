@@ -73,13 +73,14 @@ class RotationCache {
   uint64_t _frame = 0;
   std::list<Entry> _ages;  // most recently used first
   std::unordered_map<Key, std::list<Entry>::iterator, KeyHash> _entries;
-  // Turns met lately, one per slot by hash: fixed, so a turn that changes
+  // Turns met lately, in a few slots by hash: fixed, so a turn that changes
   // every frame (a spinning picture) costs no allocation.
   struct Seen {
     Key key;
     uint64_t frame;
   };
   std::vector<Seen> _seen;
+  Seen& seenSlot(const Key& key);
   Stats _stats;
 };
 
