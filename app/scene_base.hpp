@@ -203,6 +203,14 @@ class SceneBase : public pw::Layer {
   /// Replaces the running scene with a new screen of id; a screen not built yet replaces nothing (one log
   /// line).
   static void replaceWith(kavrolin::ScreenId id);
+  /// Takes a node off the screen for good (a help overlay once the round starts) and clears its member.
+  template <class T>
+  static void removeForGood(T*& slot) {
+    if (slot != nullptr) {
+      slot->removeFromParentAndCleanup(true);
+      slot = nullptr;
+    }
+  }
   /// A play module's way back: an interstitial request, then the play selection.
   static void leaveToPlaySelection();
   /// A play module's end of round: the result hand-over (module, score, stars), then the result screen.

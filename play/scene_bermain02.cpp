@@ -284,18 +284,11 @@ void SceneBermain02::chooseBoard(int mode) {
 }
 
 void SceneBermain02::mulai() {
-  pw::Sprite** help[] = {&_helpTeks,      &_panahAtas,        &_panahBawah,      &_sampleBackTop,
-                         &_sampleFaceTop, &_sampleBackBottom, &_sampleFaceBottom};
-  for (pw::Sprite** slot : help) {
-    if (*slot != nullptr) {
-      (*slot)->removeFromParentAndCleanup(true);
-      *slot = nullptr;
-    }
+  for (pw::Sprite** help : {&_helpTeks, &_panahAtas, &_panahBawah, &_sampleBackTop, &_sampleFaceTop,
+                            &_sampleBackBottom, &_sampleFaceBottom}) {
+    removeForGood(*help);
   }
-  if (_dim != nullptr) {
-    _dim->removeFromParentAndCleanup(true);
-    _dim = nullptr;
-  }
+  removeForGood(_dim);
   if (_buttonMulai != nullptr) {
     _buttonMulai->setVisible(false);
   }

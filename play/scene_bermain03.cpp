@@ -296,18 +296,11 @@ void SceneBermain03::mulai() {
   _rowsSinceObstacle = 0;
   _spawnedRows = 0;
   _speed = Layout::kStartSpeed;
-  pw::Sprite** help[] = {&_helpPanah,        &_helpDapatBintang, &_contohBintang, &_contohRintangan1,
-                         &_contohRintangan2, &_contohRintangan3, &_helpRintangan};
-  for (pw::Sprite** slot : help) {
-    if (*slot != nullptr) {
-      (*slot)->removeFromParentAndCleanup(true);
-      *slot = nullptr;
-    }
+  for (pw::Sprite** help : {&_helpPanah, &_helpDapatBintang, &_contohBintang, &_contohRintangan1,
+                            &_contohRintangan2, &_contohRintangan3, &_helpRintangan}) {
+    removeForGood(*help);
   }
-  if (_dim != nullptr) {
-    _dim->removeFromParentAndCleanup(true);
-    _dim = nullptr;
-  }
+  removeForGood(_dim);
   if (_buttonMulai != nullptr) {
     _buttonMulai->setVisible(false);
   }

@@ -264,24 +264,15 @@ void SceneBermain04::mulai() {
 }
 
 void SceneBermain04::removeHelp() {
-  if (_dim != nullptr) {
-    _dim->removeFromParentAndCleanup(true);
-    _dim = nullptr;
+  removeForGood(_dim);
+  for (pw::Sprite** help : {&_helpPenumpang, &_helpPanah, &_helpTurbo}) {
+    removeForGood(*help);
   }
-  auto drop = [](pw::Sprite*& slot) {
-    if (slot != nullptr) {
-      slot->removeFromParentAndCleanup(true);
-      slot = nullptr;
-    }
-  };
-  drop(_helpPenumpang);
-  drop(_helpPanah);
-  drop(_helpTurbo);
   for (pw::Sprite*& icon : _legend) {
-    drop(icon);
+    removeForGood(icon);
   }
   for (pw::Sprite*& sample : _busSamples) {
-    drop(sample);
+    removeForGood(sample);
   }
 }
 
