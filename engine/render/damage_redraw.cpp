@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/render/frame_record.hpp"
+#include "engine/render/plain_copy.hpp"
 #include "engine/render/sdl_renderer.hpp"
 #include "engine/render/texture.hpp"
 
@@ -60,40 +61,6 @@ bool sameColor(const Color4B& a, const Color4B& b) {
   return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
 }
 
-// Whether the software renderer draws this quad as a plain copy (a texture
-// rectangle at its own size, upright, one colour) or a fill: those clip
-// exactly; anything scaled, turned or mirrored does not.
-bool copiesPlainly(const Texture* texture, const SDL_FPoint (&p)[4], const Vertex (&v)[4]) {
-  constexpr float kTolerance = 0.01f;
-  auto near = [](float a, float b) { return std::fabs(a - b) <= kTolerance; };
-  // Bottom-left, bottom-right, top-left, top-right, y down in pixels.
-  if (!near(p[0].y, p[1].y) || !near(p[2].y, p[3].y) || !near(p[0].x, p[2].x) || !near(p[1].x, p[3].x)) {
-    return false;
-  }
-  const float width = p[1].x - p[0].x;
-  const float height = p[0].y - p[2].y;
-  if (!texture) {
-    return true;  // fills and gradients are drawn at their pixel size
-  }
-  if (width <= 0 || height <= 0) {
-    return false;
-  }
-  if (!sameColor(v[0].color, v[1].color) || !sameColor(v[0].color, v[2].color) ||
-      !sameColor(v[0].color, v[3].color)) {
-    return false;
-  }
-  for (const Vertex& vertex : v) {
-    if (vertex.uv.x < 0 || vertex.uv.x > 1 || vertex.uv.y < 0 || vertex.uv.y > 1) {
-      return false;
-    }
-  }
-  const float texW = static_cast<float>(texture->getPixelsWide());
-  const float texH = static_cast<float>(texture->getPixelsHigh());
-  return near(v[0].uv.y, v[1].uv.y) && near(v[2].uv.y, v[3].uv.y) && near(v[0].uv.x, v[2].uv.x) &&
-         near(v[1].uv.x, v[3].uv.x) && near((v[1].uv.x - v[0].uv.x) * texW, width) &&
-         near((v[0].uv.y - v[2].uv.y) * texH, height);
-}
-
 }  // namespace
 
 void DamageRedraw::measure(const SdlRenderer& renderer, const FrameRecord& record) {
@@ -126,14 +93,29 @@ void DamageRedraw::measure(const SdlRenderer& renderer, const FrameRecord& recor
     digest.add(command.texture ? command.texture->getPixelsId() : 0);
     digest.add(static_cast<uint64_t>(static_cast<uint32_t>(clip.x)) << 32 | static_cast<uint32_t>(clip.y));
     digest.add(static_cast<uint64_t>(static_cast<uint32_t>(clip.w)) << 32 | static_cast<uint32_t>(clip.h));
+    const std::span<const Vertex> vertices = record.getVertices(command);
+    Footprint footprint;
+    footprint.safeToCut = !softwareBlits;
+    bool plainCopy = false;
+    if (command.kind == FrameRecord::Kind::Quad) {
+      SDL_FPoint corners[4];
+      Vertex quad[4];
+      for (size_t i = 0; i < 4; ++i) {
+        quad[i] = vertices[i];
+        corners[i] = renderer.toPixel(quad[i].position);
+      }
+      plainCopy = isPlainCopy(command.texture, corners, quad);
+      footprint.safeToCut = !softwareBlits || plainCopy || (!command.texture && isAxisAligned(corners));
+    }
     float minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
     bool visible = false;
-    const std::span<const Vertex> vertices = record.getVertices(command);
     for (const Vertex& vertex : vertices) {
       // In pixels, so that a moved view changes every key.
       const SDL_FPoint at = renderer.toPixel(vertex.position);
-      digest.add(at.x);
-      digest.add(at.y);
+      if (!plainCopy) {
+        digest.add(at.x);
+        digest.add(at.y);
+      }
       digest.add(vertex.uv.x);
       digest.add(vertex.uv.y);
       digest.add(static_cast<uint64_t>(vertex.color.r) << 24 | static_cast<uint64_t>(vertex.color.g) << 16 |
@@ -144,22 +126,18 @@ void DamageRedraw::measure(const SdlRenderer& renderer, const FrameRecord& recor
       maxY = std::max(maxY, at.y);
       visible = visible || vertex.color.a != 0;
     }
+    if (plainCopy) {
+      // A plain copy lands on whole pixels (its edges rounded): a title
+      // drifting four pixels a second changes four times a second, not sixty.
+      digest.add(std::round(minX));
+      digest.add(std::round(maxX));
+      digest.add(std::round(minY));
+      digest.add(std::round(maxY));
+    }
     for (const uint16_t index : record.getIndices(command)) {
       digest.add(static_cast<uint64_t>(index));
     }
-    Footprint footprint;
     footprint.key = digest.key();
-    if (command.kind == FrameRecord::Kind::Quad && softwareBlits) {
-      SDL_FPoint corners[4];
-      Vertex quad[4];
-      for (size_t i = 0; i < 4; ++i) {
-        quad[i] = vertices[i];
-        corners[i] = renderer.toPixel(quad[i].position);
-      }
-      footprint.safeToCut = copiesPlainly(command.texture, corners, quad);
-    } else {
-      footprint.safeToCut = !softwareBlits;
-    }
     // A pixel of room for rounding and filtering, two where SDL places a turned picture itself.
     const float margin = footprint.safeToCut ? 1.0f : 2.0f;
     constexpr float kFar = 1e7f;  // beyond any output, and safe to turn into an int
@@ -333,11 +311,29 @@ void DamageRedraw::draw(SdlRenderer& renderer, const FrameRecord& record, const 
     _stats.whole = true;
   }
   _stats.regions = static_cast<int>(_damage.size());
+  static int debugFrame = 0;
+  if (getenv("DAMAGE_DEBUG") && ++debugFrame % 120 == 0) {
+    for (const SDL_Rect& r : _damage) {
+      int n = 0, uncut = 0;
+      for (const Footprint& f : _current) {
+        if (overlaps(f.box, r)) { ++n; uncut += f.safeToCut ? 0 : 1; }
+      }
+      fprintf(stderr, "DMG %d,%d %dx%d cmds %d uncut %d\n", r.x, r.y, r.w, r.h, n, uncut);
+    }
+  }
   _stats.pixels = damagedPixels();
 
   const std::span<const FrameRecord::Command> commands = record.getCommands();
+  static const char* skipMode = getenv("DAMAGE_SKIP");
   for (size_t r = 0; r < _damage.size(); ++r) {
     const SDL_Rect& region = _damage[r];
+    if (skipMode && !_stats.whole) {
+      int uncut = 0;
+      for (const Footprint& f : _current) {
+        if (overlaps(f.box, region)) { uncut += f.safeToCut ? 0 : 1; }
+      }
+      if ((skipMode[0] == 'u' && uncut > 0) || (skipMode[0] == 'c' && uncut == 0) || skipMode[0] == 'a') continue;
+    }
     if (r == 0) {
       renderer.beginFrame(clearColor, region);
     } else {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/render/plain_copy.hpp"
 #include "engine/render/rotation_cache.hpp"
 #include "engine/render/texture.hpp"
 
@@ -178,6 +179,18 @@ void SdlRenderer::drawQuad(const Texture* texture, const Vertex (&quad)[4], Blen
     if (device ? drawAsCopy(device, texture, p, blend)
                : (drawAsFill(p, blend) || drawGradientAsCopy(p, blend))) {
       return;
+    }
+  } else if (device) {
+    // A picture at its own size goes on whole pixels, as a blit would put it:
+    // crisp, and a slow drift changes the frame only when it crosses a pixel.
+    const SDL_FPoint corners[4] = {{p[0].x, p[0].y}, {p[1].x, p[1].y}, {p[2].x, p[2].y}, {p[3].x, p[3].y}};
+    if (isPlainCopy(texture, corners, quad)) {
+      const float dx = std::round(p[2].x) - p[2].x;
+      const float dy = std::round(p[2].y) - p[2].y;
+      for (PixelVertex& corner : p) {
+        corner.x += dx;
+        corner.y += dy;
+      }
     }
   }
   addToBatch(device, p, blend);
