@@ -11,11 +11,11 @@
 #include "engine/base/log.hpp"
 #include "engine/core/director.hpp"
 #include "engine/core/key_code.hpp"
+#include "engine/render/damage_redraw.hpp"
 #include "engine/render/frame_pacer.hpp"
+#include "engine/render/frame_record.hpp"
 #include "engine/render/offscreen_target.hpp"
 #include "engine/render/renderer_choice.hpp"
-#include "engine/render/damage_redraw.hpp"
-#include "engine/render/frame_record.hpp"
 #include "engine/render/sdl_renderer.hpp"
 #include "engine/render/sprite_frame_cache.hpp"
 #include "engine/render/text_raster.hpp"
@@ -629,7 +629,8 @@ bool Application::drawIntoCanvas() {
     releaseCanvas();
   }
   if (!_canvas) {
-    _canvas = SDL_CreateTexture(_sdlRenderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
+    _canvas =
+        SDL_CreateTexture(_sdlRenderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
     if (!_canvas) {
       static bool logged = false;
       if (!logged) {
@@ -782,9 +783,9 @@ int Application::run(const Options& options) {
         report.drawCalls = stats.copies + stats.fills + stats.geometryCalls;
         report.sprites = stats.quads;
         const DamageRedraw::Stats& redraw = _damage->getStats();
-        report.redrawn = redraw.outputPixels > 0 ? static_cast<double>(redraw.pixels) /
-                                                       static_cast<double>(redraw.outputPixels)
-                                                 : 1.0;
+        report.redrawn = redraw.outputPixels > 0
+                             ? static_cast<double>(redraw.pixels) / static_cast<double>(redraw.outputPixels)
+                             : 1.0;
         _frameObserver(report);
       }
       // With vsync the present waited for the display; without it (or when

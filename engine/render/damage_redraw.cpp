@@ -292,9 +292,8 @@ void DamageRedraw::draw(SdlRenderer& renderer, const FrameRecord& record, const 
   const SDL_Rect output = renderer.getOutputRect();
   const SDL_Rect viewport = renderer.getViewport();
   measure(renderer, record);
-  const bool sameFrame = _valid && _enabled && sameRect(output, _lastOutput) &&
-                         sameRect(viewport, _lastViewport) && renderer.getViewScale() == _lastScale &&
-                         sameColor(clearColor, _lastClear);
+  const bool sameFrame = _valid && sameRect(output, _lastOutput) && sameRect(viewport, _lastViewport) &&
+                         renderer.getViewScale() == _lastScale && sameColor(clearColor, _lastClear);
   _stats = Stats{};
   _stats.outputPixels = area(output);
   if (sameFrame) {
@@ -311,29 +310,11 @@ void DamageRedraw::draw(SdlRenderer& renderer, const FrameRecord& record, const 
     _stats.whole = true;
   }
   _stats.regions = static_cast<int>(_damage.size());
-  static int debugFrame = 0;
-  if (getenv("DAMAGE_DEBUG") && ++debugFrame % 120 == 0) {
-    for (const SDL_Rect& r : _damage) {
-      int n = 0, uncut = 0;
-      for (const Footprint& f : _current) {
-        if (overlaps(f.box, r)) { ++n; uncut += f.safeToCut ? 0 : 1; }
-      }
-      fprintf(stderr, "DMG %d,%d %dx%d cmds %d uncut %d\n", r.x, r.y, r.w, r.h, n, uncut);
-    }
-  }
   _stats.pixels = damagedPixels();
 
   const std::span<const FrameRecord::Command> commands = record.getCommands();
-  static const char* skipMode = getenv("DAMAGE_SKIP");
   for (size_t r = 0; r < _damage.size(); ++r) {
     const SDL_Rect& region = _damage[r];
-    if (skipMode && !_stats.whole) {
-      int uncut = 0;
-      for (const Footprint& f : _current) {
-        if (overlaps(f.box, region)) { uncut += f.safeToCut ? 0 : 1; }
-      }
-      if ((skipMode[0] == 'u' && uncut > 0) || (skipMode[0] == 'c' && uncut == 0) || skipMode[0] == 'a') continue;
-    }
     if (r == 0) {
       renderer.beginFrame(clearColor, region);
     } else {

@@ -41,8 +41,6 @@ class DamageRedraw {
   /// The output no longer holds the last frame (a new window surface, a lost
   /// target, a picture changed in place): the next frame is drawn whole.
   void invalidate() { _valid = false; }
-  /// Draws every frame whole (for comparing against).
-  void setEnabled(bool on) { _enabled = on; }
   [[nodiscard]] const Stats& getStats() const { return _stats; }
   /// The rectangles drawn again in the last frame (output pixels).
   [[nodiscard]] const std::vector<SDL_Rect>& getRegions() const { return _damage; }
@@ -70,7 +68,6 @@ class DamageRedraw {
   std::vector<int32_t> _footprintOf;
 
   bool _valid = false;
-  bool _enabled = true;
   SDL_Rect _lastOutput{0, 0, 0, 0};
   SDL_Rect _lastViewport{0, 0, 0, 0};
   float _lastScale = 0;

@@ -11,7 +11,8 @@ namespace pw {
 
 /// corners are quad's positions in output pixels (y down), in the quad's
 /// order: bottom-left, bottom-right, top-left, top-right.
-[[nodiscard]] bool isPlainCopy(const Texture* texture, const SDL_FPoint (&corners)[4], const Vertex (&quad)[4]);
+[[nodiscard]] bool isPlainCopy(const Texture* texture, const SDL_FPoint (&corners)[4],
+                               const Vertex (&quad)[4]);
 
 /// Whether the four corners make an upright rectangle (fills and gradients of that shape cut exactly).
 [[nodiscard]] bool isAxisAligned(const SDL_FPoint (&corners)[4]);

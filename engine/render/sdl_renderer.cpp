@@ -119,8 +119,8 @@ void SdlRenderer::clearNow() {
 }
 
 bool SdlRenderer::coversView(const SDL_FRect& rect) const {
-  return _clips.size() == 1 && rect.x <= static_cast<float>(_clip.x) && rect.y <= static_cast<float>(_clip.y) &&
-         rect.x + rect.w >= static_cast<float>(_clip.x + _clip.w) &&
+  return _clips.size() == 1 && rect.x <= static_cast<float>(_clip.x) &&
+         rect.y <= static_cast<float>(_clip.y) && rect.x + rect.w >= static_cast<float>(_clip.x + _clip.w) &&
          rect.y + rect.h >= static_cast<float>(_clip.y + _clip.h);
 }
 

@@ -3,6 +3,8 @@
 // through DamageRedraw (which keeps the last frame's pixels and draws again
 // only where the frames differ), and into another frame whole.
 
+#include "engine/render/damage_redraw.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,7 +12,6 @@
 
 #include "engine/render/atlas_fixture.hpp"
 #include "engine/render/clipping_rectangle_node.hpp"
-#include "engine/render/damage_redraw.hpp"
 #include "engine/render/frame_fixture.hpp"
 #include "engine/render/frame_record.hpp"
 #include "engine/render/layer_color.hpp"
@@ -163,8 +164,8 @@ TEST_F(DamageRedrawTest, WhatIsDrawnAgainFollowsWhatChanged) {
   const Case cases[] = {
       {"nothing", [] {}, false, 0},
       {"a sprite moves 5 pixels right", [&] { small->setPositionX(105); }, false, (25 + 2) * (10 + 2)},
-      {"a sprite moves by a tenth of a pixel (it stays on the same pixels)", [&] { small->setPositionX(105.1f); },
-       false, 0},
+      {"a sprite moves by a tenth of a pixel (it stays on the same pixels)",
+       [&] { small->setPositionX(105.1f); }, false, 0},
       {"a hidden sprite shows", [&] { later->setVisible(true); }, false, (16 + 2) * (16 + 2)},
       {"its opacity changes", [&] { later->setOpacity(100); }, false, (16 + 2) * (16 + 2)},
       {"the clear colour changes", [] {}, true, kWidth * kHeight, Color4B{0, 0, 80, 255}},

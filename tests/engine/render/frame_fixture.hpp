@@ -1,9 +1,8 @@
 #pragma once
 // Draws node trees into a headless frame and reads its pixels.
 
-#include <gtest/gtest.h>
-
 #include <SDL.h>
+#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <cstring>
