@@ -6,6 +6,7 @@
 // Alt+Enter with the window's size and state remembered, game controllers as
 // keys, and the cursor hidden while idle in full screen. A game subclasses it.
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -137,6 +138,8 @@ class Application {
   bool _inBackground = false;
   /// Present waits for the display's refresh (no timer pacing needed).
   bool _vsync = false;
+  int _vsyncFrames = 0;
+  uint64_t _vsyncWindowStart = 0;
   FrameObserver _frameObserver;
   /// GL_RENDERER of this machine, read before SDL starts (empty when forced or without GL).
   std::string _probedGlRenderer;

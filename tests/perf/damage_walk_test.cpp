@@ -46,7 +46,8 @@ void dispatch(const PlayInput& input) {
       break;
     case Kind::PadPressed:
     case Kind::PadReleased:
-      director->handleGamepadButton(static_cast<pw::GamepadButton>(input.code), input.kind == Kind::PadPressed);
+      director->handleGamepadButton(static_cast<pw::GamepadButton>(input.code),
+                                    input.kind == Kind::PadPressed);
       break;
   }
 }
@@ -97,7 +98,8 @@ TEST_P(DamageWalk, EveryFrameDrawnAgainOnlyWhereItChangedIsTheWholeFrame) {
     whole.flush();
     ++compared;
     const std::string screen = harness.getScreenLog().empty() ? "" : harness.getScreenLog().back();
-    if (const std::optional<SDL_Point> at = pw::test::firstDifference(kept.getSurface(), whole.getSurface())) {
+    if (const std::optional<SDL_Point> at =
+            pw::test::firstDifference(kept.getSurface(), whole.getSurface())) {
       pw::test::keepFrame(kept, std::string("walk_kept_") + GetParam());
       pw::test::keepFrame(whole, std::string("walk_whole_") + GetParam());
       FAIL() << GetParam() << ": tick " << tick << " on " << screen << " differs at (" << at->x << ", "
