@@ -321,11 +321,10 @@ bool SdlRenderer::drawAsCopy(SDL_Texture* device, const Texture* texture, const 
   const SDL_RendererFlip flip = mirrored ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE;
   // The cache copies whole rectangles with the picture's own blending: not
   // for unblended copies, which would also write the transparent corners.
-  // A turn cut by the clip (or the frame's edge) is served too: the kept
+  // A turn cut by the clip or the frame's edge is served too: the kept
   // picture is the whole turn, and its straight copy is cut exactly by the
   // clip, so it shows what the uncut turn shows there. (SDL's own turn of a
-  // cut picture samples a little differently, and would be turned anew every
-  // frame: a picture half under a scroll view's edge cost a turn per frame.)
+  // picture reaching over the frame's left or top edge is sampled differently.)
   if (_turns && _turnCaching && !covers) {
     const int made = _turns->getStats().made;
     if (_turns->draw(device, texture->getPixelsId(), src, dst, angle, flip)) {
