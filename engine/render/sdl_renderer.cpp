@@ -324,7 +324,7 @@ bool SdlRenderer::drawAsCopy(SDL_Texture* device, const Texture* texture, const 
   // A turn cut by the clip or the frame's edge is served too: the kept
   // picture is the whole turn, and its straight copy is cut exactly by the
   // clip, so it shows what the uncut turn shows there. (SDL's own turn of a
-  // picture reaching over the frame's left or top edge is sampled differently.)
+  // picture reaching over the frame's left and bottom edges is sampled differently.)
   if (_turns && _turnCaching && !covers) {
     const int made = _turns->getStats().made;
     if (_turns->draw(device, texture->getPixelsId(), src, dst, angle, flip)) {
