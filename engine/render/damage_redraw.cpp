@@ -16,6 +16,8 @@ namespace {
 constexpr size_t kLookAhead = 32;
 constexpr size_t kMostRegions = 12;
 constexpr int64_t kWholeAbovePercent = 60;
+// Marks a footprint so that it matches nothing in the next frame.
+constexpr uint64_t kRedrawNextFrame = 0x9e3779b97f4a7c15ull;
 
 struct Digest {
   uint64_t value = 1469598103934665603ull;
@@ -325,7 +327,12 @@ void DamageRedraw::draw(SdlRenderer& renderer, const FrameRecord& record, const 
       if (footprint >= 0 && !overlaps(_current[static_cast<size_t>(footprint)].box, region)) {
         continue;
       }
+      const int provisional = renderer.getStats().provisionalTurns;
       record.replay(commands[c], renderer);
+      if (footprint >= 0 && renderer.getStats().provisionalTurns != provisional) {
+        // Drawn now one way, next frame another: it must not count as unchanged then.
+        _current[static_cast<size_t>(footprint)].key ^= kRedrawNextFrame;
+      }
     }
   }
   if (_damage.empty()) {

@@ -91,6 +91,7 @@ bool RotationCache::draw(SDL_Texture* texture, uint64_t pixelsId, const SDL_Rect
     Seen& seen = seenSlot(key);
     if (!(seen.key == key) || seen.frame == 0 || seen.frame == _frame) {
       seen = Seen{key, _frame};
+      ++_stats.firstSights;
       return false;
     }
     seen = Seen{Key{}, 0};

@@ -350,23 +350,21 @@ bool SdlRenderer::drawAsCopy(SDL_Texture* device, const Texture* texture, const 
   const SDL_RendererFlip flip = mirrored ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE;
   // The cache copies whole rectangles with the picture's own blending: not
   // for unblended copies, which would also write the transparent corners.
-  // SDL turns a picture cut by the clip (or the frame's edge) differently, so those are turned as always.
-  const float minX = std::min({p[0].x, p[1].x, p[2].x, p[3].x}),
-              maxX = std::max({p[0].x, p[1].x, p[2].x, p[3].x});
-  const float minY = std::min({p[0].y, p[1].y, p[2].y, p[3].y}),
-              maxY = std::max({p[0].y, p[1].y, p[2].y, p[3].y});
-  const SDL_Rect& clip = _clip;
-  const bool whole = minX >= static_cast<float>(clip.x + 1) && minY >= static_cast<float>(clip.y + 1) &&
-                     maxX <= static_cast<float>(clip.x + clip.w - 1) &&
-                     maxY <= static_cast<float>(clip.y + clip.h - 1);
-  if (_turns && _turnCaching && !covers && whole) {
-    const int made = _turns->getStats().made;
+  // A turn cut by the clip or the frame's edge is served too: the kept
+  // picture is the whole turn, and its straight copy is cut exactly by the
+  // clip, so it shows what the uncut turn shows there. (SDL's own turn of a
+  // picture reaching over the frame's left and bottom edges is sampled differently.)
+  if (_turns && _turnCaching && !covers) {
+    const RotationCache::Stats before = _turns->getStats();
     if (_turns->draw(device, texture->getPixelsId(), src, dst, angle, flip)) {
       ++_stats.cachedTurns;
-      if (_turns->getStats().made != made) {
+      if (_turns->getStats().made != before.made) {
         applyClip();  // turning it drew into a texture of its own
       }
       return true;
+    }
+    if (_turns->getStats().firstSights != before.firstSights) {
+      ++_stats.provisionalTurns;
     }
   }
   SDL_RenderCopyExF(_renderer, device, &src, &dst, angle, nullptr, flip);

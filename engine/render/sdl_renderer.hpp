@@ -31,6 +31,9 @@ class SdlRenderer final : public Renderer {
     int geometryCalls = 0;
     /// Turned pictures copied from the rotation cache instead of turned again.
     int cachedTurns = 0;
+    /// Turns drawn directly that the next frame copies from the cache: where
+    /// SDL samples a cut turn differently, their pixels change by themselves.
+    int provisionalTurns = 0;
     /// Whether the frame's clear was left out under an opaque picture covering the view.
     bool clearSkipped = false;
   };

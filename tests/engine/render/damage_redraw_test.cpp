@@ -77,7 +77,8 @@ class DamageRedrawTest : public testing::Test {
 // A scene with every kind of drawing that moves in its own way: a drift by
 // fractions of a pixel, a turn, a pulse, a child crossing its clip's edge,
 // a fading fill, a sprite that comes and goes (the frame's drawing list
-// changes length) and two sprites trading places in the drawing order.
+// changes length), two sprites trading places in the drawing order and a
+// still turn cut by the frame's edge.
 TEST_F(DamageRedrawTest, EveryFrameShowsWhatDrawingItWholeShows) {
   auto background = patternSprite("background", kWidth, kHeight, 0, 1);
   background->setAnchorPoint(Vec2(0, 0));
@@ -98,6 +99,12 @@ TEST_F(DamageRedrawTest, EveryFrameShowsWhatDrawingItWholeShows) {
   auto blinking = patternSprite("blinking", 20, 20, 1, 6);
   blinking->setPosition(Vec2(76, 70));  // over the pulsing picture's edge
   root->addChild(blinking.get());
+  // Still, but cut by the frame's left and bottom edges: SDL's own turn of it
+  // differs from the kept whole turn the renderer copies from the next frame.
+  auto edgeTurned = patternSprite("edge", 61, 40, 6, 9);
+  edgeTurned->setPosition(Vec2(20.7f, 4.2f));
+  edgeTurned->setRotation(137);
+  root->addChild(edgeTurned.get());
   auto under = patternSprite("under", 40, 40, 1, 7);
   under->setPosition(Vec2(250, 150));
   root->addChild(under.get(), 1);
