@@ -68,6 +68,11 @@ TEST_P(DamageWalk, EveryFrameDrawnAgainOnlyWhereItChangedIsTheWholeFrame) {
   pw::OffscreenTarget kept(1366, 768);
   pw::OffscreenTarget whole(1366, 768);
   ASSERT_TRUE(kept.isValid() && whole.isValid());
+  // When a turn starts coming from the rotation cache depends on which frames
+  // drew it, so the two frames could differ there for a frame or two; the
+  // redraw tests cover that case, this one everything else.
+  kept.getRenderer().setTurnCaching(false);
+  whole.getRenderer().setTurnCaching(false);
   pw::FrameRecord record;
   pw::DamageRedraw damage;
   harness.startGame();

@@ -80,6 +80,9 @@ class DamageRedrawTest : public testing::Test {
 // changes length), two sprites trading places in the drawing order and a
 // still turn cut by the frame's edge.
 TEST_F(DamageRedrawTest, EveryFrameShowsWhatDrawingItWholeShows) {
+  // Kept turns depend on when each frame saw them; see the next test.
+  kept.getRenderer().setTurnCaching(false);
+  whole.getRenderer().setTurnCaching(false);
   auto background = patternSprite("background", kWidth, kHeight, 0, 1);
   background->setAnchorPoint(Vec2(0, 0));
   root->addChild(background.get());
@@ -139,6 +142,31 @@ TEST_F(DamageRedrawTest, EveryFrameShowsWhatDrawingItWholeShows) {
   }
   // Only the first frame needs drawing whole.
   EXPECT_EQ(partial, 89);
+}
+
+// A turn is first drawn by SDL directly and, once seen again, copied from a
+// kept whole turn; where the frame's edge cuts it the two differ. A still
+// one must not stay as first drawn: it is drawn again until it is kept.
+TEST_F(DamageRedrawTest, AStillTurnCutByTheFrameEdgeEndsUpAsItsKeptTurn) {
+  auto background = patternSprite("background", kWidth, kHeight, 0, 1);
+  background->setAnchorPoint(Vec2(0, 0));
+  root->addChild(background.get());
+  // Where SDL's direct turn was seen to differ from the kept one.
+  auto edgeTurned = patternSprite("edge", 61, 40, 6, 9);
+  edgeTurned->setPosition(Vec2(20.7f, 4.2f));
+  edgeTurned->setRotation(137);
+  root->addChild(edgeTurned.get());
+  auto blinking = patternSprite("blinking", 10, 10, 0, 3);
+  blinking->setPosition(Vec2(250, 150));
+  root->addChild(blinking.get());
+  for (int frame = 0; frame < 12; ++frame) {
+    blinking->setVisible(frame % 2 == 0);
+    const std::optional<SDL_Point> at = drawBoth();
+    // The two frames' caches may keep it a frame or two apart.
+    if (frame >= 6) {
+      EXPECT_FALSE(at) << "frame " << frame << " differs at (" << at->x << ", " << at->y << ")";
+    }
+  }
 }
 
 TEST_F(DamageRedrawTest, WhatIsDrawnAgainFollowsWhatChanged) {
