@@ -5,6 +5,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/core/director.hpp"
+
 namespace kavrolin {
 namespace {
 
@@ -44,6 +46,10 @@ double BenchReport::sinceLaunch() const {
 void BenchReport::setScreen(const std::string& name) {
   if (name == "SceneMenu" && _menuShown < 0) {
     _menuShown = sinceLaunch();
+    // Every animation up to the menu runs on game time: what the clock shows
+    // beyond it is what starting cost (loading, first drawings, stalls).
+    const pw::Director* director = pw::Director::getInstance();
+    _menuGameTime = static_cast<double>(director->getTickCount()) * director->getAnimationInterval();
   }
   const auto it =
       std::find_if(_screens.begin(), _screens.end(), [&](const Screen& s) { return s.name == name; });
@@ -88,8 +94,10 @@ std::string BenchReport::summary() const {
     out << line;
   }
   std::snprintf(line, sizeof line,
-                "first frame %.3f s after launch; menu %.3f s after launch; peak RSS %.1f MB\n", _firstFrame,
-                _menuShown, static_cast<double>(peakResidentKilobytes()) / 1024.0);
+                "first frame %.3f s after launch; menu %.3f s after launch (%.3f s beyond its %.3f s of "
+                "animations); peak RSS %.1f MB\n",
+                _firstFrame, _menuShown, _menuShown - _menuGameTime, _menuGameTime,
+                static_cast<double>(peakResidentKilobytes()) / 1024.0);
   out << line;
   return out.str();
 }

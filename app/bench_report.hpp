@@ -39,6 +39,7 @@ class BenchReport {
   size_t _current = 0;
   double _firstFrame = -1.0;
   double _menuShown = -1.0;
+  double _menuGameTime = 0.0;  // game time when the menu came
 };
 
 /// The report screens are noted in while a benchmark runs (nullptr otherwise).
