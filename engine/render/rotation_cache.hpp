@@ -5,7 +5,7 @@
 // size and sub-pixel place is turned once into a texture of its own, by SDL
 // itself, and from then on copied straight, which gives the same pixels.
 // Bounded in bytes, least recently used out first; a turn is kept only once
-// it has been seen in two frames, so moving or spinning pictures cost nothing extra.
+// it has been seen in two frames running, so moving or spinning pictures cost nothing extra.
 
 #include <SDL.h>
 
