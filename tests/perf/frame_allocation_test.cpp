@@ -12,24 +12,32 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <new>
 #include <ostream>
 #include <string>
+#include <thread>
 
 #include "app/screen_id.hpp"
 #include "app/screen_registry.hpp"
 #include "engine/core/director.hpp"
 #include "engine/render/offscreen_target.hpp"
 #include "engine/render/sdl_renderer.hpp"
+#include "engine/web/web_view.hpp"
 #include "play/bus_driver.hpp"
 #include "play/memory_driver.hpp"
 #include "play/ride_driver.hpp"
 #include "play/sorting_driver.hpp"
+#include "platform/host_classes.hpp"
+#include "platform/recording_host.hpp"
+#include "platform/scene_more.hpp"
+#include "platform/scene_toko_tirvo.hpp"
 #include "platform/tirvo_ads.hpp"
 #include "services/global_var.hpp"
 #include "support/game_harness.hpp"
+#include "platform/web_page_site.hpp"
 
 namespace {
 
@@ -98,6 +106,7 @@ using kavrolin::test::GameHarness;
 using kavrolin::test::MemoryDriver;
 using kavrolin::test::RideDriver;
 using kavrolin::test::SortingDriver;
+using kavrolin::test::WebPageSite;
 
 constexpr int kSettleFrames = 60;
 constexpr int kMaxFrames = 240;
@@ -217,6 +226,43 @@ void motorbikeGearExplaining(GameHarness& harness) {
 // No page server is set here: the page screens show their turning loader over the connection notice.
 void moreAppsOffline(GameHarness& harness) { openScreen(harness, ScreenId::More, 2.0); }
 void storeOffline(GameHarness& harness) { openScreen(harness, ScreenId::TokoTirvo, 2.0); }
+// The maker's sample pages on a loopback server, for as long as the program runs.
+WebPageSite& pageSite() {
+  static WebPageSite site;
+  return site;
+}
+
+// Opens a page screen on the sample site and waits (in real time: the page
+// comes over the network) until its page shows.
+template <class Screen>
+void openPage(GameHarness& harness) {
+  const std::string root = pageSite().root();
+  setenv("KAVROLIN_MORE_APPS_SERVER", root.c_str(), 1);
+  setenv("KAVROLIN_STORE_SERVER", root.c_str(), 1);
+  setenv("KAVROLIN_MAKER_DOMAIN", "localhost", 1);
+  harness.host().setAnswer(kavrolin::host::kCreativeWrapper, "getPackageName",
+                           std::string("com.tirvostudio.kavrolin"));
+  GlobalVar::language = 0;
+  harness.runScene(Screen::scene());
+  harness.stepTicks(1);
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(6);
+  auto shown = [&] {
+    const auto* screen = harness.getScreenAs<Screen>();
+    const pw::WebView* view = screen != nullptr ? screen->getWebView() : nullptr;
+    return view != nullptr && view->isVisible() && !view->isLoading();
+  };
+  while (!shown() && std::chrono::steady_clock::now() < end) {
+    harness.stepTicks(1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  for (const char* name : {"KAVROLIN_MORE_APPS_SERVER", "KAVROLIN_STORE_SERVER", "KAVROLIN_MAKER_DOMAIN"}) {
+    unsetenv(name);
+  }
+  ASSERT_TRUE(shown()) << "the page did not show";
+  harness.stepSeconds(1.0);
+}
+void moreAppsPage(GameHarness& harness) { openPage<SceneMore>(harness); }
+void storePage(GameHarness& harness) { openPage<SceneTokoTirvo>(harness); }
 
 struct SteadyScreen {
   const char* name;
@@ -248,17 +294,17 @@ const SteadyScreen kScreens[] = {
     {"SortingRound", &sortingRound, 240, 1, 0},
     {"MemoryHelp", &memoryHelp, 240, 1, 0},
     {"MemoryBoardChoice", &memoryBoardChoice, 240, 1, 0},
-    // The clock's label gets new text once a second (the new text is laid
-    // out and drawn into its picture): 4 or 5 times in 4 s.
-    {"MemoryBoard", &memoryBoard, 240, 1, 5},
+    // The clock's label gets new text once a second: laid out and drawn anew
+    // into the picture it has, with nothing allocated.
+    {"MemoryBoard", &memoryBoard, 240, 1, 0},
     {"RideHelp", &rideHelp, 240, 1, 0},
-    // A new row of stars, or of stars and an obstacle, enters the road about
-    // every 2 s at this speed (four new sprites): 2 or 3 rows in 4 s.
-    {"Ride", &ride, 240, 1, 3},
+    // A new row of stars, or of stars and an obstacle, enters the road every
+    // 249 px of road, 125 ticks at this speed (four new sprites): at most 2 in 240 frames.
+    {"Ride", &ride, 240, 1, 2},
     {"BusHelp", &busHelp, 240, 1, 0},
-    // The clock as above, and a new passenger waits at a stop every 2 s (its
-    // icon and the icon's blink): at most 5 + 2 such frames in 4 s.
-    {"BusRound", &busRound, 240, 1, 7},
+    // A new passenger waits at a stop every 2 s (its icon, its grow and its
+    // blink); the clock as in the memory game: at most 2 such frames in 240.
+    {"BusRound", &busRound, 240, 1, 2},
     {"CarCheck", &carCheck, 240, 1, 0},
     // The engine check completes: its mark grows, "benar" sounds, the batch grows once for the mark.
     {"CarCheckExplaining", &carCheckExplaining, 120, 1, 2},
@@ -267,6 +313,8 @@ const SteadyScreen kScreens[] = {
     {"MotorbikeGearExplaining", &motorbikeGearExplaining, 120, 1, 1},
     {"MoreAppsOffline", &moreAppsOffline, 240, 1, 0},
     {"StoreOffline", &storeOffline, 240, 1, 0},
+    {"MoreAppsPage", &moreAppsPage, 240, 1, 0},
+    {"StorePage", &storePage, 240, 1, 0},
 };
 
 void PrintTo(const SteadyScreen& screen, std::ostream* out) { *out << screen.name; }
