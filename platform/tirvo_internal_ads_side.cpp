@@ -76,7 +76,9 @@ constexpr float kPulseScale = 1.05f;
 // A picture the strip swaps in on its loops, looked up once when the strip is
 // built: the swap itself then changes a pointer, no name is built or looked up
 // every time (the cache logs a missing file; the swap then keeps what shows).
-pw::RefPtr<pw::Texture> swapPicture(const char* file) { return pw::TextureCache::getInstance().addImage(file); }
+pw::RefPtr<pw::Texture> swapPicture(const char* file) {
+  return pw::TextureCache::getInstance().addImage(file);
+}
 
 void showPicture(pw::Sprite* sprite, pw::Texture* picture) {
   if (picture != nullptr) {
@@ -111,8 +113,8 @@ void decorateTab(pw::MenuItemSprite* tab) {
     pw::Sequence::ActionList steps;
     for (const char* next : {kIconMore[1], kIconMore[2], kIconMore[0]}) {
       steps.push_back(pw::DelayTime::create(1.0f));
-      steps.push_back(pw::CallFunc::create(
-          [shown, picture = swapPicture(next)] { showPicture(shown, picture.get()); }));
+      steps.push_back(
+          pw::CallFunc::create([shown, picture = swapPicture(next)] { showPicture(shown, picture.get()); }));
     }
     shown->runAction(pw::RepeatForever::create(pw::Sequence::createWithArray(std::move(steps))));
   }

@@ -297,9 +297,13 @@ void PageContainer::drawTexture(Texture* texture, float x, float y, float w, flo
 
 void PageContainer::pushClip(const litehtml::position& pos) {
   if (_recording) {
-    _paints.push_back(PagePaint{PagePaint::Kind::PushClip, static_cast<float>(pos.x),
-                                static_cast<float>(pos.y), static_cast<float>(pos.width),
-                                static_cast<float>(pos.height), {}, nullptr});
+    _paints.push_back(PagePaint{PagePaint::Kind::PushClip,
+                                static_cast<float>(pos.x),
+                                static_cast<float>(pos.y),
+                                static_cast<float>(pos.width),
+                                static_cast<float>(pos.height),
+                                {},
+                                nullptr});
   }
 }
 
@@ -360,9 +364,8 @@ void PageContainer::draw_list_marker(litehtml::uint_ptr hdc, const litehtml::lis
   if (!marker.image.empty()) {
     const std::string address = resolve(marker.image.c_str(), marker.baseurl);
     if (auto it = _images.find(address); it != _images.end() && it->second) {
-      drawTexture(it->second.get(), static_cast<float>(marker.pos.x),
-                  static_cast<float>(marker.pos.y), static_cast<float>(marker.pos.width),
-                  static_cast<float>(marker.pos.height));
+      drawTexture(it->second.get(), static_cast<float>(marker.pos.x), static_cast<float>(marker.pos.y),
+                  static_cast<float>(marker.pos.width), static_cast<float>(marker.pos.height));
       return;
     }
   }
@@ -467,15 +470,15 @@ void PageContainer::draw_borders(litehtml::uint_ptr hdc, const litehtml::borders
     fillRect(x, y, w, static_cast<float>(borders.top.width), borders.top.color);
   }
   if (shown(borders.bottom)) {
-    fillRect(x, y + h - static_cast<float>(borders.bottom.width), w,
-             static_cast<float>(borders.bottom.width), borders.bottom.color);
+    fillRect(x, y + h - static_cast<float>(borders.bottom.width), w, static_cast<float>(borders.bottom.width),
+             borders.bottom.color);
   }
   if (shown(borders.left)) {
     fillRect(x, y, static_cast<float>(borders.left.width), h, borders.left.color);
   }
   if (shown(borders.right)) {
-    fillRect(x + w - static_cast<float>(borders.right.width), y,
-             static_cast<float>(borders.right.width), h, borders.right.color);
+    fillRect(x + w - static_cast<float>(borders.right.width), y, static_cast<float>(borders.right.width), h,
+             borders.right.color);
   }
 }
 

@@ -26,18 +26,18 @@
 #include "engine/render/offscreen_target.hpp"
 #include "engine/render/sdl_renderer.hpp"
 #include "engine/web/web_view.hpp"
-#include "play/bus_driver.hpp"
-#include "play/memory_driver.hpp"
-#include "play/ride_driver.hpp"
-#include "play/sorting_driver.hpp"
 #include "platform/host_classes.hpp"
 #include "platform/recording_host.hpp"
 #include "platform/scene_more.hpp"
 #include "platform/scene_toko_tirvo.hpp"
 #include "platform/tirvo_ads.hpp"
+#include "platform/web_page_site.hpp"
+#include "play/bus_driver.hpp"
+#include "play/memory_driver.hpp"
+#include "play/ride_driver.hpp"
+#include "play/sorting_driver.hpp"
 #include "services/global_var.hpp"
 #include "support/game_harness.hpp"
-#include "platform/web_page_site.hpp"
 
 namespace {
 
@@ -267,7 +267,7 @@ void storePage(GameHarness& harness) { openPage<SceneTokoTirvo>(harness); }
 struct SteadyScreen {
   const char* name;
   void (*reach)(GameHarness&);
-  int frames;  // counted frames (at most kMaxFrames)
+  int frames;         // counted frames (at most kMaxFrames)
   int settleSeconds;  // drawn before counting
   // Frames that may allocate: events that come now and then, never every
   // frame, each explained where the screen is listed.
@@ -377,7 +377,8 @@ TEST(FrameAllocations, TheWalkOfEveryScreenAllocatesOnlyAtEvents) {
     std::printf("%-14s %ld heap allocations in 120 frames, %d frames allocating (%s)\n", step.screen,
                 counts.all, counts.allocatingFrames,
                 harness.getScreenLog().empty() ? "" : harness.getScreenLog().back().c_str());
-    EXPECT_LE(counts.allocatingFrames, step.eventFrames) << step.screen << ": " << counts.all << " allocations";
+    EXPECT_LE(counts.allocatingFrames, step.eventFrames)
+        << step.screen << ": " << counts.all << " allocations";
   }
 }
 
