@@ -1,6 +1,9 @@
 // Counts heap allocations while each screen runs in its steady state: each
 // frame is a tick of game time and a drawing. The whole program's operator
 // new is replaced by a counting one, so this test lives in a program of its own.
+// A steady frame allocates nothing; the few events that do (a voice line
+// starting, a new row on the road) are named where their screen is listed,
+// and bounded by the frames they may take.
 //
 // To find where a frame allocates, run with KAVROLIN_ALLOC_TRACE=1: every
 // allocation in a counted frame prints its call stack to stderr (addresses;
