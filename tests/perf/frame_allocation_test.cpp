@@ -16,6 +16,7 @@
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <new>
@@ -122,13 +123,20 @@ struct FrameCounts {
 
 // Runs frames of the running screen (a tick and a drawing each) after settling frames: the target's
 // renderer sees the screen first then, and what it keeps (turned pictures, its batch) is made then.
+using FrameInput = void (*)(GameHarness&, int frame);
+
 FrameCounts countFrames(GameHarness& harness, pw::OffscreenTarget& target, int frames,
-                        int settleFrames = kSettleFrames) {
+                        int settleFrames = kSettleFrames, FrameInput eachFrame = nullptr) {
   pw::Director* director = pw::Director::getInstance();
   pw::SdlRenderer& renderer = target.getRenderer();
   renderer.setView(pw::Rect(director->getVisibleOrigin(), director->getVisibleSize()), target.getWidth(),
                    target.getHeight());
+  int frameNumber = 0;
   auto frame = [&] {
+    if (eachFrame != nullptr) {
+      eachFrame(harness, frameNumber);
+    }
+    ++frameNumber;
     harness.stepTicks(1);
     renderer.beginFrame();
     director->drawScene(renderer);
@@ -192,6 +200,19 @@ void sortingRound(GameHarness& harness) {
   openScreen(harness, ScreenId::Bermain01, 4.0);
   harness.tap({SortingDriver::kStartButton.x + GlobalVar::relativeSize.x, SortingDriver::kStartButton.y});
   harness.stepSeconds(3.0);
+}
+// A finger held down and moving in a small circle: every frame brings a touch move.
+pw::Vec2 circleAt(pw::Vec2 centre, int frame) {
+  const float turn = static_cast<float>(frame) * 0.1f;
+  return {centre.x + 40.0f * std::cos(turn), centre.y + 40.0f * std::sin(turn)};
+}
+constexpr pw::Vec2 kColumn{SortingDriver::kColumn};
+void sortingDragStart(GameHarness& harness) {
+  sortingRound(harness);
+  harness.touchBegan({kColumn.x + GlobalVar::relativeSize.x, kColumn.y});
+}
+void sortingDragMove(GameHarness& harness, int frame) {
+  harness.touchMoved(circleAt({kColumn.x + GlobalVar::relativeSize.x, kColumn.y}, frame));
 }
 void memoryHelp(GameHarness& harness) { openScreen(harness, ScreenId::Bermain02, 3.0); }
 void memoryBoardChoice(GameHarness& harness) {
@@ -275,6 +296,8 @@ struct SteadyScreen {
   // Frames that may allocate: events that come now and then, never every
   // frame, each explained where the screen is listed.
   int eventFrames;
+  // What the player does in every frame, before its tick (a finger moving), if anything.
+  void (*eachFrame)(GameHarness&, int frame) = nullptr;
 };
 
 // The splash and the loading screen have no steady state: they move on by themselves.
@@ -295,6 +318,8 @@ const SteadyScreen kScreens[] = {
     {"ResultNoStar", &resultNoStar, 240, 1, 0},
     {"SortingHelp", &sortingHelp, 240, 1, 0},
     {"SortingRound", &sortingRound, 240, 1, 0},
+    // An item held and moved about in every frame.
+    {"SortingDrag", &sortingDragStart, 240, 1, 0, &sortingDragMove},
     {"MemoryHelp", &memoryHelp, 240, 1, 0},
     {"MemoryBoardChoice", &memoryBoardChoice, 240, 1, 0},
     // The clock's label gets new text once a second: laid out and drawn anew
@@ -335,7 +360,8 @@ TEST_P(FrameAllocations, SteadyStateAllocatesNothingPerFrame) {
   screen.reach(harness);
   ASSERT_FALSE(HasFatalFailure());
   ASSERT_NE(harness.getScreen(), nullptr) << "no screen runs";
-  const FrameCounts counts = countFrames(harness, target, screen.frames, screen.settleSeconds * 60);
+  const FrameCounts counts =
+      countFrames(harness, target, screen.frames, screen.settleSeconds * 60, screen.eachFrame);
   std::printf("%-18s %4ld heap allocations in 120 frames, %4ld in %d, %d frames allocating\n", screen.name,
               counts.first120, counts.all, screen.frames, counts.allocatingFrames);
   RecordProperty("allocations_120", static_cast<int>(counts.first120));
