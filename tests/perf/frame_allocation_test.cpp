@@ -175,6 +175,17 @@ void menu(GameHarness& harness) {
   harness.startGame();  // splash, loading, the menu's opening
   harness.stepSeconds(12.0);
 }
+// After an arrow key the focus ring stands on a button and follows it.
+void menuWithKeyFocus(GameHarness& harness) {
+  menu(harness);
+  harness.pressKey(pw::KeyCode::Right);
+  harness.stepSeconds(1.0);
+}
+void playSelectionWithKeyFocus(GameHarness& harness) {
+  openScreen(harness, ScreenId::PilihBermain, 3.0);
+  harness.pressKey(pw::KeyCode::Right);
+  harness.stepSeconds(1.0);
+}
 void playSelection(GameHarness& harness) { openScreen(harness, ScreenId::PilihBermain, 3.0); }
 void learnSelection(GameHarness& harness) { openScreen(harness, ScreenId::PilihBelajar, 3.0); }
 void settings(GameHarness& harness) { openScreen(harness, ScreenId::Setting, 3.0); }
@@ -307,7 +318,9 @@ const SteadyScreen kScreens[] = {
     // the shop items rest at has been kept by the renderer and its batch has
     // grown to the largest frame.
     {"Menu", &menu, 240, 10, 0},
+    {"MenuWithKeyFocus", &menuWithKeyFocus, 240, 10, 0},
     {"PlaySelection", &playSelection, 240, 1, 0},
+    {"PlaySelectionWithKeyFocus", &playSelectionWithKeyFocus, 240, 1, 0},
     {"LearnSelection", &learnSelection, 240, 1, 0},
     {"Settings", &settings, 240, 1, 0},
     {"ReportCard", &reportCard, 240, 1, 0},
