@@ -221,6 +221,9 @@ constexpr pw::Vec2 kColumn{SortingDriver::kColumn};
 void sortingDragStart(GameHarness& harness) {
   sortingRound(harness);
   harness.touchBegan({kColumn.x + GlobalVar::relativeSize.x, kColumn.y});
+  harness.stepTicks(1);
+  const SceneBermain01* game = harness.getScreenAs<SceneBermain01>();
+  ASSERT_TRUE(game != nullptr && game->isDragging()) << "no item was taken up";
 }
 void sortingDragMove(GameHarness& harness, int frame) {
   harness.touchMoved(circleAt({kColumn.x + GlobalVar::relativeSize.x, kColumn.y}, frame));
@@ -240,6 +243,11 @@ void ride(GameHarness& harness) {
   openScreen(harness, ScreenId::Bermain03, 0.0);
   RideDriver(harness).startRide();
   harness.stepSeconds(1.0);
+}
+// The rider held to the right for the whole count (the button held down, no touch moving).
+void rideSteering(GameHarness& harness) {
+  ride(harness);
+  RideDriver(harness).holdRight();
 }
 void busHelp(GameHarness& harness) { openScreen(harness, ScreenId::Bermain04, 3.0); }
 void busRound(GameHarness& harness) {
@@ -323,6 +331,9 @@ const SteadyScreen kScreens[] = {
     {"PlaySelectionWithKeyFocus", &playSelectionWithKeyFocus, 240, 1, 0},
     {"LearnSelection", &learnSelection, 240, 1, 0},
     {"Settings", &settings, 240, 1, 0},
+    // Not counted: a volume knob being dragged. Each move of the finger starts
+    // the music's fade anew (its step actions and its two log lines, about 10
+    // allocations a move); that is how the volume follows the finger.
     {"ReportCard", &reportCard, 240, 1, 0},
     {"ExitQuestion", &exitQuestion, 240, 1, 0},
     // 1 s to 1.83 s of its 2 s: at 2 s the game ends.
@@ -342,6 +353,8 @@ const SteadyScreen kScreens[] = {
     // A new row of stars, or of stars and an obstacle, enters the road every
     // 249 px of road, 125 ticks at this speed (four new sprites): at most 2 in 240 frames.
     {"Ride", &ride, 240, 1, 2},
+    // The rows as above, and a star taken on the way: its chime and its flight to the panel.
+    {"RideSteering", &rideSteering, 240, 1, 3},
     {"BusHelp", &busHelp, 240, 1, 0},
     // A new passenger waits at a stop every 2 s (its icon, its grow and its
     // blink); the clock as in the memory game: at most 2 such frames in 240.
