@@ -30,6 +30,7 @@ class BenchReport {
     double update = 0.0, updateMax = 0.0;
     double draw = 0.0, drawMax = 0.0;
     long drawCalls = 0, sprites = 0;
+    double redrawn = 0.0;  // summed shares of the output drawn again
   };
   [[nodiscard]] double sinceLaunch() const;
 

@@ -94,6 +94,7 @@ bool RotationCache::draw(SDL_Texture* texture, uint64_t pixelsId, const SDL_Rect
     // turned and kept anew at every angle it passes, every time round.
     if (!(seen.key == key) || seen.frame == 0 || seen.frame + 1 != _frame) {
       seen = Seen{key, _frame};
+      ++_stats.firstSights;
       return false;
     }
     seen = Seen{Key{}, 0};
