@@ -27,6 +27,8 @@
 #include "app/screen_id.hpp"
 #include "app/screen_registry.hpp"
 #include "engine/core/director.hpp"
+#include "engine/render/damage_redraw.hpp"
+#include "engine/render/frame_record.hpp"
 #include "engine/render/offscreen_target.hpp"
 #include "engine/render/sdl_renderer.hpp"
 #include "engine/web/web_view.hpp"
@@ -131,6 +133,8 @@ FrameCounts countFrames(GameHarness& harness, pw::OffscreenTarget& target, int f
   pw::SdlRenderer& renderer = target.getRenderer();
   renderer.setView(pw::Rect(director->getVisibleOrigin(), director->getVisibleSize()), target.getWidth(),
                    target.getHeight());
+  pw::FrameRecord record;
+  pw::DamageRedraw damage;
   int frameNumber = 0;
   auto frame = [&] {
     if (eachFrame != nullptr) {
@@ -138,9 +142,10 @@ FrameCounts countFrames(GameHarness& harness, pw::OffscreenTarget& target, int f
     }
     ++frameNumber;
     harness.stepTicks(1);
-    renderer.beginFrame();
-    director->drawScene(renderer);
-    renderer.endFrame();
+    // As the window draws: the scene recorded, then drawn again where it changed.
+    record.clear();
+    director->drawScene(record);
+    damage.draw(renderer, record, pw::Color4B{0, 0, 0, 255});
     target.flush();
   };
   for (int i = 0; i < settleFrames; ++i) {
@@ -347,14 +352,17 @@ const SteadyScreen kScreens[] = {
     {"MemoryHelp", &memoryHelp, 240, 1, 0},
     {"MemoryBoardChoice", &memoryBoardChoice, 240, 1, 0},
     // The clock's label gets new text once a second: laid out and drawn anew
-    // into the picture it has, with nothing allocated.
-    {"MemoryBoard", &memoryBoard, 240, 1, 0},
+    // into the picture it has, with nothing allocated. Once, the list of
+    // rectangles to draw again grows to its largest.
+    {"MemoryBoard", &memoryBoard, 240, 1, 1},
     {"RideHelp", &rideHelp, 240, 1, 0},
     // A new row of stars, or of stars and an obstacle, enters the road every
-    // 249 px of road, 125 ticks at this speed (four new sprites): at most 2 in 240 frames.
-    {"Ride", &ride, 240, 1, 2},
+    // 249 px of road, 125 ticks at this speed (four new sprites): at most 2 in
+    // 240 frames; with more on the road than ever before, the frame's record
+    // grows once to its largest, in the frame after.
+    {"Ride", &ride, 240, 1, 3},
     // The rows as above, and a star taken on the way: its chime and its flight to the panel.
-    {"RideSteering", &rideSteering, 240, 1, 3},
+    {"RideSteering", &rideSteering, 240, 1, 4},
     {"BusHelp", &busHelp, 240, 1, 0},
     // A new passenger waits at a stop every 2 s (its icon, its grow and its
     // blink); the clock as in the memory game: at most 2 such frames in 240.
