@@ -7,7 +7,7 @@
 // A turn cut by the clip or the frame's edge is kept whole and its straight
 // copy cut by the clip, which shows just what the uncut turn shows there.
 // Bounded in bytes, least recently used out first; a turn is kept only once
-// it has been seen in two frames, so moving or spinning pictures cost nothing extra.
+// it has been seen in two frames running, so moving or spinning pictures cost nothing extra.
 
 #include <SDL.h>
 

@@ -237,4 +237,31 @@ TEST(RotationCache, KeepsOnlyTurnsSeenTwiceAndStaysWithinItsBudget) {
   EXPECT_LT(cache.getCount(), 9u) << "nine angles were kept in turn; the oldest went";
 }
 
+// A wiggle on a loop passes the same few angles again and again, never two
+// frames running: none of them is worth turning and keeping.
+TEST(RotationCache, AnAngleThatComesBackButNeverLastsIsNotKept) {
+  pw::OffscreenTarget target(64, 64);
+  SDL_Renderer* renderer = target.getRenderer().getSdlRenderer();
+  pw::RefPtr<pw::Texture> picture =
+      pw::Texture::createWithSurface(pw::test::makePatternPicture(40, 40, 0, 1));
+  SDL_Texture* device = picture->getDeviceTexture(renderer);
+  ASSERT_NE(device, nullptr);
+  pw::RotationCache cache(renderer);
+  const SDL_Rect src{0, 0, 40, 40};
+  const SDL_FRect dst{10.0f, 10.0f, 40, 40};
+  const double swing[] = {-15, -17.5, -20, -17.5};
+  for (int frame = 0; frame < 40; ++frame) {
+    cache.beginFrame();
+    EXPECT_FALSE(cache.draw(device, picture->getPixelsId(), src, dst, swing[frame % 4], SDL_FLIP_NONE))
+        << "frame " << frame;
+  }
+  EXPECT_EQ(cache.getCount(), 0u);
+  // Once the swing stops, the angle it rests at is kept from its second frame.
+  cache.beginFrame();
+  EXPECT_FALSE(cache.draw(device, picture->getPixelsId(), src, dst, -15, SDL_FLIP_NONE));
+  cache.beginFrame();
+  EXPECT_TRUE(cache.draw(device, picture->getPixelsId(), src, dst, -15, SDL_FLIP_NONE));
+  EXPECT_EQ(cache.getCount(), 1u);
+}
+
 }  // namespace
