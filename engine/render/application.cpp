@@ -794,10 +794,10 @@ int Application::run(const Options& options) {
       const Uint64 deadline = pacer.nextDeadline(now);
       const double frameSeconds = static_cast<double>(now - frameStart) / frequency;
       if (_vsync && ++_vsyncFrames == 60) {
-        // Sixty frames in clearly less than a second: the present does not
-        // wait for a 60 Hz display (a virtual screen, a driver that ignores
-        // the request, a faster display), so the counter sets the beat.
-        if (static_cast<double>(now - _vsyncWindowStart) / frequency < 0.9) {
+        // Sixty frames in less than a second: the present does not wait for
+        // a 60 Hz display (a virtual screen, a driver that ignores the
+        // request, a faster display), so the counter sets the beat.
+        if (static_cast<double>(now - _vsyncWindowStart) / frequency < 0.98) {
           _vsync = false;
           logInfo("Application: presenting does not wait for a 60 Hz display; frames are timed by the clock");
           pacer.restart(now);
