@@ -28,8 +28,10 @@ uint64_t FramePacer::nextDeadline(uint64_t now) {
 void FramePacer::waitUntil(uint64_t deadline) {
   const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
   // The kernel wakes a sleeper late by up to about a millisecond on a busy
-  // machine: sleep most of the way, then nap briefly until the deadline.
+  // machine: sleep most of the way, then closer, then nap briefly until the
+  // deadline (each wake costs a little CPU, so only the last steps are short).
   constexpr double kSlack = 0.0015;
+  constexpr double kNear = 0.0003;
   constexpr auto kNap = std::chrono::microseconds(100);
   for (;;) {
     const uint64_t now = SDL_GetPerformanceCounter();
@@ -39,6 +41,8 @@ void FramePacer::waitUntil(uint64_t deadline) {
     const double left = static_cast<double>(deadline - now) / frequency;
     if (left > kSlack) {
       std::this_thread::sleep_for(std::chrono::duration<double>(left - kSlack));
+    } else if (left > kNear) {
+      std::this_thread::sleep_for(std::chrono::duration<double>(left - kNear));
     } else {
       std::this_thread::sleep_for(std::min(
           kNap, std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::duration<double>(left))));
