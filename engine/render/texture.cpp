@@ -58,6 +58,11 @@ bool sideFits(long long side) { return side > 0 && side <= Texture::kMaxSide; }
 
 SDL_Renderer* g_onlyRenderer = nullptr;
 
+uint64_t newPixelsId() {
+  static uint64_t next = 1;
+  return next++;
+}
+
 }  // namespace
 
 void Texture::holdPixelsOnlyIn(SDL_Renderer* renderer) { g_onlyRenderer = renderer; }
@@ -113,6 +118,22 @@ RefPtr<Texture> Texture::createWithFile(const std::string& path) {
   return texture;
 }
 
+RefPtr<Texture> Texture::createUnread(const std::string& path) {
+  const FileUtils::FileRead read = FileUtils::readRegularFile(path, kMaxFileBytes);
+  const auto size = read.status == FileUtils::FileRead::Status::Ok ? pngSize(read.text) : std::nullopt;
+  if (!size || !sideFits(size->first) || !sideFits(size->second)) {
+    logError("Texture: '%s' is no PNG of at most %d x %d pixels", path.c_str(), kMaxSide, kMaxSide);
+    return nullptr;
+  }
+  return RefPtr<Texture>(new Texture(path, static_cast<int>(size->first), static_cast<int>(size->second)));
+}
+
+Texture::Texture(std::string path, int width, int height)
+    : _released(true), _width(width), _height(height), _path(std::move(path)) {
+  _pixelsId = newPixelsId();
+  liveTextures().push_back(this);
+}
+
 RefPtr<Texture> Texture::createWithSurface(SDL_Surface* surface) {
   if (surface && (!sideFits(surface->w) || !sideFits(surface->h))) {
     logError("Texture: refusing a %d x %d picture (at most %d x %d)", surface->w, surface->h, kMaxSide,
@@ -134,13 +155,17 @@ Texture::Texture(SDL_Surface* surface) {
 }
 
 void Texture::takeSurface(SDL_Surface* surface) {
-  static uint64_t nextPixelsId = 1;
-  _pixelsId = nextPixelsId++;
+  _pixelsId = newPixelsId();
   _mask = OpacityMask();
   _surface = surface;
   SDL_SetSurfaceBlendMode(_surface, SDL_BLENDMODE_NONE);
   _width = surface->w;
   _height = surface->h;
+  learnOpacity();
+}
+
+void Texture::learnOpacity() {
+  _opacityKnown = true;
   _opaque = true;
   for (int y = 0; y < _height && _opaque; ++y) {
     const auto* row =
@@ -212,11 +237,17 @@ SDL_Texture* Texture::getDeviceTexture(SDL_Renderer* renderer) {
     return nullptr;
   }
   dropDeviceTexture();
+  if (_released && !_drawnWhileReleased) {
+    // Whoever released it thought nothing would show it; the picture still comes, a little late.
+    _drawnWhileReleased = true;
+    logDebug("Texture: '%s' is drawn while released; read again", _path.c_str());
+  }
   if (!_surface && !reloadPixels()) {
     _uploadFailedFor = renderer;
     logError("Texture: the pixels of '%s' were dropped and cannot be read again", _path.c_str());
     return nullptr;
   }
+  _released = false;
   _device = SDL_CreateTextureFromSurface(renderer, _surface);
   if (!_device) {
     _uploadFailedFor = renderer;  // logged once, not on every frame
@@ -232,8 +263,43 @@ SDL_Texture* Texture::getDeviceTexture(SDL_Renderer* renderer) {
   return _device;
 }
 
+bool Texture::releasePixels() {
+  if (_path.empty()) {
+    return false;
+  }
+  if (!_surface && !_device) {
+    return true;
+  }
+  if (_surface && !_opaque && _mask.empty()) {
+    _mask = OpacityMask(_surface);
+  }
+  dropDeviceTexture();
+  _uploadFailedFor = nullptr;
+  SDL_FreeSurface(_surface);
+  _surface = nullptr;
+  _released = true;
+  return true;
+}
+
+bool Texture::holdPixels() {
+  if (!_released) {
+    return hasPixels();
+  }
+  if (g_onlyRenderer) {
+    _released = false;  // asked for, not drawn by surprise
+    return getDeviceTexture(g_onlyRenderer) != nullptr;
+  }
+  if (!reloadPixels()) {
+    logError("Texture: the pixels of '%s' cannot be read again", _path.c_str());
+    return false;
+  }
+  _released = false;
+  return true;
+}
+
 void Texture::dropPixelsAfterUpload() {
-  if (!_opaque) {
+  // The mask only changes with the pixels, and a picture read again has the same ones.
+  if (!_opaque && _mask.empty()) {
     _mask = OpacityMask(_surface);
   }
   SDL_FreeSurface(_surface);
@@ -252,6 +318,9 @@ bool Texture::reloadPixels() {
   }
   SDL_SetSurfaceBlendMode(surface, SDL_BLENDMODE_NONE);
   _surface = surface;
+  if (!_opacityKnown) {
+    learnOpacity();
+  }
   return true;
 }
 
