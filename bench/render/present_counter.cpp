@@ -1,0 +1,69 @@
+// present_counter: an LD_PRELOAD library that counts the frames a program
+// shows, for scripts/measure-performance. It wraps SDL_RenderPresent and
+// keeps two numbers in a small file mapped shared, so the measuring script
+// can read them at any moment without stopping the program: how many frames
+// were presented, and when the first one was (CLOCK_REALTIME, nanoseconds).
+// It works the same on any build of the game (and on the hand-written loops),
+// old or new, as it needs nothing of the program but SDL.
+//   PW_PRESENT_COUNTER=FILE LD_PRELOAD=libpresent_counter.so PROGRAM ...
+
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdint>
+#include <cstdlib>
+#include <ctime>
+
+struct SDL_Renderer;
+
+namespace {
+
+// The file's layout, read by the script as two little-endian 64-bit numbers.
+struct Counts {
+  std::atomic<std::uint64_t> presents;
+  std::atomic<std::uint64_t> firstPresentNanoseconds;
+};
+static_assert(sizeof(Counts) == 16);
+
+Counts* mapCounts() {
+  const char* path = std::getenv("PW_PRESENT_COUNTER");
+  if (path == nullptr || *path != '/') {
+    return nullptr;
+  }
+  const int fd = ::open(path, O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+  if (fd < 0) {
+    return nullptr;
+  }
+  void* mapped = MAP_FAILED;
+  if (::ftruncate(fd, sizeof(Counts)) == 0) {
+    mapped = ::mmap(nullptr, sizeof(Counts), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+  }
+  ::close(fd);
+  return mapped == MAP_FAILED ? nullptr : static_cast<Counts*>(mapped);
+}
+
+std::uint64_t nowNanoseconds() {
+  timespec now{};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  return static_cast<std::uint64_t>(now.tv_sec) * 1000000000u + static_cast<std::uint64_t>(now.tv_nsec);
+}
+
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) void SDL_RenderPresent(SDL_Renderer* renderer) {
+  using Present = void (*)(SDL_Renderer*);
+  static const Present real = reinterpret_cast<Present>(::dlsym(RTLD_NEXT, "SDL_RenderPresent"));
+  static Counts* const counts = mapCounts();
+  if (real != nullptr) {
+    real(renderer);
+  }
+  if (counts != nullptr) {
+    if (counts->presents.load(std::memory_order_relaxed) == 0) {
+      counts->firstPresentNanoseconds.store(nowNanoseconds(), std::memory_order_relaxed);
+    }
+    counts->presents.fetch_add(1, std::memory_order_relaxed);
+  }
+}
