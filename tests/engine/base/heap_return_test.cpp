@@ -22,10 +22,10 @@ constexpr bool kOwnAllocator = false;
 constexpr size_t kPicture = size_t{16} << 20;  // one decoded 2048 x 2048 atlas
 
 // Touches every page, as decoding a picture does.
-void* decodedPicture() {
-  void* block = std::malloc(kPicture);
+void* decodedPicture(size_t bytes = kPicture) {
+  void* block = std::malloc(bytes);
   if (block != nullptr) {
-    std::memset(block, 0x5a, kPicture);
+    std::memset(block, 0x5a, bytes);
   }
   return block;
 }
@@ -38,17 +38,20 @@ TEST(HeapReturn, AFreedPictureIsNotKeptInTheHeap) {
     GTEST_SKIP() << "a sanitizer's allocator answers malloc here";
   }
   pw::returnBigBlocksWhenFreed();
-  // Left alone, glibc maps the first one on its own and, once it is freed, puts every later one of that
-  // size into the heap, where the freed memory stays.
-  std::free(decodedPicture());
-  std::free(decodedPicture());
-  const size_t freeBefore = mallinfo2().fordblks;
-  void* third = decodedPicture();
-  ASSERT_NE(third, nullptr);
-  EXPECT_GE(mallinfo2().hblkhd, kPicture) << "a picture gets a mapping of its own";
-  std::free(third);
+  // Left alone, glibc maps a big picture (the widest pack) on its own and, once it is freed, puts every
+  // smaller one into the heap, where the freed memory stays: each picture of a pack's size must still get
+  // a mapping of its own, given back whole when it is freed.
+  std::free(decodedPicture(kPicture * 3 / 2));
+  for (const size_t bytes : {kPicture, size_t{pw::kMapOwnBytes} * 2}) {
+    SCOPED_TRACE(bytes);
+    const size_t mappedBefore = mallinfo2().hblkhd;
+    void* picture = decodedPicture(bytes);
+    ASSERT_NE(picture, nullptr);
+    EXPECT_GE(mallinfo2().hblkhd, mappedBefore + bytes) << "a mapping of its own";
+    std::free(picture);
+    EXPECT_LE(mallinfo2().hblkhd, mappedBefore) << "given back when freed";
+  }
   pw::returnFreedMemory();
-  EXPECT_LT(mallinfo2().fordblks, freeBefore + kPicture / 4) << "and the heap does not keep it";
 #endif
 }
 
