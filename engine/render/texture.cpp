@@ -268,6 +268,7 @@ bool Texture::releasePixels() {
     return false;
   }
   if (!_surface && !_device) {
+    _released = true;  // a renderer that ended took its copy already
     return true;
   }
   if (_surface && !_opaque && _mask.empty()) {
