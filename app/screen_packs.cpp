@@ -66,12 +66,8 @@ constexpr bool listedInOrder() {
 }
 static_assert(listedInOrder(), "kScreenPacks lists every ScreenId once, in enum order");
 
-// The screen being shown and the one made before it (still drawn while the new one fades in). Main thread only.
-struct Shown {
-  ScreenId previous = ScreenId::Splash;
-  ScreenId current = ScreenId::Splash;
-};
-Shown g_shown;
+// The screen being shown. Main thread only.
+ScreenId g_shown = ScreenId::Splash;
 
 bool shows(ScreenId id, const char* pack) {
   const std::span<const char* const> packs = packsOfScreen(id);
@@ -79,24 +75,20 @@ bool shows(ScreenId id, const char* pack) {
 }
 
 void holdShownPacks() {
-  const auto wanted = [](const char* pack) {
-    return shows(g_shown.current, pack) || shows(g_shown.previous, pack);
-  };
   // Letting go first keeps the peak down while the next picture is read.
   for (const char* pack : kGamePacks) {
-    if (!wanted(pack)) {
+    if (!shows(g_shown, pack)) {
       (void)TirvoRes::holdPackPicture(pack, false);
     }
   }
   pw::returnFreedMemory();
   for (const char* pack : kGamePacks) {
-    if (wanted(pack) && !TirvoRes::isPackPictureHeld(pack)) {
+    if (shows(g_shown, pack) && !TirvoRes::isPackPictureHeld(pack)) {
       // Real time only for the log: a screen change waits this long for the picture.
       const auto began = std::chrono::steady_clock::now();
       if (TirvoRes::holdPackPicture(pack, true)) {
         const std::chrono::duration<double, std::milli> spent = std::chrono::steady_clock::now() - began;
-        pw::logInfo("screens: pack %s read for %s in %.1f ms", pack, screenName(g_shown.current),
-                    spent.count());
+        pw::logInfo("screens: pack %s read for %s in %.1f ms", pack, screenName(g_shown), spent.count());
       }
     }
   }
@@ -118,20 +110,16 @@ std::span<const char* const> packsOfScreen(ScreenId id) {
 }
 
 void holdPacksFor(ScreenId next) {
-  g_shown.previous = g_shown.current;
-  g_shown.current = next;
+  g_shown = next;
   holdShownPacks();
 }
 
 bool isPackShown(const char* pack) {
   const std::string_view name = pack;
-  const auto showsNamed = [name](ScreenId id) {
-    const std::span<const char* const> packs = packsOfScreen(id);
-    return std::any_of(packs.begin(), packs.end(), [name](const char* p) { return name == p; });
-  };
-  return showsNamed(g_shown.current) || showsNamed(g_shown.previous);
+  const std::span<const char* const> packs = packsOfScreen(g_shown);
+  return std::any_of(packs.begin(), packs.end(), [name](const char* p) { return name == p; });
 }
 
-void resetPackHolding() { g_shown = Shown{}; }
+void resetPackHolding() { g_shown = ScreenId::Splash; }
 
 }  // namespace kavrolin

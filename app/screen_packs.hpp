@@ -2,10 +2,14 @@
 // Which texture packs each screen shows, and holding only those in memory.
 // Every pack's frames stay loaded for the whole run (any sprite can be made
 // at any time); what comes and goes is a pack's picture: a screen change
-// reads in the pictures of the next screen's packs before it is built, keeps
-// the running screen's (both are drawn while one fades into the other) and
-// lets go of every other pack's. Reading one in again takes one pack load,
-// which stays within the splash's 0.1 s bar step.
+// reads in the pictures of the next screen's packs before it is built and
+// lets go of every other pack's. A screen change replaces the running screen
+// within the same tick, so nothing draws the old one again; the few fades
+// between screens (the splash into the title, the menu to and from its
+// promotion pages and into the farewell) go between screens that show the
+// shared pack only, and a picture drawn while let go of is read on the spot
+// (late, and logged). Reading one in takes one pack load, within the
+// splash's 0.1 s bar step.
 
 #include <span>
 
@@ -19,12 +23,12 @@ namespace kavrolin {
 /// The packs whose pictures the screen shows (the shared pack among them).
 [[nodiscard]] std::span<const char* const> packsOfScreen(ScreenId id);
 
-/// Called as the screen next is made: holds the packs of next and of the
-/// screen made before it, and lets go of the others' pictures.
+/// Called as the screen next is made: holds its packs' pictures and lets go
+/// of the others'.
 void holdPacksFor(ScreenId next);
 
-/// Whether the screen being shown or the one before it shows the pack (the
-/// splash reads only those packs' pictures; the others wait for their screen).
+/// Whether the screen being shown shows the pack (the splash reads only those
+/// packs' pictures; the others wait for their screen).
 [[nodiscard]] bool isPackShown(const char* pack);
 
 /// Forgets which screens were made (tests start from the splash again).

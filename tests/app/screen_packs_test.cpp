@@ -1,7 +1,7 @@
-// Only the packs the screens in hand show keep their pictures in memory: the
+// Only the packs the running screen shows keep their pictures in memory: the
 // splash reads the first screens' pack only, a screen change reads the next
 // screen's packs before it is built and lets go of the others, and every
-// frame a screen shows comes from a pack it holds.
+// picture a screen shows comes from a pack it holds.
 #include "app/screen_packs.hpp"
 
 #include <gtest/gtest.h>
@@ -34,20 +34,20 @@ std::string heldPacks() {
   return held;
 }
 
-TEST(ScreenPacks, AScreenChangeHoldsTheNextAndTheRunningScreensPacksOnly) {
+TEST(ScreenPacks, AScreenChangeHoldsTheNextScreensPacksOnly) {
   GameHarness harness;
   ASSERT_TRUE(harness.packsLoaded());
   kavrolin::resetPackHolding();
-  // The walk of every screen and the bus trip: each change keeps what both screens of the fade show.
+  // The walk of every screen, the bus trip and the car check.
   const struct {
     ScreenId next;
     const char* held;
   } steps[] = {
-      {ScreenId::Loading, "10000"},      {ScreenId::Menu, "10000"},      {ScreenId::PilihBermain, "11000"},
-      {ScreenId::Bermain01, "11000"},    {ScreenId::Result, "11001"},    {ScreenId::Menu, "10001"},
-      {ScreenId::Exit, "10001"},         {ScreenId::Menu, "10001"},      {ScreenId::Menu, "10000"},
-      {ScreenId::PilihBermain, "11000"}, {ScreenId::Bermain04, "11100"}, {ScreenId::Result, "10101"},
-      {ScreenId::Menu, "10001"},         {ScreenId::PilihBelajar, "10010"}, {ScreenId::BelajarMobil, "10010"},
+      {ScreenId::Loading, "10000"},      {ScreenId::Menu, "10000"},         {ScreenId::PilihBermain, "11000"},
+      {ScreenId::Bermain01, "11000"},    {ScreenId::Result, "10001"},       {ScreenId::Menu, "10000"},
+      {ScreenId::Exit, "10001"},         {ScreenId::Menu, "10000"},         {ScreenId::PilihBermain, "11000"},
+      {ScreenId::Bermain04, "10100"},    {ScreenId::Result, "10001"},       {ScreenId::Bermain04, "10100"},
+      {ScreenId::Menu, "10000"},         {ScreenId::PilihBelajar, "10010"}, {ScreenId::BelajarMobil, "10010"},
   };
   for (const auto& step : steps) {
     SCOPED_TRACE(kavrolin::screenName(step.next));
@@ -60,6 +60,23 @@ TEST(ScreenPacks, AScreenChangeHoldsTheNextAndTheRunningScreensPacksOnly) {
   EXPECT_FALSE(sprite->getTexture()->hasPixels());
   EXPECT_TRUE(TirvoRes::holdPackPicture("QuorviKavrolin-1", true));
   EXPECT_TRUE(sprite->getTexture()->hasPixels());
+}
+
+// A fade draws the screen it leaves beside the next one, and only the next one's packs are held: the
+// screens the game fades between show no pack the next one does not.
+TEST(ScreenPacks, ScreensThatFadeIntoEachOtherShareTheirPacks) {
+  const struct {
+    ScreenId from, to;
+  } fades[] = {{ScreenId::Splash, ScreenId::Loading}, {ScreenId::Menu, ScreenId::More},
+               {ScreenId::Menu, ScreenId::TokoTirvo}, {ScreenId::Menu, ScreenId::Bye},
+               {ScreenId::More, ScreenId::Menu},      {ScreenId::TokoTirvo, ScreenId::Menu}};
+  for (const auto& fade : fades) {
+    SCOPED_TRACE(std::string(kavrolin::screenName(fade.from)) + " to " + kavrolin::screenName(fade.to));
+    const auto to = kavrolin::packsOfScreen(fade.to);
+    for (const char* pack : kavrolin::packsOfScreen(fade.from)) {
+      EXPECT_TRUE(std::find(to.begin(), to.end(), pack) != to.end()) << pack;
+    }
+  }
 }
 
 TEST(ScreenPacks, TheSplashReadsOnlyThePictureOfTheFirstScreens) {
