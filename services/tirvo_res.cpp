@@ -77,9 +77,11 @@ bool TirvoRes::loadTexturePack(const std::string& name, bool readPicture) {
     return true;
   }
   const std::string base = packBase(name);
-  pw::SpriteFrameCache& frames = pw::SpriteFrameCache::getInstance();
-  return readPicture ? frames.addSpriteFramesWithFile(base + ".plist", base + ".png")
-                     : frames.addSpriteFramesUnread(base + ".plist", base + ".png");
+  // Read, when it is, through holdPackPicture: a window's renderer gets it decoded straight into its memory.
+  if (!pw::SpriteFrameCache::getInstance().addSpriteFramesUnread(base + ".plist", base + ".png")) {
+    return false;
+  }
+  return !readPicture || holdPackPicture(name, true);
 }
 
 void TirvoRes::unloadTexturePack(const std::string& name) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/base/log.hpp"
+#include "engine/render/png_rows.hpp"
 #include "engine/services/file_utils.hpp"
 
 namespace pw {
@@ -161,15 +162,15 @@ void Texture::takeSurface(SDL_Surface* surface) {
   SDL_SetSurfaceBlendMode(_surface, SDL_BLENDMODE_NONE);
   _width = surface->w;
   _height = surface->h;
-  learnOpacity();
+  learnOpacity(_surface);
 }
 
-void Texture::learnOpacity() {
+void Texture::learnOpacity(const SDL_Surface* pixels) {
   _opacityKnown = true;
   _opaque = true;
   for (int y = 0; y < _height && _opaque; ++y) {
     const auto* row =
-        reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(_surface->pixels) + y * _surface->pitch);
+        reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(pixels->pixels) + y * pixels->pitch);
     for (int x = 0; x < _width; ++x) {
       if ((row[x] >> 24) != 0xFF) {
         _opaque = false;
@@ -242,6 +243,16 @@ SDL_Texture* Texture::getDeviceTexture(SDL_Renderer* renderer) {
     _drawnWhileReleased = true;
     logDebug("Texture: '%s' is drawn while released; read again", _path.c_str());
   }
+  if (!_surface && renderer == g_onlyRenderer) {
+    if (SDL_Texture* direct = readStraightInto(renderer)) {
+      _device = direct;
+      _deviceOwner = renderer;
+      _released = false;
+      SDL_SetTextureBlendMode(_device, SDL_BLENDMODE_BLEND);
+      SDL_SetTextureScaleMode(_device, SDL_ScaleModeLinear);
+      return _device;
+    }
+  }
   if (!_surface && !reloadPixels()) {
     _uploadFailedFor = renderer;
     logError("Texture: the pixels of '%s' were dropped and cannot be read again", _path.c_str());
@@ -298,6 +309,54 @@ bool Texture::holdPixels() {
   return true;
 }
 
+SDL_Texture* Texture::readStraightInto(SDL_Renderer* renderer) {
+  // Only a software renderer's texture is plain pixels to lock; another one would keep a copy beside it.
+  SDL_RendererInfo info;
+  if (_path.empty() || SDL_GetRendererInfo(renderer, &info) != 0 || (info.flags & SDL_RENDERER_SOFTWARE) == 0) {
+    return nullptr;
+  }
+  const FileUtils::FileRead read = FileUtils::readRegularFile(_path, kMaxFileBytes);
+  const auto size = read.status == FileUtils::FileRead::Status::Ok ? pngSize(read.text) : std::nullopt;
+  if (!size || size->first != static_cast<std::uint32_t>(_width) ||
+      size->second != static_cast<std::uint32_t>(_height)) {
+    return nullptr;  // the usual way reads it, or says why not
+  }
+  SDL_Texture* texture =
+      SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, _width, _height);
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (texture == nullptr || SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0) {
+    if (texture != nullptr) {
+      SDL_DestroyTexture(texture);
+    }
+    return nullptr;
+  }
+  std::string error;
+  bool ok = decodePngRows(read.text, pixels, pitch, _width, _height, error);
+  if (ok && (!_opacityKnown || (!_opaque && _mask.empty()))) {
+    // The same pixels seen as a surface, without a copy, for what is learnt from them.
+    SDL_Surface* view =
+        SDL_CreateRGBSurfaceWithFormatFrom(pixels, _width, _height, 32, pitch, SDL_PIXELFORMAT_ARGB8888);
+    ok = view != nullptr;
+    if (view != nullptr) {
+      if (!_opacityKnown) {
+        learnOpacity(view);
+      }
+      if (!_opaque && _mask.empty()) {
+        _mask = OpacityMask(view);
+      }
+      SDL_FreeSurface(view);
+    }
+  }
+  SDL_UnlockTexture(texture);
+  if (!ok) {
+    logError("Texture: cannot decode '%s' into the renderer: %s", _path.c_str(), error.c_str());
+    SDL_DestroyTexture(texture);
+    return nullptr;
+  }
+  return texture;
+}
+
 void Texture::dropPixelsAfterUpload() {
   // The mask only changes with the pixels, and a picture read again has the same ones.
   if (!_opaque && _mask.empty()) {
@@ -320,7 +379,7 @@ bool Texture::reloadPixels() {
   SDL_SetSurfaceBlendMode(surface, SDL_BLENDMODE_NONE);
   _surface = surface;
   if (!_opacityKnown) {
-    learnOpacity();
+    learnOpacity(_surface);
   }
   return true;
 }

@@ -91,7 +91,8 @@ class Texture : public Ref {
  private:
   explicit Texture(SDL_Surface* surface);
   Texture(std::string path, int width, int height);
-  void learnOpacity();
+  void learnOpacity(const SDL_Surface* pixels);
+  [[nodiscard]] SDL_Texture* readStraightInto(SDL_Renderer* renderer);
   void dropDeviceTexture();
   void takeSurface(SDL_Surface* surface);
   void dropPixelsAfterUpload();
