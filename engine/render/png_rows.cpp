@@ -69,7 +69,8 @@ bool decode(png_structp png, png_infop info, Source& source, png_bytep* rows, in
 
 }  // namespace
 
-bool decodePngRows(std::string_view data, void* pixels, int pitch, int width, int height, std::string& error) {
+bool decodePngRows(std::string_view data, void* pixels, int pitch, int width, int height,
+                   std::string& error) {
   if (pixels == nullptr || width <= 0 || height <= 0 || pitch < width * 4) {
     error = "no room for the pixels";
     return false;

@@ -312,7 +312,8 @@ bool Texture::holdPixels() {
 SDL_Texture* Texture::readStraightInto(SDL_Renderer* renderer) {
   // Only a software renderer's texture is plain pixels to lock; another one would keep a copy beside it.
   SDL_RendererInfo info;
-  if (_path.empty() || SDL_GetRendererInfo(renderer, &info) != 0 || (info.flags & SDL_RENDERER_SOFTWARE) == 0) {
+  if (_path.empty() || SDL_GetRendererInfo(renderer, &info) != 0 ||
+      (info.flags & SDL_RENDERER_SOFTWARE) == 0) {
     return nullptr;
   }
   const FileUtils::FileRead read = FileUtils::readRegularFile(_path, kMaxFileBytes);

@@ -43,11 +43,11 @@ TEST(ScreenPacks, AScreenChangeHoldsTheNextScreensPacksOnly) {
     ScreenId next;
     const char* held;
   } steps[] = {
-      {ScreenId::Loading, "10000"},      {ScreenId::Menu, "10000"},         {ScreenId::PilihBermain, "11000"},
-      {ScreenId::Bermain01, "11000"},    {ScreenId::Result, "10001"},       {ScreenId::Menu, "10000"},
-      {ScreenId::Exit, "10001"},         {ScreenId::Menu, "10000"},         {ScreenId::PilihBermain, "11000"},
-      {ScreenId::Bermain04, "10100"},    {ScreenId::Result, "10001"},       {ScreenId::Bermain04, "10100"},
-      {ScreenId::Menu, "10000"},         {ScreenId::PilihBelajar, "10010"}, {ScreenId::BelajarMobil, "10010"},
+      {ScreenId::Loading, "10000"},   {ScreenId::Menu, "10000"},         {ScreenId::PilihBermain, "11000"},
+      {ScreenId::Bermain01, "11000"}, {ScreenId::Result, "10001"},       {ScreenId::Menu, "10000"},
+      {ScreenId::Exit, "10001"},      {ScreenId::Menu, "10000"},         {ScreenId::PilihBermain, "11000"},
+      {ScreenId::Bermain04, "10100"}, {ScreenId::Result, "10001"},       {ScreenId::Bermain04, "10100"},
+      {ScreenId::Menu, "10000"},      {ScreenId::PilihBelajar, "10010"}, {ScreenId::BelajarMobil, "10010"},
   };
   for (const auto& step : steps) {
     SCOPED_TRACE(kavrolin::screenName(step.next));
@@ -90,7 +90,8 @@ TEST(ScreenPacks, TheSplashReadsOnlyThePictureOfTheFirstScreens) {
       },
       30.0));
   EXPECT_EQ(heldPacks(), "10000");
-  for (const char* frame : {"BackgroundBermain01.png", "Peta.png", "BackgroundBelajarMobil.png", "Tamat.png"}) {
+  for (const char* frame :
+       {"BackgroundBermain01.png", "Peta.png", "BackgroundBelajarMobil.png", "Tamat.png"}) {
     EXPECT_TRUE(TirvoRes::createSprite(frame)) << frame << ": every pack's frames are loaded";
   }
 }
@@ -103,7 +104,8 @@ std::string packOf(const pw::Texture* texture) {
   for (const char* pack : kavrolin::gamePacks()) {
     const std::string suffix = std::string("tpack/") + pack + ".png";
     const std::string& path = texture->getPath();
-    if (path.size() >= suffix.size() && path.compare(path.size() - suffix.size(), suffix.size(), suffix) == 0) {
+    if (path.size() >= suffix.size() &&
+        path.compare(path.size() - suffix.size(), suffix.size(), suffix) == 0) {
       return pack;
     }
   }
@@ -146,7 +148,8 @@ TEST(ScreenPacks, EveryScreenShowsOnlyPicturesOfThePacksItNames) {
     }
     const auto named = kavrolin::packsOfScreen(id);
     for (const auto& [pack, where] : shown) {
-      EXPECT_TRUE(std::find(named.begin(), named.end(), pack) != named.end()) << "shows " << pack << ", " << where;
+      EXPECT_TRUE(std::find(named.begin(), named.end(), pack) != named.end())
+          << "shows " << pack << ", " << where;
     }
   }
 }

@@ -116,7 +116,8 @@ bool samePixels(const SDL_Surface* a, const SDL_Surface* b) {
   }
   for (int y = 0; y < a->h; ++y) {
     if (std::memcmp(static_cast<const Uint8*>(a->pixels) + y * a->pitch,
-                    static_cast<const Uint8*>(b->pixels) + y * b->pitch, static_cast<size_t>(a->w) * 4) != 0) {
+                    static_cast<const Uint8*>(b->pixels) + y * b->pitch,
+                    static_cast<size_t>(a->w) * 4) != 0) {
       return false;
     }
   }
