@@ -5,6 +5,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/core/director.hpp"
+
 namespace kavrolin {
 namespace {
 
@@ -44,6 +46,10 @@ double BenchReport::sinceLaunch() const {
 void BenchReport::setScreen(const std::string& name) {
   if (name == "SceneMenu" && _menuShown < 0) {
     _menuShown = sinceLaunch();
+    // Every animation up to the menu runs on game time: what the clock shows
+    // beyond it is what starting cost (loading, first drawings, stalls).
+    const pw::Director* director = pw::Director::getInstance();
+    _menuGameTime = static_cast<double>(director->getTickCount()) * director->getAnimationInterval();
   }
   const auto it =
       std::find_if(_screens.begin(), _screens.end(), [&](const Screen& s) { return s.name == name; });
@@ -67,28 +73,31 @@ void BenchReport::addFrame(const pw::Application::FrameReport& frame) {
   s.drawMax = std::max(s.drawMax, frame.drawSeconds);
   s.drawCalls += frame.drawCalls;
   s.sprites += frame.sprites;
+  s.redrawn += frame.redrawn;
 }
 
 std::string BenchReport::summary() const {
   std::ostringstream out;
   char line[256];
-  std::snprintf(line, sizeof line, "%-20s %7s %9s %9s %9s %9s %8s %8s\n", "screen", "frames", "update ms",
-                "max", "draw ms", "max", "calls", "quads");
+  std::snprintf(line, sizeof line, "%-20s %7s %9s %9s %9s %9s %8s %8s %9s\n", "screen", "frames", "update ms",
+                "max", "draw ms", "max", "calls", "quads", "redrawn %");
   out << line;
   for (const Screen& s : _screens) {
     if (s.frames == 0) {
       continue;
     }
     const double n = static_cast<double>(s.frames);
-    std::snprintf(line, sizeof line, "%-20s %7ld %9.3f %9.3f %9.3f %9.3f %8.1f %8.1f\n", s.name.c_str(),
+    std::snprintf(line, sizeof line, "%-20s %7ld %9.3f %9.3f %9.3f %9.3f %8.1f %8.1f %9.1f\n", s.name.c_str(),
                   s.frames, s.update / n * 1000.0, s.updateMax * 1000.0, s.draw / n * 1000.0,
                   s.drawMax * 1000.0, static_cast<double>(s.drawCalls) / n,
-                  static_cast<double>(s.sprites) / n);
+                  static_cast<double>(s.sprites) / n, s.redrawn / n * 100.0);
     out << line;
   }
   std::snprintf(line, sizeof line,
-                "first frame %.3f s after launch; menu %.3f s after launch; peak RSS %.1f MB\n", _firstFrame,
-                _menuShown, static_cast<double>(peakResidentKilobytes()) / 1024.0);
+                "first frame %.3f s after launch; menu %.3f s after launch (%.3f s beyond its %.3f s of "
+                "animations); peak RSS %.1f MB\n",
+                _firstFrame, _menuShown, _menuShown - _menuGameTime, _menuGameTime,
+                static_cast<double>(peakResidentKilobytes()) / 1024.0);
   out << line;
   return out.str();
 }

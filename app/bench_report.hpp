@@ -30,6 +30,7 @@ class BenchReport {
     double update = 0.0, updateMax = 0.0;
     double draw = 0.0, drawMax = 0.0;
     long drawCalls = 0, sprites = 0;
+    double redrawn = 0.0;  // summed shares of the output drawn again
   };
   [[nodiscard]] double sinceLaunch() const;
 
@@ -38,6 +39,7 @@ class BenchReport {
   size_t _current = 0;
   double _firstFrame = -1.0;
   double _menuShown = -1.0;
+  double _menuGameTime = 0.0;  // game time when the menu came
 };
 
 /// The report screens are noted in while a benchmark runs (nullptr otherwise).

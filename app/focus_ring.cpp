@@ -4,7 +4,6 @@
 #include <array>
 #include <cmath>
 #include <numbers>
-#include <vector>
 
 #include "engine/core/renderer.hpp"
 
@@ -49,19 +48,19 @@ void drawBand(pw::Renderer& renderer, const pw::AffineTransform& world, const pw
               float innerGrow, float outerGrow, pw::Color4B inner, pw::Color4B outer) {
   const auto in = roundedOutline(box, radius, innerGrow);
   const auto out = roundedOutline(box, radius, outerGrow);
-  std::vector<pw::Vertex> vertices;
-  vertices.reserve(2 * kPoints);
-  for (int i = 0; i < kPoints; ++i) {
-    vertices.push_back({world.apply(in[static_cast<size_t>(i)]), {0.0f, 0.0f}, inner});
-    vertices.push_back({world.apply(out[static_cast<size_t>(i)]), {0.0f, 0.0f}, outer});
+  // On the stack: the ring is drawn every frame while keys steer.
+  std::array<pw::Vertex, 2 * kPoints> vertices{};
+  for (size_t i = 0; i < static_cast<size_t>(kPoints); ++i) {
+    vertices[2 * i] = {world.apply(in[i]), {0.0f, 0.0f}, inner};
+    vertices[2 * i + 1] = {world.apply(out[i]), {0.0f, 0.0f}, outer};
   }
-  std::vector<uint16_t> indices;
-  indices.reserve(6 * kPoints);
+  std::array<uint16_t, 6 * kPoints> indices{};
   for (int i = 0; i < kPoints; ++i) {
     const auto a = static_cast<uint16_t>(2 * i);
     const auto b = static_cast<uint16_t>(2 * ((i + 1) % kPoints));
-    indices.insert(indices.end(), {a, static_cast<uint16_t>(a + 1), b, b, static_cast<uint16_t>(a + 1),
-                                   static_cast<uint16_t>(b + 1)});
+    const std::array<uint16_t, 6> two = {a, static_cast<uint16_t>(a + 1), b,
+                                         b, static_cast<uint16_t>(a + 1), static_cast<uint16_t>(b + 1)};
+    std::copy(two.begin(), two.end(), indices.begin() + 6 * i);
   }
   renderer.drawTriangles(nullptr, vertices, indices, pw::BlendMode::Alpha);
 }

@@ -182,6 +182,10 @@ bool KeyFocus::handleKey(pw::KeyCode key, bool takeArrows) {
     return true;
   }
   if (move) {
+    const FocusTarget& focused = shown[static_cast<size_t>(current)];
+    if (focused.arrows && focused.arrows(key)) {
+      return true;
+    }
     standOn(shown[static_cast<size_t>(nextFocus(boxes, current, *move))].node);
     return true;
   }

@@ -20,6 +20,9 @@ class FocusRing;
 struct FocusTarget {
   pw::Node* node = nullptr;
   std::function<void()> press;
+  /// Arrow keys the target takes itself while the ring stands on it (a
+  /// slider takes Left and Right); true when it took the key.
+  std::function<bool(pw::KeyCode)> arrows;
 };
 
 class KeyFocus {

@@ -11,6 +11,7 @@
 #include "engine/core/transition_fade.hpp"
 #include "engine/render/layer_color.hpp"
 #include "engine/render/sprite.hpp"
+#include "engine/render/texture_cache.hpp"
 #include "platform/promo_screens.hpp"
 #include "platform/tirvo_internal_ads.hpp"
 #include "services/global_var.hpp"
@@ -72,6 +73,19 @@ constexpr float kWiggleStep = 0.25f;
 constexpr float kPulseStep = 0.35f;
 constexpr float kPulseScale = 1.05f;
 
+// A picture the strip swaps in on its loops, looked up once when the strip is
+// built: the swap itself then changes a pointer, no name is built or looked up
+// every time (the cache logs a missing file; the swap then keeps what shows).
+pw::RefPtr<pw::Texture> swapPicture(const char* file) {
+  return pw::TextureCache::getInstance().addImage(file);
+}
+
+void showPicture(pw::Sprite* sprite, pw::Texture* picture) {
+  if (picture != nullptr) {
+    (void)sprite->initWithTexture(picture);
+  }
+}
+
 pw::RefPtr<pw::ActionInterval> growIn(float delay) {
   return pw::Sequence::create(pw::DelayTime::create(delay),
                               pw::EaseBackOut::create(pw::ScaleTo::create(Strip::kGrow, 1.0f)));
@@ -99,7 +113,8 @@ void decorateTab(pw::MenuItemSprite* tab) {
     pw::Sequence::ActionList steps;
     for (const char* next : {kIconMore[1], kIconMore[2], kIconMore[0]}) {
       steps.push_back(pw::DelayTime::create(1.0f));
-      steps.push_back(pw::CallFunc::create([shown, next] { (void)shown->initWithFile(next); }));
+      steps.push_back(
+          pw::CallFunc::create([shown, picture = swapPicture(next)] { showPicture(shown, picture.get()); }));
     }
     shown->runAction(pw::RepeatForever::create(pw::Sequence::createWithArray(std::move(steps))));
   }
@@ -136,11 +151,12 @@ void decorateStore(pw::MenuItemSprite* store) {
     if (item.afterShrink > 0.0f) {
       steps.push_back(pw::DelayTime::create(item.afterShrink));
     }
-    steps.push_back(pw::CallFunc::create([shown, &item] {
-      const bool first = shown->getTag() == 1;
-      (void)shown->initWithFile(first ? item.tagOnePicture : item.otherPicture);
-      shown->setTag(first ? 2 : 1);
-    }));
+    steps.push_back(pw::CallFunc::create(
+        [shown, tagOne = swapPicture(item.tagOnePicture), other = swapPicture(item.otherPicture)] {
+          const bool first = shown->getTag() == 1;
+          showPicture(shown, first ? tagOne.get() : other.get());
+          shown->setTag(first ? 2 : 1);
+        }));
     shown->runAction(pw::RepeatForever::create(pw::Sequence::createWithArray(std::move(steps))));
   }
   if (pw::RefPtr<pw::Sprite> front = pw::Sprite::create(kStoreFront[GlobalVar::language == 1 ? 1 : 0])) {

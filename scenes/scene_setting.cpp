@@ -1,5 +1,7 @@
 #include "scenes/scene_setting.hpp"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "engine/core/actions.hpp"
@@ -254,8 +256,11 @@ void SceneSetting::finishDrag(bool sample) {
     return;
   }
   // One store write per release: each costs two fsyncs.
-  const float value = kavrolin::SliderTrack{Layout::kBarX + rx}.valueAt(knob->getPositionX());
-  if (slider->mode == kDragMusic) {
+  storeVolume(*slider, kavrolin::SliderTrack{Layout::kBarX + rx}.valueAt(knob->getPositionX()), sample);
+}
+
+void SceneSetting::storeVolume(const Slider& slider, float value, bool sample) {
+  if (slider.mode == kDragMusic) {
     CustomVar::setMusicVolume(this, value);
     return;
   }
@@ -263,6 +268,37 @@ void SceneSetting::finishDrag(bool sample) {
   if (sample) {
     TirvoAudio::playEffect(Layout::kTouch, false);
   }
+}
+
+void SceneSetting::collectFocusTargets(std::vector<kavrolin::FocusTarget>& out) {
+  SceneBase::collectFocusTargets(out);
+  for (const Slider& slider : Layout::kSliders) {
+    if (pw::Sprite* knob = this->*slider.knob) {
+      out.push_back(kavrolin::FocusTarget{
+          knob, nullptr, [this, &slider](pw::KeyCode key) { return stepKnob(slider, key); }});
+    }
+  }
+}
+
+bool SceneSetting::stepKnob(const Slider& slider, pw::KeyCode key) {
+  if (key != pw::KeyCode::Left && key != pw::KeyCode::Right) {
+    return false;
+  }
+  pw::Sprite* knob = this->*slider.knob;
+  if (_freeze || _dragMode != kDragNone || knob == nullptr) {
+    return true;  // a held or frozen knob stays where it is
+  }
+  const kavrolin::SliderTrack track{Layout::kBarX + rx};
+  // Whole steps, so that ten presses always reach an end exactly.
+  const float steps = std::round(track.valueAt(knob->getPositionX()) / kKeyStep);
+  const float wanted = (steps + (key == pw::KeyCode::Right ? 1.0f : -1.0f)) * kKeyStep;
+  const float value = std::clamp(wanted, 0.0f, 1.0f);
+  knob->setPositionX(track.knobX(value));
+  if (pw::ProgressTimer* bar = this->*slider.bar) {
+    bar->setPercentage(value * 100.0f);
+  }
+  storeVolume(slider, value, true);
+  return true;
 }
 
 void SceneSetting::ButtonCloseSettingCallback(pw::Ref* /*sender*/) {

@@ -68,6 +68,13 @@ class SceneSetting : public SceneBase {
 
   [[nodiscard]] int getDragMode() const { return _dragMode; }
 
+  /// How far Left and Right move a knob the focus ring stands on.
+  static constexpr float kKeyStep = 0.1f;
+
+ protected:
+  /// The buttons and the two knobs; on a knob Left and Right turn its volume down and up.
+  void collectFocusTargets(std::vector<kavrolin::FocusTarget>& out) override;
+
  private:
   struct Layout;
   struct Slider;
@@ -75,6 +82,10 @@ class SceneSetting : public SceneBase {
   [[nodiscard]] const Slider* heldSlider() const;
   /// The held knob's value: stored (and applied), with the sample sound when asked.
   void finishDrag(bool sample);
+  /// Stores a slider's volume as a released knob does (the sound one plays the sample).
+  void storeVolume(const Slider& slider, float value, bool sample);
+  /// Moves a knob by steps of kKeyStep from the keys; false for keys other than Left and Right.
+  bool stepKnob(const Slider& slider, pw::KeyCode key);
   void addCaption(pw::MenuItemSprite* button, const char* text);
   void addVersionLabel();
   /// Every item that comes down with the panel and goes up with it.

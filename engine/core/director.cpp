@@ -346,8 +346,11 @@ void Director::dispatchQueuedInput() {
   if (_input.empty()) {
     return;
   }
-  std::vector<InputEvent> batch = std::move(_input);
-  _input.clear();
+  // The queue's storage goes back and forth with a spare one, so input every
+  // tick (a finger moving) allocates nothing; what handlers queue meanwhile waits for the next tick.
+  std::vector<InputEvent> batch = std::move(_spareInput);
+  batch.clear();
+  batch.swap(_input);
   for (const InputEvent& event : batch) {
     if (_ending) {
       break;
@@ -367,6 +370,8 @@ void Director::dispatchQueuedInput() {
       _eventDispatcher->dispatchTouch(event.phase, event.touchId, event.location);
     }
   }
+  batch.clear();
+  _spareInput = std::move(batch);
 }
 
 }  // namespace pw

@@ -165,6 +165,7 @@ class Director {
   Scene* _runningScene = nullptr;  // Retained.
   Scene* _nextScene = nullptr;     // Retained.
   std::vector<InputEvent> _input;
+  std::vector<InputEvent> _spareInput;  // the queue's other storage, empty between ticks
   Size _frameSize{1366.0f, 768.0f};
   Size _requestedDesignSize{1366.0f, 768.0f};
   Size _designSize{1366.0f, 768.0f};

@@ -1,7 +1,6 @@
 #include "engine/core/event_dispatcher.hpp"
 
 #include <algorithm>
-#include <unordered_map>
 
 #include "engine/base/log.hpp"
 #include "engine/core/node.hpp"
@@ -10,15 +9,25 @@ namespace pw {
 namespace {
 
 // Numbers nodes in drawing order: children with z < 0, the node, the rest.
-void numberInDrawingOrder(const Node* node, std::unordered_map<const Node*, int>& order, int& next) {
+void numberInDrawingOrder(const Node* node, std::vector<std::pair<const Node*, int>>& order, int& next) {
   const std::vector<Node*>& children = node->getChildren();
   size_t i = 0;
   for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i) {
     numberInDrawingOrder(children[i], order, next);
   }
-  order[node] = next++;
+  order.emplace_back(node, next++);
   for (; i < children.size(); ++i) {
     numberInDrawingOrder(children[i], order, next);
+  }
+}
+
+// Stable, and in place (std::stable_sort takes a buffer from the heap): the lists are short.
+template <class T, class Less>
+void sortStably(std::vector<T>& items, Less less) {
+  for (size_t i = 1; i < items.size(); ++i) {
+    for (size_t j = i; j > 0 && less(items[j], items[j - 1]); --j) {
+      std::swap(items[j], items[j - 1]);
+    }
   }
 }
 
@@ -161,45 +170,62 @@ bool EventDispatcher::isDeliverable(const EventListener& listener) {
   return listener._node == nullptr || listener._node->isRunning();
 }
 
-std::vector<RefPtr<EventListener>> EventDispatcher::sortedListeners(EventListener::Type type) const {
-  std::vector<RefPtr<EventListener>> fixedBelow;
-  std::vector<RefPtr<EventListener>> sceneGraph;
-  std::vector<RefPtr<EventListener>> fixedAbove;
+const std::vector<RefPtr<EventListener>>& EventDispatcher::sortedListeners(EventListener::Type type) {
+  const auto depth = static_cast<size_t>(std::max(0, _dispatching - 1));
+  while (_rankings.size() <= depth) {
+    _rankings.push_back(std::make_unique<Ranking>());
+  }
+  Ranking& ranking = *_rankings[depth];
+  std::vector<RefPtr<EventListener>>& result = ranking.listeners;
+  result.clear();
+  ranking.sceneGraph.clear();
+  ranking.fixedAbove.clear();
   for (const RefPtr<EventListener>& listener : _listeners) {
     if (listener->_type != type || !listener->_registered) {
       continue;
     }
     if (listener->_node != nullptr) {
-      sceneGraph.push_back(listener);
+      ranking.sceneGraph.push_back(listener);
     } else {
-      (listener->_fixedPriority < 0 ? fixedBelow : fixedAbove).push_back(listener);
+      (listener->_fixedPriority < 0 ? result : ranking.fixedAbove).push_back(listener);
     }
   }
   const auto byPriority = [](const RefPtr<EventListener>& a, const RefPtr<EventListener>& b) {
     return a->_fixedPriority < b->_fixedPriority;
   };
-  std::stable_sort(fixedBelow.begin(), fixedBelow.end(), byPriority);
-  std::stable_sort(fixedAbove.begin(), fixedAbove.end(), byPriority);
+  sortStably(result, byPriority);
+  sortStably(ranking.fixedAbove, byPriority);
 
-  std::vector<RefPtr<EventListener>> result = std::move(fixedBelow);
-  if (!sceneGraph.empty() && _sceneRoot != nullptr) {
-    std::unordered_map<const Node*, int> order;
+  if (!ranking.sceneGraph.empty() && _sceneRoot != nullptr) {
+    std::vector<std::pair<const Node*, int>>& order = ranking.drawingOrder;
+    order.clear();
     int next = 0;
     numberInDrawingOrder(_sceneRoot, order, next);
-    // Nodes outside the shown tree cannot be touched.
-    std::erase_if(sceneGraph, [&](const RefPtr<EventListener>& l) { return !order.contains(l->_node); });
-    std::stable_sort(sceneGraph.begin(), sceneGraph.end(),
-                     [&](const RefPtr<EventListener>& a, const RefPtr<EventListener>& b) {
-                       return order.at(a->_node) > order.at(b->_node);
-                     });
-    result.insert(result.end(), sceneGraph.begin(), sceneGraph.end());
+    std::sort(order.begin(), order.end());
+    // -1: a node outside the shown tree, which cannot be touched.
+    const auto rank = [&order](const Node* node) {
+      const auto it = std::lower_bound(order.begin(), order.end(), std::pair<const Node*, int>{node, 0},
+                                       [](const auto& a, const auto& b) { return a.first < b.first; });
+      return it != order.end() && it->first == node ? it->second : -1;
+    };
+    std::erase_if(ranking.sceneGraph, [&](const RefPtr<EventListener>& l) { return rank(l->_node) < 0; });
+    sortStably(ranking.sceneGraph, [&](const RefPtr<EventListener>& a, const RefPtr<EventListener>& b) {
+      return rank(a->_node) > rank(b->_node);
+    });
+    result.insert(result.end(), ranking.sceneGraph.begin(), ranking.sceneGraph.end());
+    ranking.sceneGraph.clear();
   }
-  result.insert(result.end(), fixedAbove.begin(), fixedAbove.end());
+  result.insert(result.end(), ranking.fixedAbove.begin(), ranking.fixedAbove.end());
+  ranking.fixedAbove.clear();
   return result;
 }
 
 void EventDispatcher::endDispatch() {
   if (_dispatching > 0) {
+    // The listeners it ranked are not held past their event.
+    if (static_cast<size_t>(_dispatching) <= _rankings.size()) {
+      _rankings[static_cast<size_t>(_dispatching - 1)]->listeners.clear();
+    }
     --_dispatching;
   }
   if (_dispatching > 0) {

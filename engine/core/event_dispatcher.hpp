@@ -6,6 +6,7 @@
 // checked. Adding or removing listeners (or nodes) from a callback is safe.
 
 #include <map>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -59,14 +60,25 @@ class EventDispatcher {
   [[nodiscard]] size_t getListenerCount() const;
 
  private:
-  [[nodiscard]] std::vector<RefPtr<EventListener>> sortedListeners(EventListener::Type type) const;
+  /// The listeners of a type in the order they hear an event. Built in storage kept for the dispatch
+  /// depth (an event sent from inside a handler has its own), so a touch moving every frame allocates
+  /// nothing; valid until the dispatch ends.
+  [[nodiscard]] const std::vector<RefPtr<EventListener>>& sortedListeners(EventListener::Type type);
   [[nodiscard]] static bool isDeliverable(const EventListener& listener);
   void beginDispatch() { ++_dispatching; }
   void endDispatch();
   void forEachInSubtree(Node* node, bool recursive, void (*fn)(EventListener&));
 
+  struct Ranking {
+    std::vector<RefPtr<EventListener>> listeners;
+    std::vector<RefPtr<EventListener>> sceneGraph;
+    std::vector<RefPtr<EventListener>> fixedAbove;
+    std::vector<std::pair<const Node*, int>> drawingOrder;  // by node, once sorted
+  };
+
   std::vector<RefPtr<EventListener>> _listeners;
   std::vector<RefPtr<EventListener>> _pendingListeners;
+  std::vector<std::unique_ptr<Ranking>> _rankings;  // by dispatch depth
   std::map<int, Touch> _touches;
   Node* _sceneRoot = nullptr;
   int _dispatching = 0;

@@ -11,7 +11,9 @@
 #include "engine/base/log.hpp"
 #include "engine/core/director.hpp"
 #include "engine/core/key_code.hpp"
+#include "engine/render/damage_redraw.hpp"
 #include "engine/render/frame_pacer.hpp"
+#include "engine/render/frame_record.hpp"
 #include "engine/render/offscreen_target.hpp"
 #include "engine/render/renderer_choice.hpp"
 #include "engine/render/sdl_renderer.hpp"
@@ -399,6 +401,7 @@ void Application::shutdown() {
   }
   Director::resetInstance();
   Texture::holdPixelsOnlyIn(nullptr);
+  releaseCanvas();
   _renderer.reset();
   if (_sdlRenderer) {
     SDL_DestroyRenderer(_sdlRenderer);
@@ -482,6 +485,11 @@ void Application::handleEvent(const SDL_Event& event) {
     case SDL_APP_WILLENTERBACKGROUND:
       enterBackground();
       break;
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET:
+      // The kept frame's picture lost its pixels (or the device lost every picture).
+      releaseCanvas();
+      break;
     case SDL_APP_DIDENTERFOREGROUND:
       enterForeground();
       break;
@@ -495,7 +503,15 @@ void Application::handleEvent(const SDL_Event& event) {
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_FOCUS_GAINED:
+          if (_damage) {
+            _damage->invalidate();
+          }
           enterForeground();
+          break;
+        case SDL_WINDOWEVENT_EXPOSED:
+          if (_damage) {
+            _damage->invalidate();
+          }
           break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
           if (_window && !_fullscreen && (SDL_GetWindowFlags(_window) & SDL_WINDOW_MAXIMIZED) == 0) {
@@ -598,14 +614,67 @@ void Application::handleEvent(const SDL_Event& event) {
   }
 }
 
+bool Application::drawIntoCanvas() {
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(_sdlRenderer, &info) != 0 || (info.flags & SDL_RENDERER_TARGETTEXTURE) == 0) {
+    return false;
+  }
+  int width = 0;
+  int height = 0;
+  SDL_GetRendererOutputSize(_sdlRenderer, &width, &height);
+  int canvasWidth = 0;
+  int canvasHeight = 0;
+  if (_canvas && (SDL_QueryTexture(_canvas, nullptr, nullptr, &canvasWidth, &canvasHeight) != 0 ||
+                  canvasWidth != width || canvasHeight != height)) {
+    releaseCanvas();
+  }
+  if (!_canvas) {
+    _canvas =
+        SDL_CreateTexture(_sdlRenderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
+    if (!_canvas) {
+      static bool logged = false;
+      if (!logged) {
+        logged = true;
+        logError("Application: no picture to keep the frame in, drawing it whole: %s", SDL_GetError());
+      }
+      return false;
+    }
+    _damage->invalidate();
+  }
+  return SDL_SetRenderTarget(_sdlRenderer, _canvas) == 0;
+}
+
+void Application::releaseCanvas() {
+  if (_canvas) {
+    SDL_DestroyTexture(_canvas);
+    _canvas = nullptr;
+  }
+  if (_damage) {
+    _damage->invalidate();
+  }
+}
+
 void Application::drawFrame(const std::string* savePath) {
   SdlRenderer* renderer = getRenderer();
   if (!renderer) {
     return;
   }
-  renderer->beginFrame(Color4B{0, 0, 0, 255});
-  Director::getInstance()->drawScene(*renderer);
-  renderer->endFrame();
+  if (!_record) {
+    _record = std::make_unique<FrameRecord>();
+    _damage = std::make_unique<DamageRedraw>();
+  }
+  _record->clear();
+  Director::getInstance()->drawScene(*_record);
+  const bool canvas = !_offscreen && !renderer->isSoftware() && drawIntoCanvas();
+  if (!_offscreen && !renderer->isSoftware() && !canvas) {
+    _damage->invalidate();  // what the window showed is gone after each present
+  }
+  _damage->draw(*renderer, *_record, Color4B{0, 0, 0, 255});
+  if (canvas) {
+    SDL_SetRenderTarget(_sdlRenderer, nullptr);
+    SDL_SetTextureBlendMode(_canvas, SDL_BLENDMODE_NONE);
+    SDL_RenderCopy(_sdlRenderer, _canvas, nullptr, nullptr);
+  }
   if (_offscreen) {
     _offscreen->flush();
     if (savePath) {
@@ -713,6 +782,10 @@ int Application::run(const Options& options) {
         report.drawSeconds = static_cast<double>(SDL_GetPerformanceCounter() - updated) / frequency;
         report.drawCalls = stats.copies + stats.fills + stats.geometryCalls;
         report.sprites = stats.quads;
+        const DamageRedraw::Stats& redraw = _damage->getStats();
+        report.redrawn = redraw.outputPixels > 0
+                             ? static_cast<double>(redraw.pixels) / static_cast<double>(redraw.outputPixels)
+                             : 1.0;
         _frameObserver(report);
       }
       // With vsync the present waited for the display; without it (or when
@@ -720,6 +793,18 @@ int Application::run(const Options& options) {
       const Uint64 now = SDL_GetPerformanceCounter();
       const Uint64 deadline = pacer.nextDeadline(now);
       const double frameSeconds = static_cast<double>(now - frameStart) / frequency;
+      if (_vsync && ++_vsyncFrames == 60) {
+        // Sixty frames in clearly less than a second: the present does not
+        // wait for a 60 Hz display (a virtual screen, a driver that ignores
+        // the request, a faster display), so the counter sets the beat.
+        if (static_cast<double>(now - _vsyncWindowStart) / frequency < 0.9) {
+          _vsync = false;
+          logInfo("Application: presenting does not wait for a 60 Hz display; frames are timed by the clock");
+          pacer.restart(now);
+        }
+        _vsyncFrames = 0;
+        _vsyncWindowStart = now;
+      }
       if (!_vsync) {
         FramePacer::waitUntil(deadline);
       } else if (frameSeconds < pacer.getInterval() * 0.5) {

@@ -6,6 +6,7 @@
 // Alt+Enter with the window's size and state remembered, game controllers as
 // keys, and the cursor hidden while idle in full screen. A game subclasses it.
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -18,9 +19,12 @@
 struct SDL_Window;
 struct SDL_Renderer;
 union SDL_Event;
+struct SDL_Texture;
 
 namespace pw {
 
+class DamageRedraw;
+class FrameRecord;
 class OffscreenTarget;
 class SdlRenderer;
 
@@ -58,6 +62,8 @@ class Application {
     /// SDL drawing calls (blits, fills, triangle batches) and quads drawn.
     int drawCalls = 0;
     int sprites = 0;
+    /// The share of the output drawn again (the rest still showed this frame), 0..1.
+    double redrawn = 1.0;
   };
   using FrameObserver = std::function<void(const FrameReport&)>;
 
@@ -111,6 +117,10 @@ class Application {
   void enterForeground();
   void updateView();
   void drawFrame(const std::string* savePath);
+  /// With a GPU the frame is kept in a picture of its own (what was presented
+  /// is gone after the present); false when there is none to keep it in.
+  [[nodiscard]] bool drawIntoCanvas();
+  void releaseCanvas();
   [[nodiscard]] Vec2 toDesign(float pixelX, float pixelY) const;
   [[nodiscard]] bool createWindowAndRenderer();
   [[nodiscard]] bool isWindowHidden() const;
@@ -121,10 +131,15 @@ class Application {
   SDL_Renderer* _sdlRenderer = nullptr;
   std::unique_ptr<SdlRenderer> _renderer;
   std::unique_ptr<OffscreenTarget> _offscreen;
+  std::unique_ptr<FrameRecord> _record;
+  std::unique_ptr<DamageRedraw> _damage;
+  SDL_Texture* _canvas = nullptr;
   bool _quitRequested = false;
   bool _inBackground = false;
   /// Present waits for the display's refresh (no timer pacing needed).
   bool _vsync = false;
+  int _vsyncFrames = 0;
+  uint64_t _vsyncWindowStart = 0;
   FrameObserver _frameObserver;
   /// GL_RENDERER of this machine, read before SDL starts (empty when forced or without GL).
   std::string _probedGlRenderer;

@@ -89,8 +89,12 @@ bool RotationCache::draw(SDL_Texture* texture, uint64_t pixelsId, const SDL_Rect
     ++_stats.hits;
   } else {
     Seen& seen = seenSlot(key);
-    if (!(seen.key == key) || seen.frame == 0 || seen.frame == _frame) {
+    // Kept only when it showed in the frame just before: a turn that comes
+    // back now and then (a wiggle, a swing on a loop) would otherwise be
+    // turned and kept anew at every angle it passes, every time round.
+    if (!(seen.key == key) || seen.frame == 0 || seen.frame + 1 != _frame) {
       seen = Seen{key, _frame};
+      ++_stats.firstSights;
       return false;
     }
     seen = Seen{Key{}, 0};

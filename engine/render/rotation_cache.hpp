@@ -4,8 +4,10 @@
 // software frame went there); a picture that stays turned the same way,
 // size and sub-pixel place is turned once into a texture of its own, by SDL
 // itself, and from then on copied straight, which gives the same pixels.
+// A turn cut by the clip or the frame's edge is kept whole and its straight
+// copy cut by the clip, which shows just what the uncut turn shows there.
 // Bounded in bytes, least recently used out first; a turn is kept only once
-// it has been seen in two frames, so moving or spinning pictures cost nothing extra.
+// it has been seen in two frames running, so moving or spinning pictures cost nothing extra.
 
 #include <SDL.h>
 
@@ -21,6 +23,8 @@ class RotationCache {
   struct Stats {
     int hits = 0;
     int made = 0;
+    /// Turns met for the first time: drawn directly now, from a kept picture if met again next frame.
+    int firstSights = 0;
   };
 
   /// Turned pictures for renderer (a software one), up to byteBudget bytes of them.
@@ -32,8 +36,9 @@ class RotationCache {
   /// Starts a frame (turns seen in earlier frames become worth keeping).
   void beginFrame();
   /// Draws what SDL_RenderCopyExF(renderer, texture, &src, &dst, angle, nullptr, flip)
-  /// would, with the texture's colour, alpha and blend modes, from a kept turned
-  /// picture; false when it is not kept (yet): the caller draws it directly.
+  /// would uncut, with the texture's colour, alpha and blend modes, from a kept
+  /// turned picture, inside the renderer's clip; false when it is not kept
+  /// (yet): the caller draws it directly.
   /// pixelsId changes whenever the texture's pixels do.
   [[nodiscard]] bool draw(SDL_Texture* texture, uint64_t pixelsId, const SDL_Rect& src, const SDL_FRect& dst,
                           double angle, SDL_RendererFlip flip);

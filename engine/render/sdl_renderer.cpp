@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/render/plain_copy.hpp"
 #include "engine/render/rotation_cache.hpp"
 #include "engine/render/texture.hpp"
 
@@ -34,6 +35,8 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : _renderer(renderer) {
   int height = 1;
   SDL_GetRendererOutputSize(renderer, &width, &height);
   setView(Rect{Vec2{0, 0}, Size{static_cast<float>(width), static_cast<float>(height)}}, width, height);
+  _region = SDL_Rect{0, 0, width, height};
+  _clip = _region;
 }
 
 SdlRenderer::~SdlRenderer() {
@@ -61,26 +64,37 @@ Vec2 SdlRenderer::convertToDesign(float pixelX, float pixelY) const {
               _view.origin.y + (static_cast<float>(_viewport.y + _viewport.h) - pixelY) / _scale};
 }
 
-void SdlRenderer::beginFrame(const Color4B& clearColor) {
-  _stats = {};
-  _clips.clear();
-  if (_turns) {
-    _turns->beginFrame();
-  }
-  SDL_RenderSetClipRect(_renderer, nullptr);
+SDL_Rect SdlRenderer::getOutputRect() const {
   int outputWidth = 0;
   int outputHeight = 0;
   SDL_GetRendererOutputSize(_renderer, &outputWidth, &outputHeight);
-  _banded = _viewport.x > 0 || _viewport.y > 0 || _viewport.w < outputWidth || _viewport.h < outputHeight;
-  if (_banded) {
-    SDL_SetRenderDrawColor(_renderer, 0, 0, 0, 255);
-    SDL_RenderClear(_renderer);
+  return SDL_Rect{0, 0, outputWidth, outputHeight};
+}
+
+void SdlRenderer::beginFrame(const Color4B& clearColor) { beginFrame(clearColor, getOutputRect()); }
+
+void SdlRenderer::beginFrame(const Color4B& clearColor, const SDL_Rect& firstRegion) {
+  _stats = {};
+  if (_turns) {
+    _turns->beginFrame();
   }
+  _clearColor = clearColor;
+  const SDL_Rect output = getOutputRect();
+  _banded = _viewport.x > 0 || _viewport.y > 0 || _viewport.w < output.w || _viewport.h < output.h;
+  _clearPending = false;
+  beginRegion(firstRegion);
+}
+
+void SdlRenderer::beginRegion(const SDL_Rect& region) {
+  flush();
+  clearNow();  // a region left with nothing drawn in it is still cleared
+  _clips.clear();
+  _region = region;
   _clips.push_back(_viewport);
   applyClip();
-  // The view is cleared just before the first drawing, which may cover it whole.
-  _clearColor = clearColor;
+  // Cleared just before the first drawing, which may cover the view whole.
   _clearPending = true;
+  _viewCovered = false;
 }
 
 void SdlRenderer::clearNow() {
@@ -88,23 +102,26 @@ void SdlRenderer::clearNow() {
     return;
   }
   _clearPending = false;
-  SDL_SetRenderDrawColor(_renderer, _clearColor.r, _clearColor.g, _clearColor.b, _clearColor.a);
+  // The clip may be a nested one by now; the whole region is cleared.
+  SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
   if (_banded) {
-    // The clip may be a nested one by now; the whole view is cleared.
-    SDL_RenderSetClipRect(_renderer, &_viewport);
-    SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
-    SDL_RenderFillRect(_renderer, &_viewport);
-    applyClip();
-  } else {
-    SDL_RenderClear(_renderer);
+    SDL_RenderSetClipRect(_renderer, &_region);
+    SDL_SetRenderDrawColor(_renderer, 0, 0, 0, 255);
+    SDL_RenderFillRect(_renderer, &_region);
   }
+  SDL_Rect view{0, 0, 0, 0};
+  if (!_viewCovered && SDL_IntersectRect(&_viewport, &_region, &view)) {
+    SDL_RenderSetClipRect(_renderer, &view);
+    SDL_SetRenderDrawColor(_renderer, _clearColor.r, _clearColor.g, _clearColor.b, _clearColor.a);
+    SDL_RenderFillRect(_renderer, &view);
+  }
+  applyClip();
 }
 
 bool SdlRenderer::coversView(const SDL_FRect& rect) const {
-  return _clips.size() == 1 && rect.x <= static_cast<float>(_viewport.x) &&
-         rect.y <= static_cast<float>(_viewport.y) &&
-         rect.x + rect.w >= static_cast<float>(_viewport.x + _viewport.w) &&
-         rect.y + rect.h >= static_cast<float>(_viewport.y + _viewport.h);
+  return _clips.size() == 1 && rect.x <= static_cast<float>(_clip.x) &&
+         rect.y <= static_cast<float>(_clip.y) && rect.x + rect.w >= static_cast<float>(_clip.x + _clip.w) &&
+         rect.y + rect.h >= static_cast<float>(_clip.y + _clip.h);
 }
 
 void SdlRenderer::endFrame() {
@@ -139,8 +156,8 @@ void SdlRenderer::drawQuad(const Texture* texture, const Vertex (&quad)[4], Blen
     return;
   }
   // Quads wholly outside the clip (scrolled-away map parts) cost SDL nothing.
-  if (!_clips.empty()) {
-    const SDL_Rect& clip = _clips.back();
+  {
+    const SDL_Rect& clip = _clip;
     const float minX = std::min({p[0].x, p[1].x, p[2].x, p[3].x});
     const float maxX = std::max({p[0].x, p[1].x, p[2].x, p[3].x});
     const float minY = std::min({p[0].y, p[1].y, p[2].y, p[3].y});
@@ -162,6 +179,18 @@ void SdlRenderer::drawQuad(const Texture* texture, const Vertex (&quad)[4], Blen
     if (device ? drawAsCopy(device, texture, p, blend)
                : (drawAsFill(p, blend) || drawGradientAsCopy(p, blend))) {
       return;
+    }
+  } else if (device) {
+    // A picture at its own size goes on whole pixels, as a blit would put it:
+    // crisp, and a slow drift changes the frame only when it crosses a pixel.
+    const SDL_FPoint corners[4] = {{p[0].x, p[0].y}, {p[1].x, p[1].y}, {p[2].x, p[2].y}, {p[3].x, p[3].y}};
+    if (isPlainCopy(texture, corners, quad)) {
+      const float dx = std::round(p[2].x) - p[2].x;
+      const float dy = std::round(p[2].y) - p[2].y;
+      for (PixelVertex& corner : p) {
+        corner.x += dx;
+        corner.y += dy;
+      }
     }
   }
   addToBatch(device, p, blend);
@@ -310,7 +339,7 @@ bool SdlRenderer::drawAsCopy(SDL_Texture* device, const Texture* texture, const 
   SDL_SetTextureBlendMode(device, covers ? SDL_BLENDMODE_NONE : toSdl(blend));
   ++_stats.copies;
   if (_clearPending && covers && angle == 0.0 && !mirrored && coversView(dst)) {
-    _clearPending = false;  // every pixel of the view is about to be written
+    _viewCovered = true;  // every pixel of the view is about to be written
     _stats.clearSkipped = true;
   }
   clearNow();
@@ -321,23 +350,21 @@ bool SdlRenderer::drawAsCopy(SDL_Texture* device, const Texture* texture, const 
   const SDL_RendererFlip flip = mirrored ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE;
   // The cache copies whole rectangles with the picture's own blending: not
   // for unblended copies, which would also write the transparent corners.
-  // SDL turns a picture cut by the clip (or the frame's edge) differently, so those are turned as always.
-  const float minX = std::min({p[0].x, p[1].x, p[2].x, p[3].x}),
-              maxX = std::max({p[0].x, p[1].x, p[2].x, p[3].x});
-  const float minY = std::min({p[0].y, p[1].y, p[2].y, p[3].y}),
-              maxY = std::max({p[0].y, p[1].y, p[2].y, p[3].y});
-  const SDL_Rect& clip = _clips.empty() ? _viewport : _clips.back();
-  const bool whole = minX >= static_cast<float>(clip.x + 1) && minY >= static_cast<float>(clip.y + 1) &&
-                     maxX <= static_cast<float>(clip.x + clip.w - 1) &&
-                     maxY <= static_cast<float>(clip.y + clip.h - 1);
-  if (_turns && _turnCaching && !covers && whole) {
-    const int made = _turns->getStats().made;
+  // A turn cut by the clip or the frame's edge is served too: the kept
+  // picture is the whole turn, and its straight copy is cut exactly by the
+  // clip, so it shows what the uncut turn shows there. (SDL's own turn of a
+  // picture reaching over the frame's left and bottom edges is sampled differently.)
+  if (_turns && _turnCaching && !covers) {
+    const RotationCache::Stats before = _turns->getStats();
     if (_turns->draw(device, texture->getPixelsId(), src, dst, angle, flip)) {
       ++_stats.cachedTurns;
-      if (_turns->getStats().made != made) {
+      if (_turns->getStats().made != before.made) {
         applyClip();  // turning it drew into a texture of its own
       }
       return true;
+    }
+    if (_turns->getStats().firstSights != before.firstSights) {
+      ++_stats.provisionalTurns;
     }
   }
   SDL_RenderCopyExF(_renderer, device, &src, &dst, angle, nullptr, flip);
@@ -366,7 +393,7 @@ bool SdlRenderer::drawAsFill(const PixelVertex (&p)[4], BlendMode blend) {
   const bool covers = blend == BlendMode::Alpha && p[0].color.a == 255;
   const SDL_FRect rect{minX, minY, maxX - minX, maxY - minY};
   if (_clearPending && covers && coversView(rect)) {
-    _clearPending = false;
+    _viewCovered = true;
     _stats.clearSkipped = true;
   }
   clearNow();
@@ -616,8 +643,7 @@ void SdlRenderer::flush() {
   _batchIndices.clear();
 }
 
-void SdlRenderer::pushClip(const Rect& rect) {
-  flush();
+SDL_Rect SdlRenderer::toPixelRect(const Rect& rect) const {
   const float left = static_cast<float>(_viewport.x);
   const float bottom = static_cast<float>(_viewport.y + _viewport.h);
   const int x0 = static_cast<int>(std::lround(left + (rect.origin.x - _view.origin.x) * _scale));
@@ -626,7 +652,12 @@ void SdlRenderer::pushClip(const Rect& rect) {
   const int y0 =
       static_cast<int>(std::lround(bottom - (rect.origin.y + rect.size.height - _view.origin.y) * _scale));
   const int y1 = static_cast<int>(std::lround(bottom - (rect.origin.y - _view.origin.y) * _scale));
-  SDL_Rect wanted{std::min(x0, x1), std::min(y0, y1), std::abs(x1 - x0), std::abs(y1 - y0)};
+  return SDL_Rect{std::min(x0, x1), std::min(y0, y1), std::abs(x1 - x0), std::abs(y1 - y0)};
+}
+
+void SdlRenderer::pushClip(const Rect& rect) {
+  flush();
+  const SDL_Rect wanted = toPixelRect(rect);
   SDL_Rect clipped{0, 0, 0, 0};
   const SDL_Rect outer = _clips.empty() ? _viewport : _clips.back();
   if (!SDL_IntersectRect(&outer, &wanted, &clipped)) {
@@ -646,12 +677,16 @@ void SdlRenderer::popClip() {
 
 void SdlRenderer::applyClip() {
   if (_clips.empty()) {
+    _clip = _region;
     SDL_RenderSetClipRect(_renderer, nullptr);
     return;
   }
-  const SDL_Rect& clip = _clips.back();
-  if (clip.w > 0 && clip.h > 0) {
-    SDL_RenderSetClipRect(_renderer, &clip);
+  // What a node clips to, cut to the region being redrawn.
+  if (!SDL_IntersectRect(&_clips.back(), &_region, &_clip)) {
+    _clip = SDL_Rect{0, 0, 0, 0};
+  }
+  if (_clip.w > 0 && _clip.h > 0) {
+    SDL_RenderSetClipRect(_renderer, &_clip);
   }
 }
 

@@ -31,6 +31,9 @@ class SdlRenderer final : public Renderer {
     int geometryCalls = 0;
     /// Turned pictures copied from the rotation cache instead of turned again.
     int cachedTurns = 0;
+    /// Turns drawn directly that the next frame copies from the cache: where
+    /// SDL samples a cut turn differently, their pixels change by themselves.
+    int provisionalTurns = 0;
     /// Whether the frame's clear was left out under an opaque picture covering the view.
     bool clearSkipped = false;
   };
@@ -54,8 +57,23 @@ class SdlRenderer final : public Renderer {
   /// Clears the output to black and the view to clearColor (left out when
   /// the first thing drawn is an opaque picture covering the whole view).
   void beginFrame(const Color4B& clearColor = Color4B{0, 0, 0, 255});
+  /// The same, drawing only firstRegion of the output until the next beginRegion.
+  void beginFrame(const Color4B& clearColor, const SDL_Rect& firstRegion);
+  /// The whole output in pixels.
+  [[nodiscard]] SDL_Rect getOutputRect() const;
+  /// From here until the next region (or endFrame) only region of the output
+  /// (pixels) is drawn, its view part cleared first: the frame's drawing is
+  /// given again for each region that changed since the last frame.
+  void beginRegion(const SDL_Rect& region);
   /// Sends every waiting batch to SDL (it does not present).
   void endFrame();
+  /// A design point in output pixels (y down).
+  [[nodiscard]] SDL_FPoint toPixel(const Vec2& design) const {
+    return SDL_FPoint{static_cast<float>(_viewport.x) + (design.x - _view.origin.x) * _scale,
+                      static_cast<float>(_viewport.y + _viewport.h) - (design.y - _view.origin.y) * _scale};
+  }
+  /// A design rectangle in whole output pixels, as a clip takes it.
+  [[nodiscard]] SDL_Rect toPixelRect(const Rect& design) const;
 
   void drawQuad(const Texture* texture, const Vertex (&quad)[4], BlendMode blend) override;
   void drawTriangles(const Texture* texture, std::span<const Vertex> vertices,
@@ -66,6 +84,8 @@ class SdlRenderer final : public Renderer {
   /// Forces one drawing path (benchmarks compare them); Auto picks per renderer.
   void setQuadPath(QuadPath path) { _path = path; }
   [[nodiscard]] bool isSoftware() const { return _software; }
+  /// Whether quads go through SDL's blits (as on the software renderer) rather than its triangles.
+  [[nodiscard]] bool useCopies() const;
   /// Keeps turned pictures between frames (software renderer only; on by default).
   void setTurnCaching(bool on) { _turnCaching = on; }
   [[nodiscard]] const Stats& getStats() const { return _stats; }
@@ -77,7 +97,6 @@ class SdlRenderer final : public Renderer {
     SDL_Color color;
   };
 
-  [[nodiscard]] bool useCopies() const;
   [[nodiscard]] bool drawAsCopy(SDL_Texture* device, const Texture* texture, const PixelVertex (&p)[4],
                                 BlendMode blend);
   [[nodiscard]] bool drawAsFill(const PixelVertex (&p)[4], BlendMode blend);
@@ -85,9 +104,7 @@ class SdlRenderer final : public Renderer {
   void addToBatch(SDL_Texture* device, const PixelVertex (&p)[4], BlendMode blend);
   void startBatch(SDL_Texture* device, BlendMode blend);
   [[nodiscard]] SDL_Vertex toPixels(const Vertex& vertex) const;
-  [[nodiscard]] bool clipIsEmpty() const {
-    return !_clips.empty() && (_clips.back().w <= 0 || _clips.back().h <= 0);
-  }
+  [[nodiscard]] bool clipIsEmpty() const { return _clip.w <= 0 || _clip.h <= 0; }
   void flush();
   void applyClip();
   void clearNow();
@@ -100,8 +117,12 @@ class SdlRenderer final : public Renderer {
   SDL_Rect _viewport{0, 0, 1, 1};
   float _scale = 1.0f;
   int _outputHeight = 1;
+  // The nodes' clips (pixels, inside the view); what is drawn is also cut to the region.
   std::vector<SDL_Rect> _clips;
+  SDL_Rect _region{0, 0, 0, 0};
+  SDL_Rect _clip{0, 0, 0, 0};
   bool _clearPending = false;
+  bool _viewCovered = false;
   Color4B _clearColor{0, 0, 0, 255};
   bool _banded = false;
   std::unique_ptr<RotationCache> _turns;

@@ -73,6 +73,13 @@ bool Sprite::initWithFile(const std::string& file) {
   if (!texture) {
     return false;  // the cache has logged the file
   }
+  return initWithTexture(texture);
+}
+
+bool Sprite::initWithTexture(Texture* texture) {
+  if (!texture) {
+    return false;
+  }
   _frame = nullptr;
   _texture = texture;
   setTextureRect(Rect{Vec2::ZERO, texture->getContentSize()});

@@ -33,6 +33,8 @@ class Sprite : public Node {
   [[nodiscard]] bool initWithSpriteFrame(SpriteFrame* frame);
   /// Shows a whole image file; false (one log line) when it cannot be read.
   [[nodiscard]] bool initWithFile(const std::string& file);
+  /// Shows a whole texture (no file name, no cache look-up: cheap enough for every frame); false for null.
+  [[nodiscard]] bool initWithTexture(Texture* texture);
 
   /// Shows another frame; the content size becomes its untrimmed size.
   void setSpriteFrame(SpriteFrame* frame);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <set>
 #include <tuple>
@@ -18,8 +19,9 @@ namespace {
 
 using FontKey = std::tuple<std::string, int, int>;  // path, point size, outline
 
-std::map<FontKey, TTF_Font*>& openFonts() {
-  static std::map<FontKey, TTF_Font*> fonts;
+// Looked up by a key of references (std::less<>), so finding an open font copies no path.
+std::map<FontKey, TTF_Font*, std::less<>>& openFonts() {
+  static std::map<FontKey, TTF_Font*, std::less<>> fonts;
   return fonts;
 }
 
@@ -28,13 +30,16 @@ TTF_Font* getFont(const std::string& file, float size, int outline) {
     logError("Label: SDL_ttf does not start: %s", TTF_GetError());
     return nullptr;
   }
-  const std::string path = FileUtils::fullPathForFilename(file);
+  // A label whose text changes (a clock) asks on every change: the path is
+  // built in storage kept from the last time.
+  thread_local std::string path;
+  FileUtils::fullPathForFilename(file, path);
   const int points = std::max(1, static_cast<int>(std::lround(size)));
-  const FontKey key{path, points, outline};
   auto& fonts = openFonts();
-  if (auto it = fonts.find(key); it != fonts.end()) {
+  if (auto it = fonts.find(std::forward_as_tuple(path, points, outline)); it != fonts.end()) {
     return it->second;
   }
+  const FontKey key{path, points, outline};
   TTF_Font* font = TTF_OpenFont(path.c_str(), points);
   if (!font) {
     static std::set<std::string> reported;
@@ -60,8 +65,8 @@ int textWidth(TTF_Font* font, const std::string& text) {
 
 // Splits at '\n', then breaks each paragraph between words so that no line is
 // wider than maxWidth (a single word wider than that stays whole).
-std::vector<std::string> layoutLines(TTF_Font* font, const std::string& text, int maxWidth) {
-  std::vector<std::string> lines;
+void layoutLines(TTF_Font* font, const std::string& text, int maxWidth, std::vector<std::string>& lines) {
+  lines.clear();
   size_t start = 0;
   for (;;) {
     const size_t end = text.find('\n', start);
@@ -94,7 +99,6 @@ std::vector<std::string> layoutLines(TTF_Font* font, const std::string& text, in
     }
     start = end + 1;
   }
-  return lines;
 }
 
 // "Source over" for straight (not premultiplied) alpha, so that edges over
@@ -171,7 +175,9 @@ SDL_Surface* rasterizeText(const std::string& text, const TextStyle& style, Size
 
   const int boxWidth = static_cast<int>(std::lround(style.dimensions.width));
   const int boxHeight = static_cast<int>(std::lround(style.dimensions.height));
-  const std::vector<std::string> lines = layoutLines(font, text, boxWidth > 0 ? boxWidth - 2 * outline : 0);
+  // Kept between calls: short lines (a clock's) then cost no allocation.
+  thread_local std::vector<std::string> lines;
+  layoutLines(font, text, boxWidth > 0 ? boxWidth - 2 * outline : 0, lines);
   const int lineSkip = TTF_FontLineSkip(font);
   const int fontHeight = TTF_FontHeight(font);
   int widest = 0;

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -55,6 +56,48 @@ struct Failure {
   DownloadError code;
   std::string message;
 };
+
+// The feed asks again every 25 s for as long as the game runs: a failing
+// address is logged when it starts failing (or fails another way) and when
+// it works again, not on every try. Shared by every downloader, as each
+// retry makes its own.
+class FailureMemory {
+ public:
+  void failed(const std::string& url, DownloadError code, const std::string& message) {
+    {
+      std::lock_guard lock(_mutex);
+      const auto it = _last.find(url);
+      if (it != _last.end() && it->second == code) {
+        return;
+      }
+      if (_last.size() >= kMostAddresses) {
+        _last.clear();  // bounded: at worst an address is logged once more
+      }
+      _last[url] = code;
+    }
+    logWarning("download of %s failed: %s", urlForLog(url).c_str(), message.c_str());
+  }
+
+  void succeeded(const std::string& url) {
+    {
+      std::lock_guard lock(_mutex);
+      if (_last.erase(url) == 0) {
+        return;
+      }
+    }
+    logInfo("download of %s works again", urlForLog(url).c_str());
+  }
+
+ private:
+  static constexpr size_t kMostAddresses = 64;
+  std::mutex _mutex;
+  std::map<std::string, DownloadError> _last;
+};
+
+FailureMemory& failureMemory() {
+  static FailureMemory memory;
+  return memory;
+}
 
 DownloadError errorOf(TransferOutcome outcome) {
   switch (outcome) {
@@ -173,7 +216,9 @@ class FileTransfer final : public NetworkTransfer {
     }
     discard();
     if (failure) {
-      logWarning("download of %s failed: %s", urlForLog(_task->requestURL).c_str(), failure->message.c_str());
+      failureMemory().failed(_task->requestURL, failure->code, failure->message);
+    } else {
+      failureMemory().succeeded(_task->requestURL);
     }
     postToMainThread([state = _state, task = _task, failure] { dispatch(state, task, failure); });
   }

@@ -158,6 +158,19 @@ std::string FileUtils::fullPathForFilename(const std::string& filename) {
   return getAssetRoot() + filename;
 }
 
+void FileUtils::fullPathForFilename(const std::string& filename, std::string& out) {
+  if (!filename.empty() && filename.front() == '/') {
+    out.assign(filename);
+    return;
+  }
+  std::lock_guard lock(g_mutex);
+  if (g_assetRoot.empty()) {
+    g_assetRoot = resolveAssetRoot();
+  }
+  out.assign(g_assetRoot);
+  out.append(filename);
+}
+
 std::string FileUtils::getWritablePath() {
   std::string path;
   {

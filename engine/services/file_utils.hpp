@@ -24,6 +24,9 @@ class FileUtils {
   /// The absolute path of a file named relative to the asset root; an
   /// absolute path is returned unchanged. The file need not exist.
   [[nodiscard]] static std::string fullPathForFilename(const std::string& filename);
+  /// The same path written into out, reusing its storage: no allocation once
+  /// out has held a path as long (for look-ups made every frame).
+  static void fullPathForFilename(const std::string& filename, std::string& out);
 
   /// The writable folder, ending in '/': $XDG_DATA_HOME/kavrolin/, else
   /// ~/.local/share/kavrolin/; created on first use.

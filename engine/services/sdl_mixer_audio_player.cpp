@@ -144,15 +144,29 @@ int SdlMixerAudioPlayer::playEffect(const std::string& path, bool loop, float pi
   if (!chunk) {
     return -1;
   }
-  const int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
+  int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
+  if (channel < 0) {
+    // Every channel is busy (quick taps on a long sound): the oldest sound
+    // that is not a loop makes way, so the newest one is always heard.
+    channel = oldestOneShotChannel();
+    if (channel >= 0) {
+      Mix_HaltChannel(channel);
+      channel = Mix_PlayChannel(channel, chunk, loop ? -1 : 0);
+    }
+    if (!_loggedChannelsFull) {
+      _loggedChannelsFull = true;
+      logWarning("audio: all %zu channels busy (first for %s); the oldest sound makes way", _channels.size(),
+                 path.c_str());
+    }
+  }
   if (channel < 0 || static_cast<size_t>(channel) >= _channels.size()) {
-    logWarning("audio: no free channel for %s", path.c_str());
     return -1;
   }
   // Ids grow forever while channels are reused, so a stale id can never stop
   // the sound that took its channel over later.
   ChannelState& state = _channels[static_cast<size_t>(channel)];
   state.id = _nextId++;
+  state.loop = loop;
   state.gain = std::clamp(gain, 0.0f, 1.0f);
   applyChannelVolume(channel);
   // Balance, not a cross-fade: the centre keeps both sides at full loudness
@@ -161,6 +175,17 @@ int SdlMixerAudioPlayer::playEffect(const std::string& path, bool loop, float pi
   Mix_SetPanning(channel, static_cast<Uint8>(std::lround(255.0f * std::min(1.0f, 1.0f - balance))),
                  static_cast<Uint8>(std::lround(255.0f * std::min(1.0f, 1.0f + balance))));
   return state.id;
+}
+
+int SdlMixerAudioPlayer::oldestOneShotChannel() const {
+  int oldest = -1;
+  for (size_t channel = 0; channel < _channels.size(); ++channel) {
+    const ChannelState& state = _channels[channel];
+    if (!state.loop && (oldest < 0 || state.id < _channels[static_cast<size_t>(oldest)].id)) {
+      oldest = static_cast<int>(channel);
+    }
+  }
+  return oldest;
 }
 
 int SdlMixerAudioPlayer::channelOf(int id) const {

@@ -53,12 +53,15 @@ class SdlMixerAudioPlayer final : public AudioPlayer {
   [[nodiscard]] bool openDevice();
   [[nodiscard]] Mix_Chunk* loadChunk(const std::string& path);
   [[nodiscard]] int channelOf(int id) const;
+  /// The channel of the oldest sound playing once, or -1 when all of them loop.
+  [[nodiscard]] int oldestOneShotChannel() const;
   void applyChannelVolume(int channel);
   void logMissingOnce(const std::string& path, const char* what);
 
   struct ChannelState {
     int id = -1;
     float gain = 1.0f;
+    bool loop = false;
   };
 
   bool _open = false;
@@ -72,6 +75,7 @@ class SdlMixerAudioPlayer final : public AudioPlayer {
   std::vector<ChannelState> _channels;
   std::set<std::string> _reported;
   int _nextId = 0;
+  bool _loggedChannelsFull = false;
 };
 
 }  // namespace pw

@@ -118,6 +118,7 @@ void PageContainer::reset() {
   _images.clear();
   _textCache.clear();
   _caption.clear();
+  _paints.clear();
 }
 
 std::string PageContainer::resolve(const char* src, const char* baseurl) const {
@@ -235,11 +236,11 @@ void PageContainer::draw_text(litehtml::uint_ptr hdc, const char* text, litehtml
   if (font->decoration == 0 && std::all_of(text, text + std::strlen(text), [](char c) { return c == ' '; })) {
     return;
   }
-  const Texture* texture = textTexture(*font, text, color);
+  Texture* texture = textTexture(*font, text, color);
   if (!texture) {
     return;
   }
-  drawTexture(*canvas, texture, static_cast<float>(pos.x), static_cast<float>(pos.y),
+  drawTexture(texture, static_cast<float>(pos.x), static_cast<float>(pos.y),
               static_cast<float>(texture->getPixelsWide()), static_cast<float>(texture->getPixelsHigh()));
 }
 
@@ -280,32 +281,79 @@ Rect PageContainer::toWorldRect(const PageCanvas& canvas, const litehtml::positi
   return Rect{Vec2{std::min(a.x, b.x), std::min(a.y, b.y)}, Size{std::abs(b.x - a.x), std::abs(b.y - a.y)}};
 }
 
-void PageContainer::fillRect(PageCanvas& canvas, float x, float y, float w, float h,
-                             const litehtml::web_color& color) {
-  if (w <= 0 || h <= 0 || color.alpha == 0) {
+void PageContainer::fillRect(float x, float y, float w, float h, const litehtml::web_color& color) {
+  if (!_recording || w <= 0 || h <= 0 || color.alpha == 0) {
     return;
   }
-  const Color4B tint = toColor(color, canvas.opacity);
-  Vertex quad[4];
-  quad[0] = {toWorld(canvas, x, y + h), Vec2{0, 1}, tint};
-  quad[1] = {toWorld(canvas, x + w, y + h), Vec2{1, 1}, tint};
-  quad[2] = {toWorld(canvas, x, y), Vec2{0, 0}, tint};
-  quad[3] = {toWorld(canvas, x + w, y), Vec2{1, 0}, tint};
-  canvas.renderer->drawQuad(nullptr, quad, BlendMode::Alpha);
+  _paints.push_back(PagePaint{PagePaint::Kind::Fill, x, y, w, h, color, nullptr});
 }
 
-void PageContainer::drawTexture(PageCanvas& canvas, const Texture* texture, float x, float y, float w,
-                                float h) {
-  if (!texture || w <= 0 || h <= 0) {
+void PageContainer::drawTexture(Texture* texture, float x, float y, float w, float h) {
+  if (!_recording || !texture || w <= 0 || h <= 0) {
     return;
   }
-  const Color4B tint{255, 255, 255, canvas.opacity};
-  Vertex quad[4];
-  quad[0] = {toWorld(canvas, x, y + h), Vec2{0, 1}, tint};
-  quad[1] = {toWorld(canvas, x + w, y + h), Vec2{1, 1}, tint};
-  quad[2] = {toWorld(canvas, x, y), Vec2{0, 0}, tint};
-  quad[3] = {toWorld(canvas, x + w, y), Vec2{1, 0}, tint};
-  canvas.renderer->drawQuad(texture, quad, BlendMode::Alpha);
+  _paints.push_back(PagePaint{PagePaint::Kind::Picture, x, y, w, h, {}, texture});
+}
+
+void PageContainer::pushClip(const litehtml::position& pos) {
+  if (_recording) {
+    _paints.push_back(PagePaint{PagePaint::Kind::PushClip,
+                                static_cast<float>(pos.x),
+                                static_cast<float>(pos.y),
+                                static_cast<float>(pos.width),
+                                static_cast<float>(pos.height),
+                                {},
+                                nullptr});
+  }
+}
+
+void PageContainer::popClip() {
+  if (_recording) {
+    _paints.push_back(PagePaint{PagePaint::Kind::PopClip, 0, 0, 0, 0, {}, nullptr});
+  }
+}
+
+void PageContainer::beginRecording() {
+  _paints.clear();
+  _recording = true;
+}
+
+void PageContainer::endRecording() { _recording = false; }
+
+void PageContainer::replay(PageCanvas& canvas) const {
+  for (const PagePaint& paint : _paints) {
+    switch (paint.kind) {
+      case PagePaint::Kind::Fill:
+      case PagePaint::Kind::Picture: {
+        const Color4B tint = paint.kind == PagePaint::Kind::Fill ? toColor(paint.color, canvas.opacity)
+                                                                 : Color4B{255, 255, 255, canvas.opacity};
+        Vertex quad[4];
+        quad[0] = {toWorld(canvas, paint.x, paint.y + paint.h), Vec2{0, 1}, tint};
+        quad[1] = {toWorld(canvas, paint.x + paint.w, paint.y + paint.h), Vec2{1, 1}, tint};
+        quad[2] = {toWorld(canvas, paint.x, paint.y), Vec2{0, 0}, tint};
+        quad[3] = {toWorld(canvas, paint.x + paint.w, paint.y), Vec2{1, 0}, tint};
+        canvas.renderer->drawQuad(paint.texture.get(), quad, BlendMode::Alpha);
+        break;
+      }
+      case PagePaint::Kind::PushClip: {
+        const litehtml::position pos(static_cast<int>(paint.x), static_cast<int>(paint.y),
+                                     static_cast<int>(paint.w), static_cast<int>(paint.h));
+        canvas.renderer->pushClip(toWorldRect(canvas, pos));
+        ++canvas.clipDepth;
+        break;
+      }
+      case PagePaint::Kind::PopClip:
+        if (canvas.clipDepth > 0) {
+          canvas.renderer->popClip();
+          --canvas.clipDepth;
+        }
+        break;
+    }
+  }
+  while (canvas.clipDepth > 0) {
+    canvas.renderer->popClip();
+    --canvas.clipDepth;
+  }
 }
 
 void PageContainer::draw_list_marker(litehtml::uint_ptr hdc, const litehtml::list_marker& marker) {
@@ -316,9 +364,8 @@ void PageContainer::draw_list_marker(litehtml::uint_ptr hdc, const litehtml::lis
   if (!marker.image.empty()) {
     const std::string address = resolve(marker.image.c_str(), marker.baseurl);
     if (auto it = _images.find(address); it != _images.end() && it->second) {
-      drawTexture(*canvas, it->second.get(), static_cast<float>(marker.pos.x),
-                  static_cast<float>(marker.pos.y), static_cast<float>(marker.pos.width),
-                  static_cast<float>(marker.pos.height));
+      drawTexture(it->second.get(), static_cast<float>(marker.pos.x), static_cast<float>(marker.pos.y),
+                  static_cast<float>(marker.pos.width), static_cast<float>(marker.pos.height));
       return;
     }
   }
@@ -331,15 +378,15 @@ void PageContainer::draw_list_marker(litehtml::uint_ptr hdc, const litehtml::lis
       return;
     case litehtml::list_style_type_circle: {
       const float t = std::max(1.0f, w / 5);
-      fillRect(*canvas, x, y, w, t, marker.color);
-      fillRect(*canvas, x, y + h - t, w, t, marker.color);
-      fillRect(*canvas, x, y, t, h, marker.color);
-      fillRect(*canvas, x + w - t, y, t, h, marker.color);
+      fillRect(x, y, w, t, marker.color);
+      fillRect(x, y + h - t, w, t, marker.color);
+      fillRect(x, y, t, h, marker.color);
+      fillRect(x + w - t, y, t, h, marker.color);
       return;
     }
     case litehtml::list_style_type_disc:
     case litehtml::list_style_type_square:
-      fillRect(*canvas, x, y, w, h, marker.color);
+      fillRect(x, y, w, h, marker.color);
       return;
     default: {
       // Counted lists: the number and a dot, right-aligned to the marker box.
@@ -348,13 +395,13 @@ void PageContainer::draw_list_marker(litehtml::uint_ptr hdc, const litehtml::lis
         return;
       }
       const std::string number = std::to_string(marker.index) + ".";
-      const Texture* texture = textTexture(*font, number.c_str(), marker.color);
+      Texture* texture = textTexture(*font, number.c_str(), marker.color);
       if (!texture) {
         return;
       }
       const auto tw = static_cast<float>(texture->getPixelsWide());
       const auto th = static_cast<float>(texture->getPixelsHigh());
-      drawTexture(*canvas, texture, x + w - tw, y + h - th, tw, th);
+      drawTexture(texture, x + w - tw, y + h - th, tw, th);
       return;
     }
   }
@@ -366,7 +413,7 @@ void PageContainer::draw_background(litehtml::uint_ptr hdc, const litehtml::back
     return;
   }
   const litehtml::position& clip = bg.clip_box;
-  fillRect(*canvas, static_cast<float>(clip.x), static_cast<float>(clip.y), static_cast<float>(clip.width),
+  fillRect(static_cast<float>(clip.x), static_cast<float>(clip.y), static_cast<float>(clip.width),
            static_cast<float>(clip.height), bg.color);
   if (bg.image.empty()) {
     return;
@@ -375,7 +422,7 @@ void PageContainer::draw_background(litehtml::uint_ptr hdc, const litehtml::back
   if (found == _images.end() || !found->second || bg.image_size.width <= 0 || bg.image_size.height <= 0) {
     return;
   }
-  const Texture* texture = found->second.get();
+  Texture* texture = found->second.get();
   const int w = bg.image_size.width;
   const int h = bg.image_size.height;
   const bool repeatX =
@@ -392,18 +439,18 @@ void PageContainer::draw_background(litehtml::uint_ptr hdc, const litehtml::back
   }
   const int endX = repeatX ? clip.x + clip.width : startX + 1;
   const int endY = repeatY ? clip.y + clip.height : startY + 1;
-  canvas->renderer->pushClip(toWorldRect(*canvas, clip));
+  pushClip(clip);
   int tiles = 0;
   for (int y = startY; y < endY && tiles < kMaxTiles; y += h) {
     for (int x = startX; x < endX && tiles < kMaxTiles; x += w, ++tiles) {
       if (x + w <= clip.x || y + h <= clip.y) {
         continue;
       }
-      drawTexture(*canvas, texture, static_cast<float>(x), static_cast<float>(y), static_cast<float>(w),
+      drawTexture(texture, static_cast<float>(x), static_cast<float>(y), static_cast<float>(w),
                   static_cast<float>(h));
     }
   }
-  canvas->renderer->popClip();
+  popClip();
 }
 
 void PageContainer::draw_borders(litehtml::uint_ptr hdc, const litehtml::borders& borders,
@@ -420,47 +467,27 @@ void PageContainer::draw_borders(litehtml::uint_ptr hdc, const litehtml::borders
   const auto w = static_cast<float>(draw_pos.width);
   const auto h = static_cast<float>(draw_pos.height);
   if (shown(borders.top)) {
-    fillRect(*canvas, x, y, w, static_cast<float>(borders.top.width), borders.top.color);
+    fillRect(x, y, w, static_cast<float>(borders.top.width), borders.top.color);
   }
   if (shown(borders.bottom)) {
-    fillRect(*canvas, x, y + h - static_cast<float>(borders.bottom.width), w,
-             static_cast<float>(borders.bottom.width), borders.bottom.color);
+    fillRect(x, y + h - static_cast<float>(borders.bottom.width), w, static_cast<float>(borders.bottom.width),
+             borders.bottom.color);
   }
   if (shown(borders.left)) {
-    fillRect(*canvas, x, y, static_cast<float>(borders.left.width), h, borders.left.color);
+    fillRect(x, y, static_cast<float>(borders.left.width), h, borders.left.color);
   }
   if (shown(borders.right)) {
-    fillRect(*canvas, x + w - static_cast<float>(borders.right.width), y,
-             static_cast<float>(borders.right.width), h, borders.right.color);
+    fillRect(x + w - static_cast<float>(borders.right.width), y, static_cast<float>(borders.right.width), h,
+             borders.right.color);
   }
 }
 
-// litehtml names no canvas when it clips (overflow: hidden): the one being drawn is meant.
+// litehtml names no canvas when it clips (overflow: hidden): the one being recorded is meant.
 void PageContainer::set_clip(const litehtml::position& pos, const litehtml::border_radiuses&, bool, bool) {
-  if (!_drawing) {
-    return;
-  }
-  _drawing->renderer->pushClip(toWorldRect(*_drawing, pos));
-  ++_drawing->clipDepth;
+  pushClip(pos);
 }
 
-void PageContainer::del_clip() {
-  if (!_drawing || _drawing->clipDepth == 0) {
-    return;
-  }
-  _drawing->renderer->popClip();
-  --_drawing->clipDepth;
-}
-
-void PageContainer::beginDraw(PageCanvas& canvas) { _drawing = &canvas; }
-
-void PageContainer::endDraw(PageCanvas& canvas) {
-  while (canvas.clipDepth > 0) {
-    canvas.renderer->popClip();
-    --canvas.clipDepth;
-  }
-  _drawing = nullptr;
-}
+void PageContainer::del_clip() { popClip(); }
 
 // --- resources -----------------------------------------------------------------
 

@@ -30,6 +30,15 @@ struct PageCanvas {
   int clipDepth = 0;
 };
 
+/// One thing a draw of the document paints, in page pixels (y down, the scroll taken off).
+struct PagePaint {
+  enum class Kind : uint8_t { Fill, Picture, PushClip, PopClip };
+  Kind kind = Kind::Fill;
+  float x = 0, y = 0, w = 0, h = 0;
+  litehtml::web_color color;
+  RefPtr<Texture> texture;  // held: the text cache may drop it while the page still shows it
+};
+
 /// The font files the page's families map to.
 struct PageFontFiles {
   std::string sans;
@@ -107,20 +116,27 @@ class PageContainer final : public litehtml::document_container {
   void get_media_features(litehtml::media_features& media) const override;
   void get_language(litehtml::tstring& language, litehtml::tstring& culture) const override;
 
-  /// Brackets one draw of the document; unbalanced clips are undone at the end.
-  void beginDraw(PageCanvas& canvas);
-  void endDraw(PageCanvas& canvas);
+  /// Brackets one draw of the document: what it paints is recorded, not
+  /// drawn. litehtml walks the whole tree and builds strings on every draw,
+  /// so the page is drawn from the recording until it changes.
+  void beginRecording();
+  void endRecording();
+  /// Draws the recording; clips left open are closed at the end.
+  void replay(PageCanvas& canvas) const;
 
  private:
   struct Font;
   [[nodiscard]] std::string resolve(const char* src, const char* baseurl) const;
   [[nodiscard]] Vec2 toWorld(const PageCanvas& canvas, float x, float y) const;
   [[nodiscard]] Rect toWorldRect(const PageCanvas& canvas, const litehtml::position& pos) const;
-  void fillRect(PageCanvas& canvas, float x, float y, float w, float h, const litehtml::web_color& color);
-  void drawTexture(PageCanvas& canvas, const Texture* texture, float x, float y, float w, float h);
+  void fillRect(float x, float y, float w, float h, const litehtml::web_color& color);
+  void drawTexture(Texture* texture, float x, float y, float w, float h);
+  void pushClip(const litehtml::position& pos);
+  void popClip();
   [[nodiscard]] Texture* textTexture(Font& font, const char* text, const litehtml::web_color& color);
 
-  PageCanvas* _drawing = nullptr;
+  bool _recording = false;
+  std::vector<PagePaint> _paints;  // the last recording; its storage is reused by the next
   std::string _page;
   std::string _base;
   std::string _caption;

@@ -53,6 +53,11 @@ litehtml::context& sharedContext() {
 struct WebView::Impl {
   PageContainer container;
   litehtml::document::ptr document;
+  // The container's recording holds what the document paints at this scroll
+  // and window; anything that changes the page throws it away.
+  bool recorded = false;
+  int recordedScroll = 0;
+  litehtml::position recordedClip;
 };
 
 /// The page on its way: its address, what it still waits for.
@@ -412,6 +417,7 @@ int WebView::viewHeightPx() const {
 }
 
 void WebView::relayout() {
+  _impl->recorded = false;
   if (!_impl->document) {
     return;
   }
@@ -458,6 +464,7 @@ void WebView::tapAt(const Vec2& nodePoint) {
   const int clientY = y - static_cast<int>(std::lround(_scrollPx));
   litehtml::position::vector redraw;
   _pendingLink.clear();
+  _impl->recorded = false;  // a tap may change how elements look (:hover, :active)
   _impl->document->on_mouse_over(x, y, x, clientY, redraw);
   _impl->document->on_lbutton_down(x, y, x, clientY, redraw);
   _impl->document->on_lbutton_up(x, y, x, clientY, redraw);
@@ -494,9 +501,17 @@ void WebView::draw(Renderer& renderer, const AffineTransform& world) {
   renderer.drawQuad(nullptr, quad, BlendMode::Alpha);
   const int scroll = static_cast<int>(std::lround(_scrollPx));
   const litehtml::position clip(0, 0, static_cast<int>(std::lround(size.width / _scale)), viewHeightPx());
-  _impl->container.beginDraw(canvas);
-  _impl->document->draw(reinterpret_cast<litehtml::uint_ptr>(&canvas), 0, -scroll, &clip);
-  _impl->container.endDraw(canvas);
+  const litehtml::position& was = _impl->recordedClip;
+  if (!_impl->recorded || scroll != _impl->recordedScroll || clip.width != was.width ||
+      clip.height != was.height) {
+    _impl->container.beginRecording();
+    _impl->document->draw(reinterpret_cast<litehtml::uint_ptr>(&canvas), 0, -scroll, &clip);
+    _impl->container.endRecording();
+    _impl->recorded = true;
+    _impl->recordedScroll = scroll;
+    _impl->recordedClip = clip;
+  }
+  _impl->container.replay(canvas);
   renderer.popClip();
 }
 

@@ -305,6 +305,59 @@ INSTANTIATE_TEST_SUITE_P(
                              0.75f, true}),
     [](const auto& param) { return std::string(param.param.name); });
 
+// With the keys: the ring walks onto a knob, Left and Right move it by a
+// tenth and store the volume at once (the sound knob plays its sample);
+// Up and Down still walk the ring.
+TEST_F(SettingTest, TheArrowKeysMoveTheKnobTheRingStandsOnAndStoreItsVolume) {
+  harness.store().setFloatForKey(CustomVar::VAR_MUSIC_VOLUME, 0.5f);
+  harness.store().setFloatForKey(CustomVar::VAR_SOUND_VOLUME, 0.9f);
+  ASSERT_NE(openLive(), nullptr);
+  pw::Node* music = knob(kMusicY);
+  pw::Node* sound = knob(kSoundY);
+  ASSERT_TRUE(music != nullptr && sound != nullptr);
+  // Walk the ring (Down, then Up once round) until it stands on the music knob.
+  harness.pressKey(pw::KeyCode::Down);
+  for (int i = 0; i < 12 && screen->getKeyFocus().getFocused() != music; ++i) {
+    harness.pressKey(pw::KeyCode::Down);
+  }
+  ASSERT_EQ(screen->getKeyFocus().getFocused(), music);
+  const struct {
+    pw::KeyCode key;
+    const char* volumeKey;
+    float stored;
+    size_t samples;
+  } presses[] = {
+      {pw::KeyCode::Left, CustomVar::VAR_MUSIC_VOLUME, 0.4f, 0},
+      {pw::KeyCode::Left, CustomVar::VAR_MUSIC_VOLUME, 0.3f, 0},
+      {pw::KeyCode::Right, CustomVar::VAR_MUSIC_VOLUME, 0.4f, 0},
+  };
+  harness.audio().clearCalls();
+  for (const auto& p : presses) {
+    harness.pressKey(p.key);
+    harness.stepTicks(60);  // the music fades to its new volume
+    EXPECT_EQ(screen->getKeyFocus().getFocused(), music) << "the ring stays on the knob";
+    EXPECT_NEAR(harness.store().getFloatForKey(p.volumeKey), p.stored, 1e-5f);
+    EXPECT_NEAR(knobValue(kMusicY), p.stored, 1e-4f);
+    EXPECT_NEAR(barPercent(kMusicY), p.stored * 100.0f, 1e-3f);
+    EXPECT_NEAR(harness.audio().getBackgroundMusicVolume(), p.stored, 1e-5f);
+  }
+  EXPECT_EQ(harness.countAudio(kTouch), 0u);
+  // Down reaches the sound knob; twelve presses of Right end at the right end exactly.
+  for (int i = 0; i < 12 && screen->getKeyFocus().getFocused() != sound; ++i) {
+    harness.pressKey(pw::KeyCode::Down);
+  }
+  ASSERT_EQ(screen->getKeyFocus().getFocused(), sound);
+  for (int i = 0; i < 12; ++i) {
+    harness.pressKey(pw::KeyCode::Right);
+  }
+  harness.stepTicks(1);
+  EXPECT_EQ(harness.store().getFloatForKey(CustomVar::VAR_SOUND_VOLUME), 1.0f);
+  EXPECT_EQ(harness.audio().getEffectsVolume(), 1.0f);
+  EXPECT_NEAR(knobValue(kSoundY), 1.0f, 1e-6f);
+  EXPECT_EQ(harness.countAudio(kTouch), 12u);
+  keepFrame(harness, "setting_keys");
+}
+
 TEST_F(SettingTest, ATouchOnTheBarBesideTheKnobMovesAndStoresNothing) {
   ASSERT_NE(openLive(), nullptr);
   harness.store().removeAllValues();

@@ -114,6 +114,38 @@ TEST_F(EventDispatcherTest, FixedPrioritiesSurroundTheSceneGraph) {
   EXPECT_EQ(log, "-10 -5 graph:b 1 5 ");
 }
 
+// A handler may deliver another event at once (a key it stands for, a
+// second finger): that one is ranked on its own and the touch being
+// delivered still reaches every listener after the handler.
+TEST_F(EventDispatcherTest, AnEventDeliveredFromInsideAHandlerLeavesTheOuterOneWhole) {
+  addListeningNode(scene, "back", 0, false, false);
+  Node* front = addListeningNode(scene, "front", 2, false, false);
+  // More key listeners than touch ones: a ranking shared with the touch would have to grow under it.
+  for (int priority = 1; priority <= 5; ++priority) {
+    RefPtr<EventListenerKeyboard> keys = EventListenerKeyboard::create();
+    keys->onKeyPressed = [this](KeyCode, Event*) { log += "k"; };
+    dispatcher().addEventListenerWithFixedPriority(keys, priority);
+  }
+  RefPtr<Node> relay = Node::create();
+  scene->addChild(relay, 1);
+  RefPtr<EventListenerTouchOneByOne> sender = EventListenerTouchOneByOne::create();
+  sender->onTouchBegan = [this](Touch* touch, Event*) {
+    log += "relay:b ";
+    if (touch->getId() == 0) {
+      dispatcher().dispatchTouch(TouchPhase::Began, 7, {20.0f, 20.0f});
+      dispatcher().dispatchTouch(TouchPhase::Ended, 7, {20.0f, 20.0f});
+      dispatcher().dispatchKey(KeyCode::Enter, true);
+    }
+    return false;
+  };
+  dispatcher().addEventListenerWithSceneGraphPriority(sender, relay);
+  (void)front;
+  touch();
+  EXPECT_EQ(log, "front:b relay:b front:b relay:b back:b kkkkkback:b ");
+  touch();
+  EXPECT_EQ(log, "front:b relay:b front:b relay:b back:b kkkkkback:b ") << "the same the second time";
+}
+
 TEST_F(EventDispatcherTest, ListenersAndNodesCanBeRemovedFromInsideACallback) {
   Node* victim = addListeningNode(scene, "victim", 0, true, false);
   RefPtr<EventListenerTouchOneByOne> killer = EventListenerTouchOneByOne::create();

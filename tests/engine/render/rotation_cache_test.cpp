@@ -26,7 +26,10 @@ struct Turned {
   Color4B color;
   pw::BlendMode blend;
   bool mirrored;
+  pw::Rect clip;  // drawn inside this clip (design units) unless it is empty
 };
+
+bool isClipped(const Turned& t) { return t.clip.size.width > 0 && t.clip.size.height > 0; }
 
 // A w x h picture turned by degrees about (x, y) (design units, y up), showing the whole texture.
 void turnedQuad(Vertex (&q)[4], const Turned& t) {
@@ -46,17 +49,37 @@ void turnedQuad(Vertex (&q)[4], const Turned& t) {
   }
 }
 
+// Which of the turns a frame draws, and how.
+enum class Drawn { AsAsked, AllUncut, OnlyUnclipped };
+
+// Draws the frame and returns its kWidth x kHeight pixels. A target larger than the frame shows the same
+// frame with room around it (the view moved so the frame's pixels are the same ones, `pad` pixels in), so a
+// turn reaching over the frame's edge is drawn whole there.
 std::vector<Uint32> frameOf(pw::OffscreenTarget& target, pw::Texture& background, pw::Texture& picture,
-                            const std::vector<Turned>& turns) {
+                            const std::vector<Turned>& turns, Drawn drawn = Drawn::AsAsked) {
   pw::SdlRenderer& renderer = target.getRenderer();
+  const int pad = (target.getWidth() - kWidth) / 2;
+  const auto room = static_cast<float>(pad);
+  renderer.setView(pw::Rect{-room, -room, kWidth + 2 * room, kHeight + 2 * room}, target.getWidth(),
+                   target.getHeight());
   renderer.beginFrame(Color4B{0, 0, 0, 255});
   Vertex q[4];
   turnedQuad(q, Turned{kWidth / 2.0f, kHeight / 2.0f, kWidth, kHeight, 0, Color4B{255, 255, 255, 255},
                        pw::BlendMode::Alpha, false});
   renderer.drawQuad(&background, q, pw::BlendMode::Alpha);
   for (const Turned& t : turns) {
+    if (drawn == Drawn::OnlyUnclipped && isClipped(t)) {
+      continue;
+    }
+    const bool clip = drawn == Drawn::AsAsked && isClipped(t);
+    if (clip) {
+      renderer.pushClip(t.clip);
+    }
     turnedQuad(q, t);
     renderer.drawQuad(&picture, q, t.blend);
+    if (clip) {
+      renderer.popClip();
+    }
   }
   renderer.endFrame();
   target.flush();
@@ -64,9 +87,21 @@ std::vector<Uint32> frameOf(pw::OffscreenTarget& target, pw::Texture& background
   std::vector<Uint32> pixels(static_cast<size_t>(kWidth) * kHeight);
   for (int y = 0; y < kHeight; ++y) {
     std::memcpy(pixels.data() + static_cast<size_t>(y) * kWidth,
-                static_cast<const Uint8*>(s->pixels) + y * s->pitch, kWidth * 4);
+                static_cast<const Uint8*>(s->pixels) + (y + pad) * s->pitch + pad * 4, kWidth * 4);
   }
   return pixels;
+}
+
+// Reports the first few pixels that differ; returns how many do.
+int countDiffering(const std::vector<Uint32>& drawn, const std::vector<Uint32>& expected) {
+  int differing = 0;
+  for (size_t i = 0; i < drawn.size(); ++i) {
+    if (drawn[i] != expected[i] && differing++ < 5) {
+      ADD_FAILURE() << "pixel " << i % kWidth << "," << i / kWidth << std::hex << ": 0x" << drawn[i]
+                    << " instead of 0x" << expected[i];
+    }
+  }
+  return differing;
 }
 
 // Angles that stay over frames come from the cache from the second frame on
@@ -86,8 +121,6 @@ TEST(RotationCache, CachedTurnsGiveTheSamePixelsAsTurningEveryFrame) {
       {70.9f, 170.1f, 61, 40, 137, Color4B{255, 255, 255, 255}, pw::BlendMode::Additive, false},
       {160.2f, 180.6f, 61, 40, -73, Color4B{255, 255, 255, 200}, pw::BlendMode::Alpha, true},
       {250.0f, 170.0f, 61, 40, 200.25f, Color4B{255, 255, 255, 255}, pw::BlendMode::Alpha, false},
-      {10.0f, 10.0f, 61, 40, 60, Color4B{255, 255, 255, 255}, pw::BlendMode::Alpha,
-       false},  // cut by the edge
   };
   target.getRenderer().setTurnCaching(false);
   const std::vector<Uint32> turnedEachTime = frameOf(target, *background, *picture, turns);
@@ -96,18 +129,79 @@ TEST(RotationCache, CachedTurnsGiveTheSamePixelsAsTurningEveryFrame) {
     SCOPED_TRACE(frame);
     const std::vector<Uint32> drawn = frameOf(target, *background, *picture, turns);
     if (frame == 2) {
-      EXPECT_EQ(target.getRenderer().getStats().cachedTurns, static_cast<int>(turns.size()) - 1)
-          << "all but the one cut by the frame's edge";
+      EXPECT_EQ(target.getRenderer().getStats().cachedTurns, static_cast<int>(turns.size()));
       pw::test::keepFrame(target, "rotation-cache");
     }
-    int differing = 0;
-    for (size_t i = 0; i < drawn.size(); ++i) {
-      if (drawn[i] != turnedEachTime[i] && differing++ < 5) {
-        ADD_FAILURE() << "pixel " << i % kWidth << "," << i / kWidth << std::hex << ": 0x" << drawn[i]
-                      << " instead of 0x" << turnedEachTime[i];
+    EXPECT_EQ(countDiffering(drawn, turnedEachTime), 0);
+  }
+}
+
+// A turn cut by a clip (a scroll view's edge) or by the frame's edge is kept
+// too: from its second frame on it shows exactly what the whole turn shows
+// inside the cut, however it is turned, scaled, faded, tinted or mirrored.
+TEST(RotationCache, CutTurnsFromTheCacheShowTheWholeTurnCut) {
+  constexpr int kPad = 64;
+  pw::OffscreenTarget target(kWidth, kHeight);
+  pw::OffscreenTarget roomy(kWidth + 2 * kPad, kHeight + 2 * kPad);
+  ASSERT_TRUE(target.isValid() && roomy.isValid());
+  pw::RefPtr<pw::Texture> background =
+      pw::Texture::createWithSurface(pw::test::makePatternPicture(kWidth, kHeight, 0, 3));
+  pw::RefPtr<pw::Texture> picture =
+      pw::Texture::createWithSurface(pw::test::makePatternPicture(61, 40, 6, 9));
+  ASSERT_TRUE(background && picture);
+  const Color4B white{255, 255, 255, 255};
+  const std::vector<Turned> turns = {
+      // cut on its left by a clip
+      {60.3f, 70.7f, 61, 40, 15, white, pw::BlendMode::Alpha, false, pw::Rect{40, 40, 60, 80}},
+      // a band through its middle, faded
+      {160.5f, 60.25f, 61, 40, 30, Color4B{255, 255, 255, 140}, pw::BlendMode::Alpha, false,
+       pw::Rect{120, 45, 90, 30}},
+      // mirrored, its right side cut
+      {250.2f, 80.6f, 61, 40, -73, Color4B{255, 255, 255, 200}, pw::BlendMode::Alpha, true,
+       pw::Rect{200, 40, 45, 80}},
+      // a scaled quarter turn, cut above and below
+      {100.0f, 180.0f, 91.5f, 60, 90, white, pw::BlendMode::Alpha, false, pw::Rect{60, 160, 80, 40}},
+      // tinted, cut on every side
+      {200.4f, 190.3f, 61, 40, 45.5f, Color4B{200, 120, 255, 255}, pw::BlendMode::Alpha, false,
+       pw::Rect{172, 168, 56, 44}},
+      // cut by the frame's left and bottom edges
+      {10.0f, 10.0f, 61, 40, 60, white, pw::BlendMode::Alpha, false},
+      // added light, cut by the frame's right edge
+      {kWidth - 6.3f, 120.1f, 61, 40, 137, white, pw::BlendMode::Additive, false},
+  };
+  // The whole turns, then cut: inside each clip the frame with every turn drawn uncut, elsewhere the
+  // frame without the clipped ones; the frame's own edges cut the roomy frame's turns.
+  roomy.getRenderer().setTurnCaching(false);
+  std::vector<Uint32> expected = frameOf(roomy, *background, *picture, turns, Drawn::OnlyUnclipped);
+  const std::vector<Uint32> uncut = frameOf(roomy, *background, *picture, turns, Drawn::AllUncut);
+  for (const Turned& t : turns) {
+    if (!isClipped(t)) {
+      continue;
+    }
+    const int left = static_cast<int>(t.clip.getMinX());
+    const int right = static_cast<int>(t.clip.getMaxX());
+    const int top = kHeight - static_cast<int>(t.clip.getMaxY());
+    const int bottom = kHeight - static_cast<int>(t.clip.getMinY());
+    for (int y = top; y < bottom; ++y) {
+      for (int x = left; x < right; ++x) {
+        const size_t i = static_cast<size_t>(y) * kWidth + static_cast<size_t>(x);
+        expected[i] = uncut[i];
       }
     }
-    EXPECT_EQ(differing, 0);
+  }
+  ASSERT_FALSE(expected == uncut) << "the clips must cut something";
+  for (int frame = 0; frame < 3; ++frame) {
+    SCOPED_TRACE(frame);
+    const std::vector<Uint32> drawn = frameOf(target, *background, *picture, turns);
+    // A turn first seen is drawn by SDL, which samples a cut turn a little differently.
+    EXPECT_EQ(target.getRenderer().getStats().cachedTurns, frame == 0 ? 0 : static_cast<int>(turns.size()))
+        << "seen in two frames: kept";
+    if (frame > 0) {
+      EXPECT_EQ(countDiffering(drawn, expected), 0);
+    }
+    if (frame == 2) {
+      pw::test::keepFrame(target, "rotation-cache-cut");
+    }
   }
 }
 
@@ -141,6 +235,33 @@ TEST(RotationCache, KeepsOnlyTurnsSeenTwiceAndStaysWithinItsBudget) {
     EXPECT_LE(cache.getBytes(), 100'000u);
   }
   EXPECT_LT(cache.getCount(), 9u) << "nine angles were kept in turn; the oldest went";
+}
+
+// A wiggle on a loop passes the same few angles again and again, never two
+// frames running: none of them is worth turning and keeping.
+TEST(RotationCache, AnAngleThatComesBackButNeverLastsIsNotKept) {
+  pw::OffscreenTarget target(64, 64);
+  SDL_Renderer* renderer = target.getRenderer().getSdlRenderer();
+  pw::RefPtr<pw::Texture> picture =
+      pw::Texture::createWithSurface(pw::test::makePatternPicture(40, 40, 0, 1));
+  SDL_Texture* device = picture->getDeviceTexture(renderer);
+  ASSERT_NE(device, nullptr);
+  pw::RotationCache cache(renderer);
+  const SDL_Rect src{0, 0, 40, 40};
+  const SDL_FRect dst{10.0f, 10.0f, 40, 40};
+  const double swing[] = {-15, -17.5, -20, -17.5};
+  for (int frame = 0; frame < 40; ++frame) {
+    cache.beginFrame();
+    EXPECT_FALSE(cache.draw(device, picture->getPixelsId(), src, dst, swing[frame % 4], SDL_FLIP_NONE))
+        << "frame " << frame;
+  }
+  EXPECT_EQ(cache.getCount(), 0u);
+  // Once the swing stops, the angle it rests at is kept from its second frame.
+  cache.beginFrame();
+  EXPECT_FALSE(cache.draw(device, picture->getPixelsId(), src, dst, -15, SDL_FLIP_NONE));
+  cache.beginFrame();
+  EXPECT_TRUE(cache.draw(device, picture->getPixelsId(), src, dst, -15, SDL_FLIP_NONE));
+  EXPECT_EQ(cache.getCount(), 1u);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 
 #include "engine/services/failing_fsync.hpp"
 #include "engine/services/hostile_server.hpp"
+#include "engine/services/log_lines.hpp"
 #include "engine/services/loopback_server.hpp"
 #include "engine/services/main_queue_helpers.hpp"
 #include "engine/services/temp_folder.hpp"
@@ -125,6 +126,46 @@ TEST_F(DownloaderTest, FailuresLeaveTheOldFileAndNoPartialOne) {
     EXPECT_EQ(readRaw(path), "old picture");
     EXPECT_EQ(namesIn(_temp.path()), std::vector<std::string>{"unit5_ads.png"});
   }
+}
+
+// Each retry of the feed is a downloader of its own, every 25 s while the
+// game runs: the log says when an address starts failing and when it works
+// again, not every time.
+TEST_F(DownloaderTest, ARetriedFailureIsLoggedOnceUntilTheAddressWorksAgain) {
+  test::LogLines log;
+  const std::string path = _temp.file("TRVAds.json");
+  const std::string url = _server.url("/data");
+  const struct {
+    const char* what;
+    size_t cap;
+    bool works;
+    size_t failedLines, worksLines;  // in the log so far
+  } tries[] = {
+      {"too large", 1000, false, 1, 0},
+      {"too large again", 1000, false, 1, 0},
+      {"and again", 1000, false, 1, 0},
+      {"works", kDefaultMaxBodyBytes, true, 1, 1},
+      {"works again", kDefaultMaxBodyBytes, true, 1, 1},
+      {"fails after working", 1000, false, 2, 1},
+  };
+  for (const auto& t : tries) {
+    SCOPED_TRACE(t.what);
+    Downloader downloader(NetworkTimeouts{}, t.cap);
+    std::optional<Outcome> outcome;
+    watch(downloader, outcome);
+    (void)downloader.createDownloadFileTask(url, path, "TRVAds.json");
+    ASSERT_TRUE(test::drainUntil([&] { return outcome.has_value(); }));
+    EXPECT_EQ(outcome->success, t.works);
+    EXPECT_EQ(log.count("download of"), t.failedLines + t.worksLines);
+    EXPECT_EQ(log.count("works again"), t.worksLines);
+  }
+  // Another address failing is news of its own.
+  Downloader downloader;
+  std::optional<Outcome> outcome;
+  watch(downloader, outcome);
+  (void)downloader.createDownloadFileTask(_server.url("/missing"), path, "TRVAds.json");
+  ASSERT_TRUE(test::drainUntil([&] { return outcome.has_value(); }));
+  EXPECT_EQ(log.count("/missing failed"), 1u);
 }
 
 TEST_F(DownloaderTest, ADestinationThatCannotBeCreatedCannotStart) {

@@ -9,6 +9,7 @@
 
 #include "engine/base/log.hpp"
 #include "engine/services/hostile_server.hpp"
+#include "engine/services/log_lines.hpp"
 #include "engine/services/loopback_server.hpp"
 #include "engine/services/main_queue_helpers.hpp"
 
@@ -16,32 +17,6 @@ namespace pw {
 namespace {
 
 using namespace std::chrono_literals;
-
-// Collects the debug log's lines while alive (the worker thread logs too).
-class LogLines {
- public:
-  LogLines() {
-    setLogSink(
-        [this](LogLevel, const std::string& line) {
-          std::lock_guard lock(_mutex);
-          _lines.push_back(line);
-        },
-        true);
-  }
-  ~LogLines() { setLogSink({}); }
-  LogLines(const LogLines&) = delete;
-  LogLines& operator=(const LogLines&) = delete;
-  [[nodiscard]] size_t count(const std::string& text) {
-    std::lock_guard lock(_mutex);
-    return static_cast<size_t>(std::count_if(_lines.begin(), _lines.end(), [&](const std::string& line) {
-      return line.find(text) != std::string::npos;
-    }));
-  }
-
- private:
-  std::mutex _mutex;
-  std::vector<std::string> _lines;
-};
 
 // Resident memory of this process, in bytes.
 size_t residentBytes() {
@@ -125,7 +100,7 @@ TEST_F(HttpClientTest, AnswersPastTheSizeCapAreFailures) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     test::HostileServer server(c.reply);
-    LogLines log;
+    test::LogLines log;
     const auto started = std::chrono::steady_clock::now();
     const auto answer = fetch(server.url("/feed.json"));
     ASSERT_TRUE(answer.has_value()) << "no answer within 5 s";

@@ -11,6 +11,7 @@
 
 #include "engine/base/log.hpp"
 #include "engine/services/file_utils.hpp"
+#include "engine/services/log_lines.hpp"
 #include "engine/services/temp_folder.hpp"
 
 namespace pw {
@@ -74,6 +75,29 @@ TEST_F(SdlMixerAudioPlayerTest, PlaysAnOggEffectToItsEndOnTheDummyDriver) {
   EXPECT_FALSE(player.isEffectPlaying(again));
   player.end();
   EXPECT_FALSE(player.isDeviceOpen());
+}
+
+// Quick taps on a long sound (or a headless run's fast clock) can keep every
+// channel busy: the newest sound still plays, in place of the oldest one
+// that plays once, and the log says so once.
+TEST_F(SdlMixerAudioPlayerTest, WhenEveryChannelIsBusyTheOldestOneShotSoundMakesWay) {
+  test::LogLines log;
+  SdlMixerAudioPlayer player;
+  const int looped = player.playEffect("sfx/theme.ogg", true);
+  ASSERT_GE(looped, 0);
+  std::vector<int> ids;
+  for (int i = 0; i < 40; ++i) {
+    ids.push_back(player.playEffect("sfx/theme.ogg"));
+    ASSERT_GE(ids.back(), 0) << "sound " << i;
+    EXPECT_TRUE(player.isEffectPlaying(ids.back())) << "sound " << i;
+  }
+  EXPECT_TRUE(player.isEffectPlaying(looped)) << "a loop never makes way";
+  // 32 channels: the loop and the newest 31 play, the first 9 made way in order.
+  for (size_t i = 0; i < ids.size(); ++i) {
+    EXPECT_EQ(player.isEffectPlaying(ids[i]), i >= 9) << "sound " << i;
+  }
+  EXPECT_EQ(log.count("channels busy"), 1u);
+  player.end();
 }
 
 TEST_F(SdlMixerAudioPlayerTest, MusicPlaysPausesResumesAndStops) {

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -231,6 +232,39 @@ TEST_F(WebViewTest, DragAndWheelScrollWithinThePage) {
   _harness.tick();
   EXPECT_FLOAT_EQ(_view->getScroll(), 3700);
   EXPECT_TRUE(near(pixelAt(*frame(), onPage(200, 100)), 0, 0, 0)) << "hidden draws nothing";
+}
+
+// The page is drawn from what its last drawing painted until something
+// changes it: each of these changes shows in the very next frame.
+TEST_F(WebViewTest, EveryFrameShowsThePageAsItIsNow) {
+  ASSERT_TRUE(loadAndWait(_server.url("/long.html")));
+  const struct {
+    const char* change;
+    std::function<void()> make;
+    Vec2 at;
+    int r, g, b;
+  } steps[] = {
+      {"loaded", [] {}, onPage(200, 10), 0, 0, 255},
+      {"drawn again unchanged", [] {}, onPage(200, 10), 0, 0, 255},
+      {"scrolled by 150", [this] { _view->setScroll(150); }, onPage(200, 10), 255, 0, 0},
+      {"scrolled by 50 more", [this] { _view->setScroll(200); }, onPage(200, 10), 0, 0, 255},
+      {"moved right by 50", [this] { _view->setPositionX(_view->getPositionX() + 50); }, onPage(20, 10), 0, 0,
+       0},
+      {"moved back", [this] { _view->setPositionX(_view->getPositionX() - 50); }, onPage(20, 10), 0, 0, 255},
+      {"half faded", [this] { _view->setOpacity(128); }, onPage(200, 10), 95, 95, 223},
+      {"another page",
+       [this] {
+         _view->setOpacity(255);
+         ASSERT_TRUE(loadAndWait(_server.url("/page.html")));
+       },
+       onPage(300, 115), 0, 255, 0},
+  };
+  for (const auto& step : steps) {
+    step.make();
+    const Color4B seen = pixelAt(*frame(), step.at);
+    EXPECT_TRUE(near(seen, step.r, step.g, step.b))
+        << step.change << ": " << int{seen.r} << "," << int{seen.g} << "," << int{seen.b};
+  }
 }
 
 TEST_F(WebViewTest, WidePageIsScaledToTheViewsWidthWhenAsked) {
