@@ -14,6 +14,7 @@
 #include "app/launch_options.hpp"
 #include "app/play_script.hpp"
 #include "app/scripted_run.hpp"
+#include "engine/base/heap_return.hpp"
 #include "engine/core/random.hpp"
 #include "engine/services/audio_player.hpp"
 #include "engine/services/file_utils.hpp"
@@ -46,6 +47,8 @@ class KavrolinApplication final : public kavrolin::AppDelegate {
 
 int main(int argc, char** argv) {
   kavrolin::markLaunchTime();
+  // Before any picture is decoded: a freed 16 MB atlas buffer would otherwise stay resident for good.
+  pw::returnBigBlocksWhenFreed();
   const kavrolin::LaunchParse parse = kavrolin::parseLaunchOptions(argc, argv);
   if (!parse.error.empty()) {
     std::fprintf(stderr, "kavrolin: %s\n%s", parse.error.c_str(), kavrolin::launchUsage().c_str());

@@ -3,6 +3,7 @@
 #include <array>
 #include <utility>
 
+#include "app/screen_packs.hpp"
 #include "engine/base/log.hpp"
 
 namespace kavrolin {
@@ -86,6 +87,8 @@ pw::RefPtr<pw::Scene> makeScreen(ScreenId id) {
     pw::logWarning("screens: %s is not in the game yet", screenName(id));
     return nullptr;
   }
+  // Its pictures are in memory before its first frame.
+  holdPacksFor(id);
   return make();
 }
 

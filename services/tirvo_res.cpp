@@ -5,6 +5,7 @@
 #include "engine/render/particle_system.hpp"
 #include "engine/render/sprite.hpp"
 #include "engine/render/sprite_frame_cache.hpp"
+#include "engine/render/texture_cache.hpp"
 
 namespace {
 
@@ -71,12 +72,16 @@ bool initButtonWith(pw::MenuItemSprite* button, const char* name, const char* di
 
 }  // namespace
 
-bool TirvoRes::loadTexturePack(const std::string& name) {
+bool TirvoRes::loadTexturePack(const std::string& name, bool readPicture) {
   if (mode != kFrameMode) {
     return true;
   }
   const std::string base = packBase(name);
-  return pw::SpriteFrameCache::getInstance().addSpriteFramesWithFile(base + ".plist", base + ".png");
+  // Read, when it is, through holdPackPicture: a window's renderer gets it decoded straight into its memory.
+  if (!pw::SpriteFrameCache::getInstance().addSpriteFramesUnread(base + ".plist", base + ".png")) {
+    return false;
+  }
+  return !readPicture || holdPackPicture(name, true);
 }
 
 void TirvoRes::unloadTexturePack(const std::string& name) {
@@ -84,6 +89,32 @@ void TirvoRes::unloadTexturePack(const std::string& name) {
     return;
   }
   pw::SpriteFrameCache::getInstance().removeSpriteFramesFromFile(packBase(name) + ".plist");
+}
+
+namespace {
+
+// The picture of a loaded pack, or null.
+pw::Texture* packPicture(const std::string& name) {
+  const std::string base = packBase(name);
+  if (!pw::SpriteFrameCache::getInstance().hasSpriteFramesFromFile(base + ".plist")) {
+    return nullptr;
+  }
+  return pw::TextureCache::getInstance().getTextureForKey(base + ".png");
+}
+
+}  // namespace
+
+bool TirvoRes::holdPackPicture(const std::string& name, bool hold) {
+  pw::Texture* picture = packPicture(name);
+  if (picture == nullptr) {
+    return false;
+  }
+  return hold ? picture->holdPixels() : picture->releasePixels();
+}
+
+bool TirvoRes::isPackPictureHeld(const std::string& name) {
+  const pw::Texture* picture = packPicture(name);
+  return picture != nullptr && picture->hasPixels();
 }
 
 pw::RefPtr<pw::Sprite> TirvoRes::createSprite(const std::string& name) {

@@ -9,7 +9,7 @@
 
 set(KAVROLIN_PACKS QuorviKavrolin-0 QuorviKavrolin-1 QuorviKavrolin-2 QuorviKavrolin-3 QuorviKavrolin-4 SceneMore)
 # Every pack fits a 2048 x 2048 texture, except QuorviKavrolin-2: it holds the bus trip's town map, 2132 wide,
-# and may grow to 4096 on a side (the packer still picks the smallest texture that fits, 4096 x 1024 today).
+# and may grow to 4096 on a side (the packer picks the smallest texture that fits, in steps of 64 pixels: 2304 x 1984 today).
 set(KAVROLIN_PACK_MAX_SIZE 2048)
 set(KAVROLIN_PACK_MAX_SIZE_QuorviKavrolin-2 4096)
 

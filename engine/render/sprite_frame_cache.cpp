@@ -16,12 +16,18 @@ SpriteFrameCache& SpriteFrameCache::getInstance() {
 }
 
 bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, const std::string& texturePath) {
-  return loadAtlas(plist, &texturePath);
+  return loadAtlas(plist, &texturePath, true);
 }
 
-bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) { return loadAtlas(plist, nullptr); }
+bool SpriteFrameCache::addSpriteFramesUnread(const std::string& plist, const std::string& texturePath) {
+  return loadAtlas(plist, &texturePath, false);
+}
 
-bool SpriteFrameCache::loadAtlas(const std::string& plist, const std::string* texturePath) {
+bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
+  return loadAtlas(plist, nullptr, true);
+}
+
+bool SpriteFrameCache::loadAtlas(const std::string& plist, const std::string* texturePath, bool readPicture) {
   if (_namesByAtlas.contains(plist)) {
     return true;
   }
@@ -48,7 +54,8 @@ bool SpriteFrameCache::loadAtlas(const std::string& plist, const std::string* te
                     ? fs::path(plist).replace_extension(".png").string()
                     : (fs::path(plist).parent_path() / atlas->textureFileName).string();
   }
-  Texture* texture = TextureCache::getInstance().addImage(imagePath);
+  Texture* texture = readPicture ? TextureCache::getInstance().addImage(imagePath)
+                                 : TextureCache::getInstance().addImageUnread(imagePath);
   if (!texture) {
     return false;  // the texture cache has logged the missing picture
   }

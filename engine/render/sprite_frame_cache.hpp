@@ -21,6 +21,9 @@ class SpriteFrameCache {
   /// a name already loaded keeps its first frame. False (and one log line)
   /// when the plist or the texture cannot be read.
   [[nodiscard]] bool addSpriteFramesWithFile(const std::string& plist, const std::string& texturePath);
+  /// The same, with the texture's pixels read only when it is first held or
+  /// drawn (TextureCache::addImageUnread): an atlas no screen shows yet.
+  [[nodiscard]] bool addSpriteFramesUnread(const std::string& plist, const std::string& texturePath);
   /// The same, with the texture named in the plist (or the plist's name with ".png").
   [[nodiscard]] bool addSpriteFramesWithFile(const std::string& plist);
   /// Removes the frames that plist added; frames of other atlases stay.
@@ -41,7 +44,7 @@ class SpriteFrameCache {
 
  private:
   SpriteFrameCache() = default;
-  [[nodiscard]] bool loadAtlas(const std::string& plist, const std::string* texturePath);
+  [[nodiscard]] bool loadAtlas(const std::string& plist, const std::string* texturePath, bool readPicture);
 
   std::map<std::string, RefPtr<SpriteFrame>, std::less<>> _frames;
   std::map<std::string, std::vector<std::string>, std::less<>> _namesByAtlas;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/base/log.hpp"
+#include "engine/render/png_rows.hpp"
 #include "engine/services/file_utils.hpp"
 
 namespace pw {
@@ -57,6 +58,11 @@ std::optional<std::pair<std::uint32_t, std::uint32_t>> pngSize(std::string_view 
 bool sideFits(long long side) { return side > 0 && side <= Texture::kMaxSide; }
 
 SDL_Renderer* g_onlyRenderer = nullptr;
+
+uint64_t newPixelsId() {
+  static uint64_t next = 1;
+  return next++;
+}
 
 }  // namespace
 
@@ -113,6 +119,22 @@ RefPtr<Texture> Texture::createWithFile(const std::string& path) {
   return texture;
 }
 
+RefPtr<Texture> Texture::createUnread(const std::string& path) {
+  const FileUtils::FileRead read = FileUtils::readRegularFile(path, kMaxFileBytes);
+  const auto size = read.status == FileUtils::FileRead::Status::Ok ? pngSize(read.text) : std::nullopt;
+  if (!size || !sideFits(size->first) || !sideFits(size->second)) {
+    logError("Texture: '%s' is no PNG of at most %d x %d pixels", path.c_str(), kMaxSide, kMaxSide);
+    return nullptr;
+  }
+  return RefPtr<Texture>(new Texture(path, static_cast<int>(size->first), static_cast<int>(size->second)));
+}
+
+Texture::Texture(std::string path, int width, int height)
+    : _released(true), _width(width), _height(height), _path(std::move(path)) {
+  _pixelsId = newPixelsId();
+  liveTextures().push_back(this);
+}
+
 RefPtr<Texture> Texture::createWithSurface(SDL_Surface* surface) {
   if (surface && (!sideFits(surface->w) || !sideFits(surface->h))) {
     logError("Texture: refusing a %d x %d picture (at most %d x %d)", surface->w, surface->h, kMaxSide,
@@ -134,17 +156,21 @@ Texture::Texture(SDL_Surface* surface) {
 }
 
 void Texture::takeSurface(SDL_Surface* surface) {
-  static uint64_t nextPixelsId = 1;
-  _pixelsId = nextPixelsId++;
+  _pixelsId = newPixelsId();
   _mask = OpacityMask();
   _surface = surface;
   SDL_SetSurfaceBlendMode(_surface, SDL_BLENDMODE_NONE);
   _width = surface->w;
   _height = surface->h;
+  learnOpacity(_surface);
+}
+
+void Texture::learnOpacity(const SDL_Surface* pixels) {
+  _opacityKnown = true;
   _opaque = true;
   for (int y = 0; y < _height && _opaque; ++y) {
     const auto* row =
-        reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(_surface->pixels) + y * _surface->pitch);
+        reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(pixels->pixels) + y * pixels->pitch);
     for (int x = 0; x < _width; ++x) {
       if ((row[x] >> 24) != 0xFF) {
         _opaque = false;
@@ -212,11 +238,27 @@ SDL_Texture* Texture::getDeviceTexture(SDL_Renderer* renderer) {
     return nullptr;
   }
   dropDeviceTexture();
+  if (_released && !_drawnWhileReleased) {
+    // Whoever released it thought nothing would show it; the picture still comes, a little late.
+    _drawnWhileReleased = true;
+    logDebug("Texture: '%s' is drawn while released; read again", _path.c_str());
+  }
+  if (!_surface && renderer == g_onlyRenderer) {
+    if (SDL_Texture* direct = readStraightInto(renderer)) {
+      _device = direct;
+      _deviceOwner = renderer;
+      _released = false;
+      SDL_SetTextureBlendMode(_device, SDL_BLENDMODE_BLEND);
+      SDL_SetTextureScaleMode(_device, SDL_ScaleModeLinear);
+      return _device;
+    }
+  }
   if (!_surface && !reloadPixels()) {
     _uploadFailedFor = renderer;
     logError("Texture: the pixels of '%s' were dropped and cannot be read again", _path.c_str());
     return nullptr;
   }
+  _released = false;
   _device = SDL_CreateTextureFromSurface(renderer, _surface);
   if (!_device) {
     _uploadFailedFor = renderer;  // logged once, not on every frame
@@ -232,8 +274,93 @@ SDL_Texture* Texture::getDeviceTexture(SDL_Renderer* renderer) {
   return _device;
 }
 
+bool Texture::releasePixels() {
+  if (_path.empty()) {
+    return false;
+  }
+  if (!_surface && !_device) {
+    _released = true;  // a renderer that ended took its copy already
+    return true;
+  }
+  if (_surface && !_opaque && _mask.empty()) {
+    _mask = OpacityMask(_surface);
+  }
+  dropDeviceTexture();
+  _uploadFailedFor = nullptr;
+  SDL_FreeSurface(_surface);
+  _surface = nullptr;
+  _released = true;
+  return true;
+}
+
+bool Texture::holdPixels() {
+  if (!_released) {
+    return hasPixels();
+  }
+  if (g_onlyRenderer) {
+    _released = false;  // asked for, not drawn by surprise
+    return getDeviceTexture(g_onlyRenderer) != nullptr;
+  }
+  if (!reloadPixels()) {
+    logError("Texture: the pixels of '%s' cannot be read again", _path.c_str());
+    return false;
+  }
+  _released = false;
+  return true;
+}
+
+SDL_Texture* Texture::readStraightInto(SDL_Renderer* renderer) {
+  // Only a software renderer's texture is plain pixels to lock; another one would keep a copy beside it.
+  SDL_RendererInfo info;
+  if (_path.empty() || SDL_GetRendererInfo(renderer, &info) != 0 ||
+      (info.flags & SDL_RENDERER_SOFTWARE) == 0) {
+    return nullptr;
+  }
+  const FileUtils::FileRead read = FileUtils::readRegularFile(_path, kMaxFileBytes);
+  const auto size = read.status == FileUtils::FileRead::Status::Ok ? pngSize(read.text) : std::nullopt;
+  if (!size || size->first != static_cast<std::uint32_t>(_width) ||
+      size->second != static_cast<std::uint32_t>(_height)) {
+    return nullptr;  // the usual way reads it, or says why not
+  }
+  SDL_Texture* texture =
+      SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, _width, _height);
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (texture == nullptr || SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0) {
+    if (texture != nullptr) {
+      SDL_DestroyTexture(texture);
+    }
+    return nullptr;
+  }
+  std::string error;
+  bool ok = decodePngRows(read.text, pixels, pitch, _width, _height, error);
+  if (ok && (!_opacityKnown || (!_opaque && _mask.empty()))) {
+    // The same pixels seen as a surface, without a copy, for what is learnt from them.
+    SDL_Surface* view =
+        SDL_CreateRGBSurfaceWithFormatFrom(pixels, _width, _height, 32, pitch, SDL_PIXELFORMAT_ARGB8888);
+    ok = view != nullptr;
+    if (view != nullptr) {
+      if (!_opacityKnown) {
+        learnOpacity(view);
+      }
+      if (!_opaque && _mask.empty()) {
+        _mask = OpacityMask(view);
+      }
+      SDL_FreeSurface(view);
+    }
+  }
+  SDL_UnlockTexture(texture);
+  if (!ok) {
+    logError("Texture: cannot decode '%s' into the renderer: %s", _path.c_str(), error.c_str());
+    SDL_DestroyTexture(texture);
+    return nullptr;
+  }
+  return texture;
+}
+
 void Texture::dropPixelsAfterUpload() {
-  if (!_opaque) {
+  // The mask only changes with the pixels, and a picture read again has the same ones.
+  if (!_opaque && _mask.empty()) {
     _mask = OpacityMask(_surface);
   }
   SDL_FreeSurface(_surface);
@@ -252,6 +379,9 @@ bool Texture::reloadPixels() {
   }
   SDL_SetSurfaceBlendMode(surface, SDL_BLENDMODE_NONE);
   _surface = surface;
+  if (!_opacityKnown) {
+    learnOpacity(_surface);
+  }
   return true;
 }
 

@@ -4,7 +4,9 @@
 // textures exist before any window does and survive a renderer's end. A
 // window's game holds each picture once: with holdPixelsOnlyIn(renderer) the
 // surface is dropped after upload, leaving a one-bit opacity mask; a picture
-// from a file is read again if another renderer ever needs it.
+// from a file is read again if another renderer ever needs it. A picture
+// from a file can also be let go of entirely while nothing shows it
+// (releasePixels) and read again before it is shown (holdPixels).
 
 #include <cstdint>
 #include <string>
@@ -33,6 +35,10 @@ class Texture : public Ref {
   [[nodiscard]] static SDL_Surface* loadSurface(const std::string& path, std::string& error);
   /// Loads an image file through SDL_image; nullptr and one log line when it fails.
   [[nodiscard]] static RefPtr<Texture> createWithFile(const std::string& path);
+  /// A texture of a PNG file known only by its header: its pixels are read by
+  /// the first holdPixels (or drawing), and until then it counts as not opaque.
+  /// nullptr (one log line) when the file is no PNG within kMaxSide.
+  [[nodiscard]] static RefPtr<Texture> createUnread(const std::string& path);
   /// Adopts a surface (converted to the engine's pixel format); nullptr for a
   /// null surface or one with a side above kMaxSide.
   [[nodiscard]] static RefPtr<Texture> createWithSurface(SDL_Surface* surface);
@@ -62,6 +68,19 @@ class Texture : public Ref {
 
   /// The device copy for renderer, made on first use; nullptr if SDL refuses.
   [[nodiscard]] SDL_Texture* getDeviceTexture(SDL_Renderer* renderer);
+  /// Lets go of the pixels and of every device copy, keeping the size, the
+  /// opacity facts and the path, when the pixels can be read again from the
+  /// picture's file (a pack no running screen shows); false, keeping them,
+  /// for pictures made in memory. Reading them again is holdPixels' work; a
+  /// released picture that is drawn anyway is read on the spot (logged once).
+  bool releasePixels();
+  /// Reads released pixels again now, and uploads them where pictures live
+  /// only in the renderer, so that no frame waits for the file; true when
+  /// the pixels are in memory afterwards.
+  bool holdPixels();
+  /// Whether the pixels are in memory, as a surface or as a device copy.
+  [[nodiscard]] bool hasPixels() const { return _surface != nullptr || _device != nullptr; }
+
   /// Drops every texture's copy for renderer; called just before that renderer ends.
   static void releaseDeviceTextures(SDL_Renderer* renderer);
   /// With a renderer, every texture is uploaded to it as soon as it has
@@ -71,6 +90,9 @@ class Texture : public Ref {
 
  private:
   explicit Texture(SDL_Surface* surface);
+  Texture(std::string path, int width, int height);
+  void learnOpacity(const SDL_Surface* pixels);
+  [[nodiscard]] SDL_Texture* readStraightInto(SDL_Renderer* renderer);
   void dropDeviceTexture();
   void takeSurface(SDL_Surface* surface);
   void dropPixelsAfterUpload();
@@ -84,6 +106,9 @@ class Texture : public Ref {
   SDL_Renderer* _deviceOwner = nullptr;
   SDL_Renderer* _uploadFailedFor = nullptr;
   bool _opaque = false;
+  bool _released = false;
+  bool _opacityKnown = false;
+  bool _drawnWhileReleased = false;
   uint64_t _pixelsId = 0;
   int _width = 0;
   int _height = 0;

@@ -35,6 +35,20 @@ Texture* TextureCache::addImage(const std::string& path) {
   return raw;
 }
 
+Texture* TextureCache::addImageUnread(const std::string& path) {
+  const std::string full = FileUtils::fullPathForFilename(path);
+  if (auto it = _textures.find(full); it != _textures.end()) {
+    return it->second.get();
+  }
+  RefPtr<Texture> texture = Texture::createUnread(full);
+  if (!texture) {
+    return nullptr;
+  }
+  Texture* raw = texture.get();
+  _textures.emplace(full, std::move(texture));
+  return raw;
+}
+
 Texture* TextureCache::getTextureForKey(const std::string& path) const {
   const auto it = _textures.find(FileUtils::fullPathForFilename(path));
   return it == _textures.end() ? nullptr : it->second.get();

@@ -19,6 +19,9 @@ class TextureCache {
   /// root), loaded on first use; nullptr when the file cannot be read (logged
   /// once per file).
   [[nodiscard]] Texture* addImage(const std::string& path);
+  /// The same, but a PNG not loaded yet is only looked at (its size): its
+  /// pixels are read when it is first held or drawn (Texture::createUnread).
+  [[nodiscard]] Texture* addImageUnread(const std::string& path);
   /// The texture already loaded for path, or nullptr.
   [[nodiscard]] Texture* getTextureForKey(const std::string& path) const;
   [[nodiscard]] bool hasTexture(const std::string& path) const { return getTextureForKey(path) != nullptr; }

@@ -103,8 +103,10 @@ bool packMaxRects(std::vector<PackBox>& boxes, int width, int height, FitRule ru
 
 std::vector<std::pair<int, int>> listTextureSizes(int maxSize) {
   std::vector<std::pair<int, int>> sizes;
-  for (int w = 64; w <= maxSize; w *= 2) {
-    for (int h = 64; h <= maxSize; h *= 2) {
+  // Every multiple of 64, not only powers of two: a pack's picture is held whole in memory while a screen
+  // shows it, and a power of two leaves up to half of it empty. Our renderers take any size.
+  for (int w = kSizeStep; w <= maxSize; w += kSizeStep) {
+    for (int h = kSizeStep; h <= maxSize; h += kSizeStep) {
       sizes.emplace_back(w, h);
     }
   }

@@ -24,8 +24,11 @@ enum class FitRule {
 // given; true when all fit. Same boxes in the same order give the same places.
 [[nodiscard]] bool packMaxRects(std::vector<PackBox>& boxes, int width, int height, FitRule rule);
 
-// The texture sizes tried for a pack, powers of two from 64 up to maxSize on each side,
-// smallest area first and squarer first among equal areas.
+// The step of the texture sizes tried for a pack.
+inline constexpr int kSizeStep = 64;
+
+// The texture sizes tried for a pack, multiples of kSizeStep from kSizeStep up to maxSize on each
+// side, smallest area first and squarer first among equal areas.
 [[nodiscard]] std::vector<std::pair<int, int>> listTextureSizes(int maxSize);
 
 }  // namespace atlas

@@ -2,6 +2,7 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -106,6 +107,90 @@ TEST(TexturePixels, ASecondRendererReadsThePictureAgainFromItsFile) {
   }
   EXPECT_EQ(generated->getDeviceTexture(second.getRenderer().getSdlRenderer()), nullptr)
       << "generated pixels that were dropped cannot come back";
+  SDL_FreeSurface(original);
+}
+
+bool samePixels(const SDL_Surface* a, const SDL_Surface* b) {
+  if (a == nullptr || b == nullptr || a->w != b->w || a->h != b->h) {
+    return false;
+  }
+  for (int y = 0; y < a->h; ++y) {
+    if (std::memcmp(static_cast<const Uint8*>(a->pixels) + y * a->pitch,
+                    static_cast<const Uint8*>(b->pixels) + y * b->pitch,
+                    static_cast<size_t>(a->w) * 4) != 0) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// A pack no screen shows lets go of its picture and reads it back before it is shown, with the same
+// pixels and the same opacity answers meanwhile; a picture made in memory has no file to come back from.
+TEST(TexturePixels, APictureFromAFileIsLetGoOfAndReadBackTheSame) {
+  KeepPixelsAgain restore;
+  const std::string file = pw::test::makeTempFolder("texture-release") + "/holes.png";
+  SDL_Surface* original = pictureWithHoles();
+  ASSERT_EQ(IMG_SavePNG(original, file.c_str()), 0);
+  pw::RefPtr<pw::Texture> fromFile = pw::Texture::createWithFile(file);
+  pw::RefPtr<pw::Texture> generated = pw::Texture::createWithSurface(pictureWithHoles());
+  ASSERT_TRUE(fromFile && generated);
+  const uint64_t pixelsId = fromFile->getPixelsId();
+
+  for (const bool onlyInRenderer : {false, true}) {
+    SCOPED_TRACE(onlyInRenderer ? "held only in the renderer" : "pixels kept");
+    pw::OffscreenTarget target(16, 16);
+    SDL_Renderer* renderer = target.getRenderer().getSdlRenderer();
+    pw::Texture::holdPixelsOnlyIn(onlyInRenderer ? renderer : nullptr);
+    ASSERT_NE(fromFile->getDeviceTexture(renderer), nullptr);
+
+    EXPECT_TRUE(fromFile->releasePixels());
+    EXPECT_FALSE(fromFile->hasPixels());
+    EXPECT_EQ(fromFile->getSurface(), nullptr);
+    EXPECT_EQ(fromFile->getPixelsWide(), 100);
+    EXPECT_TRUE(fromFile->isRegionOpaque(0, 0, 30, 80)) << "the mask answers while released";
+    EXPECT_FALSE(fromFile->isRegionOpaque(30, 20, 1, 1));
+    EXPECT_FALSE(generated->releasePixels());
+    EXPECT_TRUE(generated->hasPixels());
+
+    EXPECT_TRUE(fromFile->holdPixels());
+    EXPECT_TRUE(fromFile->hasPixels());
+    EXPECT_EQ(fromFile->getPixelsId(), pixelsId) << "the same pixels, so turned copies stay good";
+    if (onlyInRenderer) {
+      EXPECT_EQ(fromFile->getSurface(), nullptr) << "read straight into the renderer";
+    } else {
+      EXPECT_TRUE(samePixels(fromFile->getSurface(), original));
+    }
+    ASSERT_NE(fromFile->getDeviceTexture(renderer), nullptr);
+    pw::Texture::releaseDeviceTextures(renderer);
+  }
+  SDL_FreeSurface(original);
+}
+
+// An atlas no screen shows yet is known by its PNG header only; the first hold reads it and learns
+// which parts are opaque, and until then it claims to cover nothing.
+TEST(TexturePixels, APictureKnownByItsHeaderIsReadWhenFirstHeld) {
+  const std::string folder = pw::test::makeTempFolder("texture-unread");
+  SDL_Surface* original = pictureWithHoles();
+  ASSERT_EQ(IMG_SavePNG(original, (folder + "/holes.png").c_str()), 0);
+  pw::RefPtr<pw::Texture> unread = pw::Texture::createUnread(folder + "/holes.png");
+  ASSERT_TRUE(unread);
+  EXPECT_EQ(unread->getPixelsWide(), 100);
+  EXPECT_EQ(unread->getPixelsHigh(), 80);
+  EXPECT_FALSE(unread->hasPixels());
+  EXPECT_FALSE(unread->isRegionOpaque(0, 0, 30, 80));
+  ASSERT_TRUE(unread->holdPixels());
+  EXPECT_TRUE(samePixels(unread->getSurface(), original));
+  EXPECT_TRUE(unread->isRegionOpaque(0, 0, 30, 80));
+  EXPECT_FALSE(unread->isRegionOpaque(30, 20, 1, 1));
+
+  {
+    std::FILE* text = std::fopen((folder + "/not.png").c_str(), "w");
+    ASSERT_NE(text, nullptr);
+    std::fputs("not a picture at all, but long enough to have a header", text);
+    std::fclose(text);
+  }
+  EXPECT_FALSE(pw::Texture::createUnread(folder + "/not.png"));
+  EXPECT_FALSE(pw::Texture::createUnread(folder + "/absent.png"));
   SDL_FreeSurface(original);
 }
 
