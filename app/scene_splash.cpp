@@ -5,7 +5,6 @@
 
 #include "app/bench_report.hpp"
 #include "app/scene_base.hpp"
-#include "app/screen_packs.hpp"
 #include "app/screen_registry.hpp"
 #include "app/start_reports.hpp"
 #include "engine/base/log.hpp"
@@ -278,9 +277,7 @@ void SceneSplash::loadAsset() {
     steps.push_back(pw::CallFunc::create([pack] {
       // Real time only for the log: how long the bar stands still while the pack loads.
       const auto began = std::chrono::steady_clock::now();
-      // Only the pictures of the screens right after the splash are read now; the others are read by the
-      // first screen that shows them, so that the whole game's pictures are never in memory at once.
-      const bool loaded = TirvoRes::loadTexturePack(pack, kavrolin::isPackShown(pack));
+      const bool loaded = TirvoRes::loadTexturePack(pack);
       const std::chrono::duration<double, std::milli> spent = std::chrono::steady_clock::now() - began;
       pw::logInfo("SceneSplash: pack %s %s in %.1f ms", pack, loaded ? "loaded" : "not loaded",
                   spent.count());

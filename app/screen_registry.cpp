@@ -3,7 +3,6 @@
 #include <array>
 #include <utility>
 
-#include "app/screen_packs.hpp"
 #include "engine/base/log.hpp"
 
 namespace kavrolin {
@@ -87,8 +86,6 @@ pw::RefPtr<pw::Scene> makeScreen(ScreenId id) {
     pw::logWarning("screens: %s is not in the game yet", screenName(id));
     return nullptr;
   }
-  // Its pictures are in memory before its first frame.
-  holdPacksFor(id);
   return make();
 }
 

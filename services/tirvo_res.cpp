@@ -72,16 +72,23 @@ bool initButtonWith(pw::MenuItemSprite* button, const char* name, const char* di
 
 }  // namespace
 
-bool TirvoRes::loadTexturePack(const std::string& name, bool readPicture) {
+bool TirvoRes::loadTexturePack(const std::string& name) {
   if (mode != kFrameMode) {
     return true;
   }
   const std::string base = packBase(name);
-  // Read, when it is, through holdPackPicture: a window's renderer gets it decoded straight into its memory.
+  // The frames first, the picture after: a window's renderer gets it decoded straight into its memory.
   if (!pw::SpriteFrameCache::getInstance().addSpriteFramesUnread(base + ".plist", base + ".png")) {
     return false;
   }
-  return !readPicture || holdPackPicture(name, true);
+  pw::Texture* picture = pw::TextureCache::getInstance().getTextureForKey(base + ".png");
+  if (picture == nullptr || !picture->holdPixels()) {
+    // A picture that cannot be read gives no frames: screens go on without its pictures, as without the pack.
+    pw::SpriteFrameCache::getInstance().removeSpriteFramesFromFile(base + ".plist");
+    pw::TextureCache::getInstance().removeTextureForKey(base + ".png");
+    return false;
+  }
+  return true;
 }
 
 void TirvoRes::unloadTexturePack(const std::string& name) {
@@ -89,32 +96,6 @@ void TirvoRes::unloadTexturePack(const std::string& name) {
     return;
   }
   pw::SpriteFrameCache::getInstance().removeSpriteFramesFromFile(packBase(name) + ".plist");
-}
-
-namespace {
-
-// The picture of a loaded pack, or null.
-pw::Texture* packPicture(const std::string& name) {
-  const std::string base = packBase(name);
-  if (!pw::SpriteFrameCache::getInstance().hasSpriteFramesFromFile(base + ".plist")) {
-    return nullptr;
-  }
-  return pw::TextureCache::getInstance().getTextureForKey(base + ".png");
-}
-
-}  // namespace
-
-bool TirvoRes::holdPackPicture(const std::string& name, bool hold) {
-  pw::Texture* picture = packPicture(name);
-  if (picture == nullptr) {
-    return false;
-  }
-  return hold ? picture->holdPixels() : picture->releasePixels();
-}
-
-bool TirvoRes::isPackPictureHeld(const std::string& name) {
-  const pw::Texture* picture = packPicture(name);
-  return picture != nullptr && picture->hasPixels();
 }
 
 pw::RefPtr<pw::Sprite> TirvoRes::createSprite(const std::string& name) {

@@ -44,18 +44,11 @@ class TirvoRes {
   /// Grey of the pressed picture (red, green and blue).
   static constexpr unsigned char kPressedGrey = 166;
 
-  /// Adds the frames of the pack "tpack/<name>"; false (and a log line) when it cannot be read. Without
-  /// readPicture the pack's picture is read only when first held or shown (holdPackPicture).
-  [[nodiscard]] static bool loadTexturePack(const std::string& name, bool readPicture = true);
+  /// Adds the frames of the pack "tpack/<name>" and reads its picture; false (and a log line) when it
+  /// cannot be read.
+  [[nodiscard]] static bool loadTexturePack(const std::string& name);
   /// Removes the frames the pack "tpack/<name>" added; other packs' frames stay.
   static void unloadTexturePack(const std::string& name);
-
-  /// Reads the loaded pack's picture into memory (hold) or lets go of it (its frames stay, so sprites can
-  /// still be made; what shows them reads the picture in again). False when the pack is not loaded, or its
-  /// picture cannot be read again.
-  static bool holdPackPicture(const std::string& name, bool hold);
-  /// Whether the loaded pack's picture is in memory.
-  [[nodiscard]] static bool isPackPictureHeld(const std::string& name);
 
   /// A new sprite showing the cached frame called name; empty when no loaded pack has it.
   [[nodiscard]] static pw::RefPtr<pw::Sprite> createSprite(const std::string& name);
