@@ -180,9 +180,7 @@ void SdlRenderer::drawQuad(const Texture* texture, const Vertex (&quad)[4], Blen
                : (drawAsFill(p, blend) || drawGradientAsCopy(p, blend))) {
       return;
     }
-  }
-  SDL_ScaleMode scale = SDL_ScaleModeLinear;
-  if (!useCopies() && device) {
+  } else if (device) {
     // A picture at its own size goes on whole pixels, as a blit would put it:
     // crisp, and a slow drift changes the frame only when it crosses a pixel.
     const SDL_FPoint corners[4] = {{p[0].x, p[0].y}, {p[1].x, p[1].y}, {p[2].x, p[2].y}, {p[3].x, p[3].y}};
@@ -193,12 +191,9 @@ void SdlRenderer::drawQuad(const Texture* texture, const Vertex (&quad)[4], Blen
         corner.x += dx;
         corner.y += dy;
       }
-      // Every pixel then samples a texel's centre: nearest gives the same
-      // pixels as linear, at a fraction of the cost where the GPU is the CPU.
-      scale = SDL_ScaleModeNearest;
     }
   }
-  addToBatch(device, p, blend, scale);
+  addToBatch(device, p, blend);
 }
 
 // A quad drawn as one blit when it is a rectangle of the texture mapped by a
@@ -445,15 +440,13 @@ void SdlRenderer::drawTriangles(const Texture* texture, std::span<const Vertex> 
   }
 }
 
-void SdlRenderer::startBatch(SDL_Texture* device, BlendMode blend, SDL_ScaleMode scale) {
+void SdlRenderer::startBatch(SDL_Texture* device, BlendMode blend) {
   const SDL_BlendMode sdlBlend = toSdl(blend);
-  if (!_batchVertices.empty() &&
-      (device != _batchTexture || sdlBlend != _batchBlend || scale != _batchScale)) {
+  if (!_batchVertices.empty() && (device != _batchTexture || sdlBlend != _batchBlend)) {
     flush();
   }
   _batchTexture = device;
   _batchBlend = sdlBlend;
-  _batchScale = scale;
 }
 
 bool SdlRenderer::isRegionOpaque(const Texture* texture, const SDL_Rect& region) {
@@ -583,9 +576,8 @@ std::vector<SDL_Vertex> cutPolygon(const std::vector<SDL_Vertex>& polygon, Insid
 
 }  // namespace
 
-void SdlRenderer::addToBatch(SDL_Texture* device, const PixelVertex (&p)[4], BlendMode blend,
-                             SDL_ScaleMode scale) {
-  startBatch(device, blend, scale);
+void SdlRenderer::addToBatch(SDL_Texture* device, const PixelVertex (&p)[4], BlendMode blend) {
+  startBatch(device, blend);
   const int base = static_cast<int>(_batchVertices.size());
   // SDL's software triangles fill their whole bounding box, however little of
   // it shows (a 70000 pixel quad took half a minute): a quad reaching far
@@ -641,10 +633,6 @@ void SdlRenderer::flush() {
   clearNow();
   if (_batchTexture) {
     SDL_SetTextureBlendMode(_batchTexture, _batchBlend);
-    SDL_ScaleMode scale = SDL_ScaleModeLinear;
-    if (SDL_GetTextureScaleMode(_batchTexture, &scale) == 0 && scale != _batchScale) {
-      SDL_SetTextureScaleMode(_batchTexture, _batchScale);
-    }
   } else {
     SDL_SetRenderDrawBlendMode(_renderer, _batchBlend);
   }

@@ -101,10 +101,8 @@ class SdlRenderer final : public Renderer {
                                 BlendMode blend);
   [[nodiscard]] bool drawAsFill(const PixelVertex (&p)[4], BlendMode blend);
   [[nodiscard]] bool drawGradientAsCopy(const PixelVertex (&p)[4], BlendMode blend);
-  void addToBatch(SDL_Texture* device, const PixelVertex (&p)[4], BlendMode blend,
-                  SDL_ScaleMode scale = SDL_ScaleModeLinear);
-  /// Starts a batch of device drawn with blend (and sampled by scale) unless the waiting one is the same.
-  void startBatch(SDL_Texture* device, BlendMode blend, SDL_ScaleMode scale = SDL_ScaleModeLinear);
+  void addToBatch(SDL_Texture* device, const PixelVertex (&p)[4], BlendMode blend);
+  void startBatch(SDL_Texture* device, BlendMode blend);
   [[nodiscard]] SDL_Vertex toPixels(const Vertex& vertex) const;
   [[nodiscard]] bool clipIsEmpty() const { return _clip.w <= 0 || _clip.h <= 0; }
   void flush();
@@ -160,7 +158,6 @@ class SdlRenderer final : public Renderer {
   std::vector<int> _batchIndices;
   SDL_Texture* _batchTexture = nullptr;
   SDL_BlendMode _batchBlend = SDL_BLENDMODE_BLEND;
-  SDL_ScaleMode _batchScale = SDL_ScaleModeLinear;
   Stats _stats;
 };
 
