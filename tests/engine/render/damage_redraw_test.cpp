@@ -49,6 +49,13 @@ class DamageRedrawTest : public testing::Test {
     return pw::Sprite::create(path);
   }
 
+  // An opaque picture filling the frame, first in the tree.
+  void addBackground() {
+    auto background = patternSprite("background", kWidth, kHeight, 0, 1);
+    background->setAnchorPoint(Vec2(0, 0));
+    root->addChild(background.get());
+  }
+
   // Records the tree, draws it both ways and says where the two frames differ.
   std::optional<SDL_Point> drawBoth(Color4B clear = Color4B{0, 0, 0, 255}) {
     record.clear();
@@ -83,9 +90,7 @@ TEST_F(DamageRedrawTest, EveryFrameShowsWhatDrawingItWholeShows) {
   // Kept turns depend on when each frame saw them; see the next test.
   kept.getRenderer().setTurnCaching(false);
   whole.getRenderer().setTurnCaching(false);
-  auto background = patternSprite("background", kWidth, kHeight, 0, 1);
-  background->setAnchorPoint(Vec2(0, 0));
-  root->addChild(background.get());
+  addBackground();
   auto drifting = patternSprite("drifting", 40, 30, 2, 2);
   root->addChild(drifting.get());
   auto turning = patternSprite("turning", 36, 24, 2, 3);
@@ -148,9 +153,7 @@ TEST_F(DamageRedrawTest, EveryFrameShowsWhatDrawingItWholeShows) {
 // kept whole turn; where the frame's edge cuts it the two differ. A still
 // one must not stay as first drawn: it is drawn again until it is kept.
 TEST_F(DamageRedrawTest, AStillTurnCutByTheFrameEdgeEndsUpAsItsKeptTurn) {
-  auto background = patternSprite("background", kWidth, kHeight, 0, 1);
-  background->setAnchorPoint(Vec2(0, 0));
-  root->addChild(background.get());
+  addBackground();
   // Where SDL's direct turn was seen to differ from the kept one.
   auto edgeTurned = patternSprite("edge", 61, 40, 6, 9);
   edgeTurned->setPosition(Vec2(20.7f, 4.2f));
@@ -170,9 +173,7 @@ TEST_F(DamageRedrawTest, AStillTurnCutByTheFrameEdgeEndsUpAsItsKeptTurn) {
 }
 
 TEST_F(DamageRedrawTest, WhatIsDrawnAgainFollowsWhatChanged) {
-  auto background = patternSprite("background", kWidth, kHeight, 0, 1);
-  background->setAnchorPoint(Vec2(0, 0));
-  root->addChild(background.get());
+  addBackground();
   auto small = patternSprite("small", 20, 10, 0, 2);
   small->setAnchorPoint(Vec2(0, 0));
   small->setPosition(Vec2(100, 100));
@@ -224,9 +225,7 @@ TEST_F(DamageRedrawTest, WhatIsDrawnAgainFollowsWhatChanged) {
 // same picture whole, so a change touching a turned picture draws all of it.
 TEST_F(DamageRedrawTest, AChangeTouchingATurnedPictureDrawsAllOfIt) {
   ASSERT_TRUE(kept.getRenderer().useCopies());
-  auto background = patternSprite("background", kWidth, kHeight, 0, 1);
-  background->setAnchorPoint(Vec2(0, 0));
-  root->addChild(background.get());
+  addBackground();
   auto turned = patternSprite("turned", 60, 40, 0, 2);
   turned->setPosition(Vec2(160, 100));
   turned->setRotation(20);
