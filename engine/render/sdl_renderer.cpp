@@ -142,12 +142,11 @@ void SdlRenderer::drawQuad(const Texture* texture, const Vertex (&quad)[4], Blen
     return;
   }
   ++_stats.quads;
-  const float left = static_cast<float>(_viewport.x);
-  const float bottom = static_cast<float>(_viewport.y + _viewport.h);
   PixelVertex p[4];
   for (int i = 0; i < 4; ++i) {
-    p[i].x = left + (quad[i].position.x - _view.origin.x) * _scale;
-    p[i].y = bottom - (quad[i].position.y - _view.origin.y) * _scale;
+    const SDL_FPoint at = toPixel(quad[i].position);
+    p[i].x = at.x;
+    p[i].y = at.y;
     p[i].u = quad[i].uv.x;
     p[i].v = quad[i].uv.y;
     p[i].color = SDL_Color{quad[i].color.r, quad[i].color.g, quad[i].color.b, quad[i].color.a};
@@ -405,10 +404,7 @@ bool SdlRenderer::drawAsFill(const PixelVertex (&p)[4], BlendMode blend) {
 }
 
 SDL_Vertex SdlRenderer::toPixels(const Vertex& vertex) const {
-  const float left = static_cast<float>(_viewport.x);
-  const float bottom = static_cast<float>(_viewport.y + _viewport.h);
-  return SDL_Vertex{SDL_FPoint{left + (vertex.position.x - _view.origin.x) * _scale,
-                               bottom - (vertex.position.y - _view.origin.y) * _scale},
+  return SDL_Vertex{toPixel(vertex.position),
                     SDL_Color{vertex.color.r, vertex.color.g, vertex.color.b, vertex.color.a},
                     SDL_FPoint{vertex.uv.x, vertex.uv.y}};
 }
