@@ -94,9 +94,11 @@ class FailureMemory {
   std::map<std::string, DownloadError> _last;
 };
 
+// Never destroyed: transfers finish on the network thread, which is shut down
+// by an exit handler that may run after this one would have.
 FailureMemory& failureMemory() {
-  static FailureMemory memory;
-  return memory;
+  static FailureMemory* const memory = new FailureMemory;
+  return *memory;
 }
 
 DownloadError errorOf(TransferOutcome outcome) {

@@ -219,10 +219,19 @@ TEST_F(DownloaderTest, AShortWriteIsAFailureAndLeavesNoPartialFile) {
   EXPECT_EQ(namesIn(_temp.path()), std::vector<std::string>{"big.bin"});
 }
 
-// Descriptors this process has open.
-size_t openDescriptors() {
-  return static_cast<size_t>(
-      std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator()));
+// Descriptors this process has open on files inside `folder`. Sockets are left
+// out: how many connections the transfer cache keeps depends on timing.
+size_t descriptorsOpenIn(const std::string& folder) {
+  const std::string prefix = fs::weakly_canonical(folder).string() + "/";
+  size_t count = 0;
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator("/proc/self/fd", error)) {
+    const fs::path target = fs::read_symlink(entry.path(), error);
+    if (!error && target.string().starts_with(prefix)) {
+      ++count;
+    }
+  }
+  return count;
 }
 
 // A disk that fails the flush must not cost a descriptor per download: the
@@ -233,10 +242,8 @@ TEST_F(DownloaderTest, AFailedFlushStillClosesTheFile) {
   Downloader downloader;
   std::optional<Outcome> outcome;
   watch(downloader, outcome);
-  // A first download opens whatever the worker keeps open for good (its wake-up pipe, the connection cache).
-  (void)downloader.createDownloadFileTask(_server.url("/data"), _temp.file("warm.bin"), "warm");
-  ASSERT_TRUE(test::drainUntil([&] { return outcome.has_value(); }));
-  const size_t before = openDescriptors();
+  std::ifstream held(_temp.file("unit2_ads.png"));  // one descriptor in the folder that must stay counted
+  ASSERT_EQ(descriptorsOpenIn(_temp.path()), 1U);
   for (int round = 0; round < 3; ++round) {
     SCOPED_TRACE(round);
     outcome.reset();
@@ -247,9 +254,9 @@ TEST_F(DownloaderTest, AFailedFlushStillClosesTheFile) {
     EXPECT_EQ(outcome->error, DownloadError::WriteFailed);
     EXPECT_NE(outcome->message.find("Input/output error"), std::string::npos) << outcome->message;
   }
-  EXPECT_EQ(openDescriptors(), before);
+  EXPECT_EQ(descriptorsOpenIn(_temp.path()), 1U);
   EXPECT_EQ(readRaw(path), "old picture");
-  EXPECT_EQ(namesIn(_temp.path()), (std::vector<std::string>{"unit2_ads.png", "warm.bin"}));
+  EXPECT_EQ(namesIn(_temp.path()), (std::vector<std::string>{"unit2_ads.png"}));
 }
 
 TEST_F(DownloaderTest, AnswersPastTheSizeCapFailAndLeaveTheOldFile) {
