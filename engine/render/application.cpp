@@ -654,10 +654,10 @@ void Application::releaseCanvas() {
   }
 }
 
-void Application::drawFrame(const std::string* savePath) {
+bool Application::drawFrame(const std::string* savePath) {
   SdlRenderer* renderer = getRenderer();
   if (!renderer) {
-    return;
+    return false;
   }
   if (!_record) {
     _record = std::make_unique<FrameRecord>();
@@ -672,6 +672,15 @@ void Application::drawFrame(const std::string* savePath) {
   _damage->draw(*renderer, *_record, Color4B{0, 0, 0, 255});
   if (canvas) {
     SDL_SetRenderTarget(_sdlRenderer, nullptr);
+  }
+  // The window already shows a frame with nothing to draw again: presenting
+  // it would copy the same pixels out once more (a whole-window copy and
+  // blend on a GL drawn by the CPU). A still screen then costs its update.
+  const bool unchanged = _damage->getStats().regions == 0;
+  if (!_offscreen && unchanged && !savePath) {
+    return false;
+  }
+  if (canvas) {
     SDL_SetTextureBlendMode(_canvas, SDL_BLENDMODE_NONE);
     SDL_RenderCopy(_sdlRenderer, _canvas, nullptr, nullptr);
   }
@@ -680,7 +689,7 @@ void Application::drawFrame(const std::string* savePath) {
     if (savePath) {
       (void)_offscreen->savePng(*savePath);
     }
-    return;
+    return true;
   }
   if (savePath) {
     // Read back before presenting: after a present the back buffer is undefined.
@@ -696,6 +705,7 @@ void Application::drawFrame(const std::string* savePath) {
     SDL_FreeSurface(shot);
   }
   SDL_RenderPresent(_sdlRenderer);
+  return true;
 }
 
 bool Application::saveFrame(const std::string& path) {
@@ -773,7 +783,7 @@ int Application::run(const Options& options) {
       break;
     }
     if (!_options.headless) {
-      drawFrame(nullptr);
+      const bool presented = drawFrame(nullptr);
       if (_frameObserver) {
         const SdlRenderer::Stats& stats = _renderer->getStats();
         FrameReport report;
@@ -786,6 +796,7 @@ int Application::run(const Options& options) {
         report.redrawn = redraw.outputPixels > 0
                              ? static_cast<double>(redraw.pixels) / static_cast<double>(redraw.outputPixels)
                              : 1.0;
+        report.presented = presented;
         _frameObserver(report);
       }
       // With vsync the present waited for the display; without it (or when

@@ -64,6 +64,8 @@ class Application {
     int sprites = 0;
     /// The share of the output drawn again (the rest still showed this frame), 0..1.
     double redrawn = 1.0;
+    /// Handed to the window. A frame equal to the one the window shows is not.
+    bool presented = true;
   };
   using FrameObserver = std::function<void(const FrameReport&)>;
 
@@ -116,7 +118,8 @@ class Application {
   void enterBackground();
   void enterForeground();
   void updateView();
-  void drawFrame(const std::string* savePath);
+  /// Returns whether the frame went to the window (or the offscreen target).
+  bool drawFrame(const std::string* savePath);
   /// With a GPU the frame is kept in a picture of its own (what was presented
   /// is gone after the present); false when there is none to keep it in.
   [[nodiscard]] bool drawIntoCanvas();

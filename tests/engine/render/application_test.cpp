@@ -214,6 +214,60 @@ TEST(Application, AHiddenWindowDrawsNothingAndSleeps) {
   EXPECT_LT(processCpuSeconds() - app.cpuWhenHidden, 0.05);
 }
 
+// A still screen whose lamp is lit at tick 20 and put out at tick 40.
+class LampApplication : public pw::Application {
+ public:
+  bool applicationDidFinishLaunching() override {
+    pw::RefPtr<pw::Scene> scene = pw::Scene::create();
+    scene->addChild(pw::LayerColor::create(pw::Color4B{0, 128, 255, 255}));
+    pw::RefPtr<pw::LayerColor> lamp = pw::LayerColor::create(pw::Color4B{255, 0, 0, 255}, 40, 40);
+    lamp->setVisible(false);
+    scene->addChild(lamp);
+    scene->schedule(
+        [this, lamp = lamp.get()](float) {
+          ++ticks;
+          if (ticks == 20 || ticks == 40) {
+            lamp->setVisible(!lamp->isVisible());
+          }
+        },
+        "lamp");
+    pw::Director::getInstance()->runWithScene(scene);
+    setFrameObserver([this](const FrameReport& report) {
+      ++frames;
+      if (report.presented) {
+        presentedAfterTick.push_back(ticks);
+      }
+    });
+    return true;
+  }
+
+  int ticks = 0;
+  int frames = 0;
+  std::vector<int> presentedAfterTick;
+};
+
+TEST(Application, AFrameEqualToTheShownOneIsNotPresented) {
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+  pw::Application::Options options;
+  options.width = 320;
+  options.height = 200;
+  options.renderDriver = "software";
+  options.maxTicks = 60;
+  LampApplication app;
+  ASSERT_EQ(app.run(options), 0);
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, nullptr);
+  EXPECT_GE(app.frames, 50);
+  // The first frame, then only the frames in which the lamp changed.
+  ASSERT_GE(app.presentedAfterTick.size(), 3U);
+  EXPECT_LE(app.presentedAfterTick.front(), 2);
+  const std::vector<int> changes(app.presentedAfterTick.end() - 2, app.presentedAfterTick.end());
+  EXPECT_GE(changes[0], 20);
+  EXPECT_LT(changes[0], 22);
+  EXPECT_GE(changes[1], 40);
+  EXPECT_LT(changes[1], 42);
+  EXPECT_EQ(app.presentedAfterTick.size(), 3U) << "a still frame went to the window";
+}
+
 TEST(Application, ABadRendererNameEndsTheRunAtOnce) {
   SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
   pw::Application::Options options;
