@@ -13,3 +13,5 @@ if(NOT TARGET RapidJSON::RapidJSON)
   set_target_properties(RapidJSON::RapidJSON PROPERTIES
     INTERFACE_INCLUDE_DIRECTORIES "${RapidJSON_INCLUDE_DIRS}${RAPIDJSON_INCLUDE_DIRS}")
 endif()
+# Tests read what an X window shows (the partial present's test).
+pkg_check_modules(X11 IMPORTED_TARGET x11)

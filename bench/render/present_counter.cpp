@@ -1,10 +1,10 @@
 // present_counter: an LD_PRELOAD library that counts the frames a program
-// shows, for scripts/measure-performance. It wraps SDL_RenderPresent and
-// keeps two numbers in a small file mapped shared, so the measuring script
-// can read them at any moment without stopping the program: how many frames
-// were presented, and when the first one was (CLOCK_REALTIME, nanoseconds).
-// It works the same on any build of the game (and on the hand-written loops),
-// old or new, as it needs nothing of the program but SDL.
+// shows, for scripts/measure-performance. It wraps SDL_RenderPresent, and
+// glXCopySubBufferMESA for a program showing only what changed of a GL
+// window (handed out by SDL_GL_GetProcAddress), and keeps two numbers in a small file mapped shared, so the
+// measuring script can read them at any moment without stopping the program: how many frames were presented,
+// and when the first one was (CLOCK_REALTIME, nanoseconds). It works the same on any build of the game (and
+// on the hand-written loops), old or new, as it needs nothing of the program but SDL.
 //   PW_PRESENT_COUNTER=FILE LD_PRELOAD=libpresent_counter.so PROGRAM ...
 
 #include <dlfcn.h>
@@ -15,6 +15,7 @@
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 
 struct SDL_Renderer;
@@ -51,19 +52,50 @@ std::uint64_t nowNanoseconds() {
   return static_cast<std::uint64_t>(now.tv_sec) * 1000000000u + static_cast<std::uint64_t>(now.tv_nsec);
 }
 
-}  // namespace
-
-extern "C" __attribute__((visibility("default"))) void SDL_RenderPresent(SDL_Renderer* renderer) {
-  using Present = void (*)(SDL_Renderer*);
-  static const Present real = reinterpret_cast<Present>(::dlsym(RTLD_NEXT, "SDL_RenderPresent"));
+void countFrame() {
   static Counts* const counts = mapCounts();
-  if (real != nullptr) {
-    real(renderer);
-  }
   if (counts != nullptr) {
     if (counts->presents.load(std::memory_order_relaxed) == 0) {
       counts->firstPresentNanoseconds.store(nowNanoseconds(), std::memory_order_relaxed);
     }
     counts->presents.fetch_add(1, std::memory_order_relaxed);
   }
+}
+
+using CopySubBuffer = void (*)(void*, unsigned long, int, int, int, int);
+CopySubBuffer g_realCopySubBuffer = nullptr;
+
+// A frame copies one rectangle after another at once; frames are 16 ms
+// apart. A copy more than 4 ms after the one before starts a new frame.
+void countingCopySubBuffer(void* display, unsigned long drawable, int x, int y, int width, int height) {
+  static std::uint64_t last = 0;
+  const std::uint64_t now = nowNanoseconds();
+  if (now - last > 4000000u) {
+    countFrame();
+  }
+  last = now;
+  g_realCopySubBuffer(display, drawable, x, y, width, height);
+}
+
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) void SDL_RenderPresent(SDL_Renderer* renderer) {
+  using Present = void (*)(SDL_Renderer*);
+  static const Present real = reinterpret_cast<Present>(::dlsym(RTLD_NEXT, "SDL_RenderPresent"));
+  if (real != nullptr) {
+    real(renderer);
+  }
+  countFrame();
+}
+
+extern "C" __attribute__((visibility("default"))) void* SDL_GL_GetProcAddress(const char* name) {
+  using GetProcAddress = void* (*)(const char*);
+  static const GetProcAddress real =
+      reinterpret_cast<GetProcAddress>(::dlsym(RTLD_NEXT, "SDL_GL_GetProcAddress"));
+  void* function = real != nullptr ? real(name) : nullptr;
+  if (function != nullptr && std::strcmp(name, "glXCopySubBufferMESA") == 0) {
+    g_realCopySubBuffer = reinterpret_cast<CopySubBuffer>(function);
+    return reinterpret_cast<void*>(&countingCopySubBuffer);
+  }
+  return function;
 }

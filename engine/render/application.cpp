@@ -15,6 +15,7 @@
 #include "engine/render/frame_pacer.hpp"
 #include "engine/render/frame_record.hpp"
 #include "engine/render/offscreen_target.hpp"
+#include "engine/render/partial_present.hpp"
 #include "engine/render/renderer_choice.hpp"
 #include "engine/render/sdl_renderer.hpp"
 #include "engine/render/sprite_frame_cache.hpp"
@@ -382,6 +383,15 @@ bool Application::createWindowAndRenderer() {
   _vsync = !software && (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
   logInfo("Application: %s renderer%s, %dx%d: %s", info.name, _vsync ? " with vsync" : "", _options.width,
           _options.height, choice.reason.c_str());
+  if (!software && isSoftwareGlDriver(currentGlRenderer())) {
+    // A GPU keeps its swaps (they wait for the display, no tearing); GL drawn
+    // by the CPU has no display to wait for, and a swap costs it the whole window.
+    _partialPresent = PartialPresent::create(_window);
+    if (_partialPresent) {
+      _vsync = false;
+      logInfo("Application: GL is drawn by the CPU; only what changed is copied to the window");
+    }
+  }
   return true;
 }
 
@@ -402,6 +412,7 @@ void Application::shutdown() {
   Director::resetInstance();
   Texture::holdPixelsOnlyIn(nullptr);
   releaseCanvas();
+  _partialPresent.reset();
   _renderer.reset();
   if (_sdlRenderer) {
     SDL_DestroyRenderer(_sdlRenderer);
@@ -665,8 +676,12 @@ bool Application::drawFrame(const std::string* savePath) {
   }
   _record->clear();
   Director::getInstance()->drawScene(*_record);
-  const bool canvas = !_offscreen && !renderer->isSoftware() && drawIntoCanvas();
-  if (!_offscreen && !renderer->isSoftware() && !canvas) {
+  // The window's pixels stay put between frames on the software renderer (its
+  // window surface) and with a partial present (a back buffer never swapped);
+  // otherwise the frame is kept in a canvas.
+  const bool keptByWindow = renderer->isSoftware() || _partialPresent;
+  const bool canvas = !_offscreen && !keptByWindow && drawIntoCanvas();
+  if (!_offscreen && !keptByWindow && !canvas) {
     _damage->invalidate();  // what the window showed is gone after each present
   }
   _damage->draw(*renderer, *_record, Color4B{0, 0, 0, 255});
@@ -703,6 +718,14 @@ bool Application::drawFrame(const std::string* savePath) {
       logError("Application: cannot read the frame back: %s", SDL_GetError());
     }
     SDL_FreeSurface(shot);
+  }
+  if (_partialPresent) {
+    SDL_RenderFlush(_sdlRenderer);
+    int width = 0;
+    int height = 0;
+    SDL_GetRendererOutputSize(_sdlRenderer, &width, &height);
+    _partialPresent->present(_damage->getRegions(), height);
+    return true;
   }
   SDL_RenderPresent(_sdlRenderer);
   return true;

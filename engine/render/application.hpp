@@ -24,6 +24,7 @@ struct SDL_Texture;
 namespace pw {
 
 class DamageRedraw;
+class PartialPresent;
 class FrameRecord;
 class OffscreenTarget;
 class SdlRenderer;
@@ -137,6 +138,7 @@ class Application {
   std::unique_ptr<FrameRecord> _record;
   std::unique_ptr<DamageRedraw> _damage;
   SDL_Texture* _canvas = nullptr;
+  std::unique_ptr<PartialPresent> _partialPresent;
   bool _quitRequested = false;
   bool _inBackground = false;
   /// Present waits for the display's refresh (no timer pacing needed).

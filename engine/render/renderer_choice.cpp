@@ -100,6 +100,14 @@ std::string probeGlRendererInChild() {
   return name;
 }
 
+std::string currentGlRenderer() {
+  using GetString = const unsigned char* (*)(unsigned int);
+  constexpr unsigned int kGlRenderer = 0x1F01;
+  auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  const unsigned char* text = getString ? getString(kGlRenderer) : nullptr;
+  return text ? reinterpret_cast<const char*>(text) : std::string();
+}
+
 std::string probeGlRenderer() {
   SDL_Window* window = SDL_CreateWindow("probe", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 1, 1,
                                         SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
@@ -108,14 +116,7 @@ std::string probeGlRenderer() {
   }
   std::string name;
   if (SDL_GLContext context = SDL_GL_CreateContext(window)) {
-    using GetString = const unsigned char* (*)(unsigned int);
-    constexpr unsigned int kGlRenderer = 0x1F01;
-    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
-    if (getString) {
-      if (const unsigned char* text = getString(kGlRenderer)) {
-        name = reinterpret_cast<const char*>(text);
-      }
-    }
+    name = currentGlRenderer();
     SDL_GL_DeleteContext(context);
   }
   SDL_DestroyWindow(window);

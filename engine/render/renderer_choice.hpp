@@ -30,6 +30,9 @@ struct RendererChoice {
 /// (empty: no GL context could be made).
 [[nodiscard]] RendererChoice chooseRenderer(std::optional<RendererKind> forced, std::string_view glRenderer);
 
+/// GL_RENDERER of the GL context current on this thread; empty without one.
+[[nodiscard]] std::string currentGlRenderer();
+
 /// Makes a hidden GL window and context and reads GL_RENDERER; empty when no
 /// GL is available. Needs SDL's video subsystem started.
 [[nodiscard]] std::string probeGlRenderer();
