@@ -1,10 +1,12 @@
 // present_counter: an LD_PRELOAD library that counts the frames a program
-// shows, for scripts/measure-performance. It wraps SDL_RenderPresent, and
-// glXCopySubBufferMESA for a program showing only what changed of a GL
-// window (handed out by SDL_GL_GetProcAddress), and keeps two numbers in a small file mapped shared, so the
-// measuring script can read them at any moment without stopping the program: how many frames were presented,
-// and when the first one was (CLOCK_REALTIME, nanoseconds). It works the same on any build of the game (and
-// on the hand-written loops), old or new, as it needs nothing of the program but SDL.
+// shows, for scripts/measure-performance. It wraps SDL_RenderPresent, the
+// window surface's SDL_UpdateWindowSurfaceRects, and glXCopySubBufferMESA
+// (handed out by SDL_GL_GetProcAddress) for a program that shows only what
+// changed. It keeps two numbers in a small file mapped shared, so the
+// measuring script can read them at any moment without stopping the program:
+// how many frames were shown, and when the first one was (CLOCK_REALTIME,
+// nanoseconds). It works the same on any build of the game (and on the
+// hand-written loops), old or new, as it needs nothing of the program but SDL.
 //   PW_PRESENT_COUNTER=FILE LD_PRELOAD=libpresent_counter.so PROGRAM ...
 
 #include <dlfcn.h>
@@ -19,6 +21,8 @@
 #include <ctime>
 
 struct SDL_Renderer;
+struct SDL_Window;
+struct SDL_Rect;
 
 namespace {
 
@@ -66,15 +70,15 @@ using CopySubBuffer = void (*)(void*, unsigned long, int, int, int, int);
 CopySubBuffer g_realCopySubBuffer = nullptr;
 
 // A frame copies one rectangle after another at once; frames are 16 ms
-// apart. A copy more than 4 ms after the one before starts a new frame.
+// apart. A copy starting more than 4 ms after the one before ended starts a
+// new frame (the first copy of a frame also waits for GL to draw it).
 void countingCopySubBuffer(void* display, unsigned long drawable, int x, int y, int width, int height) {
-  static std::uint64_t last = 0;
-  const std::uint64_t now = nowNanoseconds();
-  if (now - last > 4000000u) {
+  static std::uint64_t lastEnded = 0;
+  if (nowNanoseconds() - lastEnded > 4000000u) {
     countFrame();
   }
-  last = now;
   g_realCopySubBuffer(display, drawable, x, y, width, height);
+  lastEnded = nowNanoseconds();
 }
 
 }  // namespace
@@ -86,6 +90,16 @@ extern "C" __attribute__((visibility("default"))) void SDL_RenderPresent(SDL_Ren
     real(renderer);
   }
   countFrame();
+}
+
+extern "C" __attribute__((visibility("default"))) int SDL_UpdateWindowSurfaceRects(SDL_Window* window,
+                                                                                   const SDL_Rect* rects,
+                                                                                   int count) {
+  using Update = int (*)(SDL_Window*, const SDL_Rect*, int);
+  static const Update real = reinterpret_cast<Update>(::dlsym(RTLD_NEXT, "SDL_UpdateWindowSurfaceRects"));
+  const int result = real != nullptr ? real(window, rects, count) : -1;
+  countFrame();
+  return result;
 }
 
 extern "C" __attribute__((visibility("default"))) void* SDL_GL_GetProcAddress(const char* name) {

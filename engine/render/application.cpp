@@ -727,6 +727,15 @@ bool Application::drawFrame(const std::string* savePath) {
     _partialPresent->present(_damage->getRegions(), height);
     return true;
   }
+  if (renderer->isSoftware()) {
+    // The window surface holds the whole frame: only the rectangles drawn
+    // again need to reach the screen (on X11 one shared-memory put each).
+    SDL_RenderFlush(_sdlRenderer);
+    const std::vector<SDL_Rect>& regions = _damage->getRegions();
+    if (SDL_UpdateWindowSurfaceRects(_window, regions.data(), static_cast<int>(regions.size())) == 0) {
+      return true;
+    }
+  }
   SDL_RenderPresent(_sdlRenderer);
   return true;
 }

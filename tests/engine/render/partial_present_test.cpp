@@ -180,10 +180,15 @@ class LampWindow : public pw::Application {
          << "shows (" << int{shown.r} << ", " << int{shown.g} << ", " << int{shown.b} << ")";
 }
 
-TEST(PartialPresent, AGlWindowDrawnByTheCpuShowsEveryChangeWhereItHappened) {
+// Both renderers show only what changed: OpenGL drawn by the CPU copies it
+// from a back buffer never swapped, the software renderer puts it from the
+// window surface. Either way the window must show every frame whole.
+class WindowShows : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(WindowShows, EveryChangeWhereItHappened) {
   OwnXServer server;
   if (server.display().empty()) {
-    GTEST_SKIP() << "no Xvfb to open a GL window on";
+    GTEST_SKIP() << "no Xvfb to open a window on";
   }
   int result = 1;
   LampWindow app;
@@ -193,7 +198,7 @@ TEST(PartialPresent, AGlWindowDrawnByTheCpuShowsEveryChangeWhereItHappened) {
     pw::Application::Options options;
     options.width = 320;
     options.height = 200;
-    options.renderDriver = "opengl";
+    options.renderDriver = GetParam();
     options.maxTicks = 75;
     result = app.run(options);
   }
@@ -213,5 +218,7 @@ TEST(PartialPresent, AGlWindowDrawnByTheCpuShowsEveryChangeWhereItHappened) {
     EXPECT_TRUE(expected[i].barMoved ? is(seen.barRight, 0, 255, 0) : is(seen.barRight, 0, 0, 255));
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Renderers, WindowShows, ::testing::Values("opengl", "software"));
 
 }  // namespace
