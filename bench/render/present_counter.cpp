@@ -68,17 +68,17 @@ void countFrame() {
 
 using CopySubBuffer = void (*)(void*, unsigned long, int, int, int, int);
 CopySubBuffer g_realCopySubBuffer = nullptr;
+// A program showing part of its frame hands the frame's drawing to GL
+// (SDL_RenderFlush) and then copies one rectangle after another: the first
+// copy after a flush starts a frame.
+bool g_flushedSinceCopy = false;
 
-// A frame copies one rectangle after another at once; frames are 16 ms
-// apart. A copy starting more than 4 ms after the one before ended starts a
-// new frame (the first copy of a frame also waits for GL to draw it).
 void countingCopySubBuffer(void* display, unsigned long drawable, int x, int y, int width, int height) {
-  static std::uint64_t lastEnded = 0;
-  if (nowNanoseconds() - lastEnded > 4000000u) {
+  if (g_flushedSinceCopy) {
+    g_flushedSinceCopy = false;
     countFrame();
   }
   g_realCopySubBuffer(display, drawable, x, y, width, height);
-  lastEnded = nowNanoseconds();
 }
 
 }  // namespace
@@ -100,6 +100,13 @@ extern "C" __attribute__((visibility("default"))) int SDL_UpdateWindowSurfaceRec
   const int result = real != nullptr ? real(window, rects, count) : -1;
   countFrame();
   return result;
+}
+
+extern "C" __attribute__((visibility("default"))) int SDL_RenderFlush(SDL_Renderer* renderer) {
+  using Flush = int (*)(SDL_Renderer*);
+  static const Flush real = reinterpret_cast<Flush>(::dlsym(RTLD_NEXT, "SDL_RenderFlush"));
+  g_flushedSinceCopy = true;
+  return real != nullptr ? real(renderer) : -1;
 }
 
 extern "C" __attribute__((visibility("default"))) void* SDL_GL_GetProcAddress(const char* name) {
