@@ -689,8 +689,8 @@ bool Application::drawFrame(const std::string* savePath) {
     SDL_SetRenderTarget(_sdlRenderer, nullptr);
   }
   // The window already shows a frame with nothing to draw again: presenting
-  // it would copy the same pixels out once more (a whole-window copy and
-  // blend on a GL drawn by the CPU). A still screen then costs its update.
+  // it would copy the same pixels out once more (a whole-window copy on a GL
+  // drawn by the CPU). A still screen then costs its update.
   const bool unchanged = _damage->getStats().regions == 0;
   if (!_offscreen && unchanged && !savePath) {
     return false;
@@ -734,6 +734,11 @@ bool Application::drawFrame(const std::string* savePath) {
     const std::vector<SDL_Rect>& regions = _damage->getRegions();
     if (SDL_UpdateWindowSurfaceRects(_window, regions.data(), static_cast<int>(regions.size())) == 0) {
       return true;
+    }
+    static bool logged = false;
+    if (!logged) {
+      logged = true;
+      logError("Application: cannot show part of the window, presenting it whole: %s", SDL_GetError());
     }
   }
   SDL_RenderPresent(_sdlRenderer);
