@@ -197,15 +197,22 @@ class HidingApplication : public pw::Application {
   std::vector<std::string> hooks;
 };
 
-TEST(Application, AHiddenWindowDrawsNothingAndSleeps) {
+// Runs app in a 320 x 200 window of SDL's dummy video driver on the given renderer.
+int runInDummyWindow(pw::Application& app, const char* renderer, int maxTicks = 0) {
   SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
   pw::Application::Options options;
   options.width = 320;
   options.height = 200;
-  options.renderDriver = "software";
-  HidingApplication app;
-  ASSERT_EQ(app.run(options), 0);
+  options.renderDriver = renderer;
+  options.maxTicks = maxTicks;
+  const int result = app.run(options);
   SDL_SetHint(SDL_HINT_VIDEODRIVER, nullptr);
+  return result;
+}
+
+TEST(Application, AHiddenWindowDrawsNothingAndSleeps) {
+  HidingApplication app;
+  ASSERT_EQ(runInDummyWindow(app, "software"), 0);
   ASSERT_GE(app.drawsWhenHidden, 9);
   EXPECT_EQ(app.ticks, 10) << "no game time passes while hidden";
   EXPECT_FALSE(app.pictureKeptPixels) << "each picture held once";
@@ -247,15 +254,8 @@ class LampApplication : public pw::Application {
 };
 
 TEST(Application, AFrameEqualToTheShownOneIsNotPresented) {
-  SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
-  pw::Application::Options options;
-  options.width = 320;
-  options.height = 200;
-  options.renderDriver = "software";
-  options.maxTicks = 60;
   LampApplication app;
-  ASSERT_EQ(app.run(options), 0);
-  SDL_SetHint(SDL_HINT_VIDEODRIVER, nullptr);
+  ASSERT_EQ(runInDummyWindow(app, "software", 60), 0);
   EXPECT_GE(app.frames, 50);
   // The first frame, then only the frames in which the lamp changed.
   ASSERT_GE(app.presentedAfterTick.size(), 3U);
@@ -269,12 +269,8 @@ TEST(Application, AFrameEqualToTheShownOneIsNotPresented) {
 }
 
 TEST(Application, ABadRendererNameEndsTheRunAtOnce) {
-  SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
-  pw::Application::Options options;
-  options.renderDriver = "vulkan";
   HidingApplication app;
-  EXPECT_EQ(app.run(options), 1);
-  SDL_SetHint(SDL_HINT_VIDEODRIVER, nullptr);
+  EXPECT_EQ(runInDummyWindow(app, "vulkan"), 1);
   EXPECT_EQ(app.ticks, 0);
 }
 
