@@ -8,6 +8,10 @@
 #include <cstring>
 #include <optional>
 
+#if defined(__EMSCRIPTEN__)
+#include <emscripten.h>
+#endif
+
 #include "engine/base/log.hpp"
 #include "engine/core/director.hpp"
 #include "engine/core/key_code.hpp"
@@ -754,125 +758,183 @@ bool Application::saveFrame(const std::string& path) {
 }
 
 int Application::run(const Options& options) {
+  if (!begin(options)) {
+    return 1;
+  }
+#if defined(__EMSCRIPTEN__)
+  // The browser owns the loop: one frame per animation frame of the page,
+  // which also stops while the tab is hidden. run() does not come back.
+  emscripten_set_main_loop_arg(
+      [](void* self) {
+        auto* app = static_cast<Application*>(self);
+        if (!app->runFrame()) {
+          emscripten_cancel_main_loop();
+          app->finish();
+        }
+      },
+      this, 0, 1);
+  return 0;
+#else
+  while (runFrame()) {
+  }
+  finish();
+  return 0;
+#endif
+}
+
+bool Application::begin(const Options& options) {
   _options = options;
+#if defined(__EMSCRIPTEN__)
+  // A page has no frame without a window: a headless run there is the
+  // same ticks, drawn in the page's canvas.
+  if (_options.headless) {
+    _options.headless = false;
+    _options.oneTickPerFrame = true;
+  }
+#endif
   if (!start()) {
     shutdown();
-    return 1;
+    return false;
   }
   if (!applicationDidFinishLaunching()) {
     shutdown();
-    return 1;
+    return false;
   }
   updateView();
   Director* director = Director::getInstance();
-  int ticks = 0;
-  Uint64 last = SDL_GetPerformanceCounter();
+  _loopTicks = 0;
+  _loopLast = SDL_GetPerformanceCounter();
+  _pacer = std::make_unique<FramePacer>(SDL_GetPerformanceFrequency(), director->getAnimationInterval());
+  _pacer->restart(_loopLast);
+  return true;
+}
+
+void Application::finish() {
+  saveWindowState();
+  shutdown();
+}
+
+bool Application::runFrame() {
+  Director* director = Director::getInstance();
+  if (_quitRequested || director->hasEnded()) {
+    return false;
+  }
   const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
-  FramePacer pacer(SDL_GetPerformanceFrequency(), director->getAnimationInterval());
-  pacer.restart(last);
-  while (!_quitRequested && !director->hasEnded()) {
-    const Uint64 frameStart = SDL_GetPerformanceCounter();
-    SDL_Event event;
-    if (!_options.headless && (isWindowHidden() || !director->isAnimating())) {
-      // Nothing to show (minimised, hidden) or nothing moving (in the
-      // background): sleep in the event queue. Any event wakes the loop at
-      // once; a stopped game still redraws then (an exposed window needs it).
-      const bool hidden = isWindowHidden();
-      if (SDL_WaitEvent(&event)) {
-        handleEvent(event);
-      }
-      while (SDL_PollEvent(&event)) {
-        handleEvent(event);
-      }
-      // The time asleep is not game time: the clock and the schedule start again now.
-      last = SDL_GetPerformanceCounter();
-      pacer.restart(last);
-      if (hidden || isWindowHidden()) {
-        continue;
-      }
+  FramePacer& pacer = *_pacer;
+  const Uint64 frameStart = SDL_GetPerformanceCounter();
+  SDL_Event event;
+  if (!_options.headless && (isWindowHidden() || !director->isAnimating())) {
+    // Nothing to show (minimised, hidden) or nothing moving (in the
+    // background): sleep in the event queue. Any event wakes the loop at
+    // once; a stopped game still redraws then (an exposed window needs it).
+    const bool hidden = isWindowHidden();
+#if defined(__EMSCRIPTEN__)
+    // A page may not block: the browser calls again at its next frame.
+    while (SDL_PollEvent(&event)) {
+      handleEvent(event);
+    }
+#else
+    if (SDL_WaitEvent(&event)) {
+      handleEvent(event);
     }
     while (SDL_PollEvent(&event)) {
       handleEvent(event);
     }
-
-    int ran = 0;
-    if (_options.headless) {
-      // Game time as fast as the machine allows: one tick per loop.
-      director->tick();
-      ran = 1;
-    } else {
-      const Uint64 now = SDL_GetPerformanceCounter();
-      const double seconds = static_cast<double>(now - last) / frequency;
-      ran = director->mainLoop(seconds);
-      last = now;
-      updateCursor(seconds);
-    }
-    const Uint64 updated = SDL_GetPerformanceCounter();
-    ticks += ran;
-    if (director->hasEnded()) {
-      break;
-    }
-
-    const bool screenshotDue = !_options.screenshotPath.empty() && ticks >= _options.screenshotTicks;
-    if (screenshotDue) {
-      drawFrame(&_options.screenshotPath);
-      logInfo("Application: saved frame of tick %d to %s", ticks, _options.screenshotPath.c_str());
-      break;
-    }
-    if (!_options.headless) {
-      const bool presented = drawFrame(nullptr);
-      if (_frameObserver) {
-        const SdlRenderer::Stats& stats = _renderer->getStats();
-        FrameReport report;
-        report.ticks = ran;
-        report.updateSeconds = static_cast<double>(updated - last) / frequency;
-        report.drawSeconds = static_cast<double>(SDL_GetPerformanceCounter() - updated) / frequency;
-        report.drawCalls = stats.copies + stats.fills + stats.geometryCalls;
-        report.sprites = stats.quads;
-        const DamageRedraw::Stats& redraw = _damage->getStats();
-        report.redrawn = redraw.outputPixels > 0
-                             ? static_cast<double>(redraw.pixels) / static_cast<double>(redraw.outputPixels)
-                             : 1.0;
-        report.presented = presented;
-        _frameObserver(report);
-      }
-      // With vsync the present waited for the display; without it (or when
-      // the driver's vsync does not wait) the counter sets the beat.
-      const Uint64 now = SDL_GetPerformanceCounter();
-      const Uint64 deadline = pacer.nextDeadline(now);
-      const double frameSeconds = static_cast<double>(now - frameStart) / frequency;
-      if (_vsync && ++_vsyncFrames == 60) {
-        // Sixty frames in less than a second: the present does not wait for
-        // a 60 Hz display (a virtual screen, a driver that ignores the
-        // request, a faster display), so the counter sets the beat.
-        if (static_cast<double>(now - _vsyncWindowStart) / frequency < 0.98) {
-          _vsync = false;
-          logInfo("Application: presenting does not wait for a 60 Hz display; frames are timed by the clock");
-          pacer.restart(now);
-        }
-        _vsyncFrames = 0;
-        _vsyncWindowStart = now;
-      }
-      if (!_vsync) {
-        FramePacer::waitUntil(deadline);
-      } else if (frameSeconds < pacer.getInterval() * 0.5) {
-        FramePacer::waitUntil(frameStart + static_cast<Uint64>(pacer.getInterval() * frequency));
-        pacer.restart(SDL_GetPerformanceCounter());
-      } else {
-        pacer.restart(now);
-      }
-    } else if (ticks % 60 == 0) {
-      // Headless frames are for looking at: drawing one per second of game
-      // time keeps the drawing code running without slowing the clock down.
-      drawFrame(nullptr);
-    }
-    if (_options.maxTicks > 0 && ticks >= _options.maxTicks) {
-      break;
+#endif
+    // The time asleep is not game time: the clock and the schedule start again now.
+    _loopLast = SDL_GetPerformanceCounter();
+    pacer.restart(_loopLast);
+    if (hidden || isWindowHidden()) {
+      return true;
     }
   }
-  saveWindowState();
-  shutdown();
-  return 0;
+  while (SDL_PollEvent(&event)) {
+    handleEvent(event);
+  }
+
+  int ran = 0;
+  if (_options.headless || _options.oneTickPerFrame) {
+    // Game time as fast as the machine allows: one tick per loop.
+    director->tick();
+    ran = 1;
+  } else {
+    const Uint64 now = SDL_GetPerformanceCounter();
+    const double seconds = static_cast<double>(now - _loopLast) / frequency;
+    ran = director->mainLoop(seconds);
+    _loopLast = now;
+    updateCursor(seconds);
+  }
+  const Uint64 updated = SDL_GetPerformanceCounter();
+  _loopTicks += ran;
+  const int ticks = _loopTicks;
+  if (director->hasEnded()) {
+    return false;
+  }
+
+  const bool screenshotDue = !_options.screenshotPath.empty() && ticks >= _options.screenshotTicks;
+  if (screenshotDue) {
+    drawFrame(&_options.screenshotPath);
+    logInfo("Application: saved frame of tick %d to %s", ticks, _options.screenshotPath.c_str());
+    return false;
+  }
+  if (!_options.headless) {
+    const bool presented = drawFrame(nullptr);
+    if (_frameObserver) {
+      const SdlRenderer::Stats& stats = _renderer->getStats();
+      FrameReport report;
+      report.ticks = ran;
+      report.updateSeconds = static_cast<double>(updated - _loopLast) / frequency;
+      report.drawSeconds = static_cast<double>(SDL_GetPerformanceCounter() - updated) / frequency;
+      report.drawCalls = stats.copies + stats.fills + stats.geometryCalls;
+      report.sprites = stats.quads;
+      const DamageRedraw::Stats& redraw = _damage->getStats();
+      report.redrawn = redraw.outputPixels > 0
+                           ? static_cast<double>(redraw.pixels) / static_cast<double>(redraw.outputPixels)
+                           : 1.0;
+      report.presented = presented;
+      _frameObserver(report);
+    }
+#if !defined(__EMSCRIPTEN__)
+    paceFrame(frameStart);
+#else
+    (void)frameStart;
+#endif
+  } else if (ticks % 60 == 0) {
+    // Headless frames are for looking at: drawing one per second of game
+    // time keeps the drawing code running without slowing the clock down.
+    drawFrame(nullptr);
+  }
+  return !(_options.maxTicks > 0 && ticks >= _options.maxTicks);
+}
+
+void Application::paceFrame(uint64_t frameStart) {
+  FramePacer& pacer = *_pacer;
+  const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+  // With vsync the present waited for the display; without it (or when
+  // the driver's vsync does not wait) the counter sets the beat.
+  const Uint64 now = SDL_GetPerformanceCounter();
+  const Uint64 deadline = pacer.nextDeadline(now);
+  const double frameSeconds = static_cast<double>(now - frameStart) / frequency;
+  if (_vsync && ++_vsyncFrames == 60) {
+    // Sixty frames in less than a second: the present does not wait for
+    // a 60 Hz display (a virtual screen, a driver that ignores the
+    // request, a faster display), so the counter sets the beat.
+    if (static_cast<double>(now - _vsyncWindowStart) / frequency < 0.98) {
+      _vsync = false;
+      logInfo("Application: presenting does not wait for a 60 Hz display; frames are timed by the clock");
+      pacer.restart(now);
+    }
+    _vsyncFrames = 0;
+    _vsyncWindowStart = now;
+  }
+  if (!_vsync) {
+    FramePacer::waitUntil(deadline);
+  } else if (frameSeconds < pacer.getInterval() * 0.5) {
+    FramePacer::waitUntil(frameStart + static_cast<Uint64>(pacer.getInterval() * frequency));
+    pacer.restart(SDL_GetPerformanceCounter());
+  } else {
+    pacer.restart(now);
+  }
 }
 
 }  // namespace pw

@@ -24,6 +24,7 @@ struct SDL_Texture;
 namespace pw {
 
 class DamageRedraw;
+class FramePacer;
 class PartialPresent;
 class FrameRecord;
 class OffscreenTarget;
@@ -51,6 +52,9 @@ class Application {
     std::string windowStateFile;
     /// Start with the remembered size and full-screen state instead of width, height and fullscreen.
     bool restoreWindowState = false;
+    /// One tick per frame, as headless runs do, but in the window with every frame drawn: the
+    /// same ticks as a headless run where there is no headless frame (a browser's scripted runs).
+    bool oneTickPerFrame = false;
   };
 
   /// What one frame of a window cost, for benchmarks.
@@ -90,6 +94,7 @@ class Application {
   virtual void applicationWillEnterForeground() {}
 
   /// Runs until the director ends, the window closes or a limit is reached; returns the exit code.
+  /// In a browser it hands the loop to the page and returns at once.
   int run(const Options& options);
   /// Draws the running scene and writes it as a PNG now; false when it cannot.
   [[nodiscard]] bool saveFrame(const std::string& path);
@@ -109,6 +114,12 @@ class Application {
  private:
   [[nodiscard]] bool start();
   void shutdown();
+  /// The parts of run(): start-up, one frame of the loop (false when the run is over), the end.
+  [[nodiscard]] bool begin(const Options& options);
+  [[nodiscard]] bool runFrame();
+  void finish();
+  /// Waits out the rest of the frame, by the display's refresh or by the clock.
+  void paceFrame(uint64_t frameStart);
   void handleEvent(const SDL_Event& event);
   /// F11 and Alt+Enter: true when the key was the full-screen switch (and so no game key).
   [[nodiscard]] bool handleWindowKey(const SDL_Event& event);
@@ -140,6 +151,9 @@ class Application {
   SDL_Texture* _canvas = nullptr;
   std::unique_ptr<PartialPresent> _partialPresent;
   bool _quitRequested = false;
+  int _loopTicks = 0;
+  uint64_t _loopLast = 0;
+  std::unique_ptr<FramePacer> _pacer;
   bool _inBackground = false;
   /// Present waits for the display's refresh (no timer pacing needed).
   bool _vsync = false;
