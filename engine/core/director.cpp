@@ -244,6 +244,23 @@ void Director::drawScene(Renderer& renderer) {
   if (_runningScene != nullptr) {
     _runningScene->visit(renderer, AffineTransform::IDENTITY);
   }
+  if (_overlay != nullptr) {
+    _overlay->visit(renderer, AffineTransform::IDENTITY);
+  }
+}
+
+Node* Director::getOverlay() {
+  if (_overlay == nullptr && !_ended) {
+    RefPtr<Node> overlay = Node::create();
+    if (!overlay) {
+      return nullptr;
+    }
+    _overlay = overlay.detach();
+    // Running from the start, so that its children's actions and timers run.
+    _overlay->onEnter();
+    _overlay->onEnterTransitionDidFinish();
+  }
+  return _overlay;
 }
 
 void Director::stopAnimation() { _animating = false; }
@@ -282,6 +299,14 @@ void Director::purge() {
     running->onExit();
     running->cleanup();
     running->release();
+  }
+  if (_overlay != nullptr) {
+    Node* overlay = _overlay;
+    _overlay = nullptr;
+    overlay->onExitTransitionDidStart();
+    overlay->onExit();
+    overlay->cleanup();
+    overlay->release();
   }
   _actionManager->removeAllActions();
   _scheduler->unscheduleAll();

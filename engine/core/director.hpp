@@ -18,6 +18,7 @@
 namespace pw {
 
 class ActionManager;
+class Node;
 class Renderer;
 class Scene;
 class Scheduler;
@@ -78,6 +79,10 @@ class Director {
   /// The scene on screen (a transition while one runs) and the one waiting to replace it.
   [[nodiscard]] Scene* getRunningScene() const { return _runningScene; }
   [[nodiscard]] Scene* getNextScene() const { return _nextScene; }
+  /// What is drawn over every screen (captions, a focus ring): a running
+  /// node drawn above the running scene (and above a transition), kept
+  /// across scene changes; made on first use, gone when the director ends.
+  [[nodiscard]] Node* getOverlay();
 
   // --- clock -------------------------------------------------------------------
   /// Runs one fixed tick of 1/60 s (nothing while the loop is stopped).
@@ -85,7 +90,7 @@ class Director {
   /// Adds real time and runs the whole ticks it covers (at most
   /// kMaxCatchUpTicks; older time is dropped); returns the ticks run.
   int mainLoop(double realSeconds);
-  /// Draws the running scene.
+  /// Draws the running scene, then the overlay.
   void drawScene(Renderer& renderer);
   /// Ticks run since the director was made.
   [[nodiscard]] uint64_t getTickCount() const { return _tickCount; }
@@ -164,6 +169,7 @@ class Director {
   std::unique_ptr<EventDispatcher> _eventDispatcher;
   Scene* _runningScene = nullptr;  // Retained.
   Scene* _nextScene = nullptr;     // Retained.
+  Node* _overlay = nullptr;        // Retained.
   std::vector<InputEvent> _input;
   std::vector<InputEvent> _spareInput;  // the queue's other storage, empty between ticks
   Size _frameSize{1366.0f, 768.0f};

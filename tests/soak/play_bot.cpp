@@ -50,6 +50,9 @@ std::string screenNameOf(pw::Scene* scene) {
 }
 
 size_t countTree(const pw::Node* node) {
+  if (node == nullptr) {
+    return 0;
+  }
   size_t n = 1;
   for (const pw::Node* child : node->getChildren()) {
     n += countTree(child);
@@ -208,8 +211,9 @@ class Bot {
       mix(static_cast<uint8_t>(c));
     }
     mix(_report.ticks);
-    const long outside =
-        static_cast<long>(pw::RunWatch::getLiveNodeCount()) - static_cast<long>(countTree(scene));
+    const long outside = static_cast<long>(pw::RunWatch::getLiveNodeCount()) -
+                         static_cast<long>(countTree(scene)) -
+                         static_cast<long>(countTree(pw::Director::getInstance()->getOverlay()));
     const auto [level, first] = _outsideLevel.emplace(_screen, outside);
     if (!first && outside > level->second) {
       _report.nodeGrowth = std::max(_report.nodeGrowth, outside - level->second);
@@ -269,8 +273,8 @@ class Bot {
       root = root->getParent();
     }
     pw::Scene* running = pw::Director::getInstance()->getRunningScene();
-    if (root == running) {
-      return;
+    if (root == running || root == pw::Director::getInstance()->getOverlay()) {
+      return;  // the overlay (captions) is drawn over every screen and runs with it
     }
     if (const auto* transition = dynamic_cast<const pw::TransitionScene*>(running)) {
       if (root == transition->getInScene() || root == transition->getOutScene()) {

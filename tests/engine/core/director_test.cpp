@@ -246,6 +246,55 @@ TEST(DirectorScenes, TheFadeDrawsOneFullScreenQuadOfItsColour) {
   }
 }
 
+// A node that draws one quad of its colour.
+class ColourQuad : public Node {
+ public:
+  explicit ColourQuad(Color4B colour) : _colour(colour) {}
+  void draw(Renderer& renderer, const AffineTransform& /*world*/) override {
+    Vertex quad[4];
+    for (Vertex& v : quad) {
+      v.color = _colour;
+    }
+    renderer.drawQuad(nullptr, quad, BlendMode::Alpha);
+  }
+
+ private:
+  Color4B _colour;
+};
+
+// What is drawn over every screen (captions) sits in the overlay: above the
+// scene, through a replacement, with its actions running from the first tick.
+TEST(DirectorScenes, TheOverlayIsDrawnAboveEveryScreenAndOutlivesAReplacement) {
+  test::EngineHarness harness;
+  const Color4B sceneColour(1, 2, 3, 255);
+  const Color4B overlayColour(9, 8, 7, 255);
+  RefPtr<Scene> first = Scene::create();
+  first->addChild(makeRef<ColourQuad>(sceneColour), 1000);
+  harness.runScene(first);
+  Node* overlay = harness.director().getOverlay();
+  ASSERT_NE(overlay, nullptr);
+  EXPECT_TRUE(overlay->isRunning());
+  RefPtr<Node> band = makeRef<ColourQuad>(overlayColour);
+  bool ran = false;
+  band->runAction(Sequence::create(DelayTime::create(0.5f), CallFunc::create([&] { ran = true; })));
+  overlay->addChild(band);
+
+  // A new screen asks for the replacement; the band stays through it.
+  harness.director().replaceScene(Scene::create());
+  harness.tick(1);
+  EXPECT_NE(harness.runningScene(), first.get());
+  ASSERT_EQ(overlay->getChildren().size(), 1u);
+  harness.tick(30);
+  EXPECT_TRUE(ran) << "the overlay's actions run";
+
+  harness.runningScene()->addChild(makeRef<ColourQuad>(sceneColour), 1000);
+  RecordingRenderer renderer;
+  harness.director().drawScene(renderer);
+  ASSERT_EQ(renderer.quads.size(), 2u);
+  EXPECT_EQ(renderer.quads[0][0].color, sceneColour);
+  EXPECT_EQ(renderer.quads[1][0].color, overlayColour) << "drawn last, over the scene";
+}
+
 TEST(DirectorClock, StoppedLoopRunsNothingAndRestartsWithoutCatchUp) {
   test::EngineHarness harness;
   harness.runScene(Scene::create());
