@@ -6,12 +6,15 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -284,6 +287,95 @@ TEST_F(PromoFeedFlow, APackageNameCannotChangeThePathsItIsPartOf) {
             server->getAddress() + "cross/v1/ads_request/..%2Fx%3Fy%3D1%2Fz/android");
   EXPECT_EQ(TirvoInternalAds::getAdClickURL(3),
             server->getAddress() + "cross/v1/ads_click/3/..%2Fx%3Fy%3D1%2Fz/android");
+}
+
+// A loopback server that keeps each request's target exactly as it was sent,
+// before any decoding of its escapes.
+class TargetRecorder {
+ public:
+  TargetRecorder() {
+    _server.set_keep_alive_max_count(1);
+    _server.Get(R"(/.*)", [this](const httplib::Request& request, httplib::Response& response) {
+      {
+        std::lock_guard lock(_mutex);
+        _targets.push_back(request.target);
+      }
+      _changed.notify_all();
+      response.set_content("ok", "text/plain");
+    });
+    _port = _server.bind_to_any_port("127.0.0.1");
+    _thread = std::thread([this] { _server.listen_after_bind(); });
+  }
+  ~TargetRecorder() {
+    _server.stop();
+    _thread.join();
+  }
+  TargetRecorder(const TargetRecorder&) = delete;
+  TargetRecorder& operator=(const TargetRecorder&) = delete;
+
+  [[nodiscard]] std::string base() const { return "http://127.0.0.1:" + std::to_string(_port) + "/"; }
+  /// Whether target arrives within 5 s.
+  bool waitFor(const std::string& target) {
+    std::unique_lock lock(_mutex);
+    return _changed.wait_for(
+        lock, 5s, [&] { return std::find(_targets.begin(), _targets.end(), target) != _targets.end(); });
+  }
+  [[nodiscard]] std::vector<std::string> targets() {
+    std::lock_guard lock(_mutex);
+    return _targets;
+  }
+
+ private:
+  httplib::Server _server;
+  int _port = 0;
+  std::thread _thread;
+  std::mutex _mutex;
+  std::condition_variable _changed;
+  std::vector<std::string> _targets;
+};
+
+// The package name is one path segment of the feed, view and click addresses
+// whatever the host says: "." and ".." (which a server or proxy would resolve
+// into the folder above) and the characters that end a segment are escaped.
+TEST(PromoAddresses, APackageNameStaysOneSegmentOfEveryAddress) {
+  struct Case {
+    const char* package;
+    const char* segment;
+  };
+  const Case cases[] = {
+      {"com.tirvostudio.kavrolin", "com.tirvostudio.kavrolin"},
+      {"..", "%2E%2E"},
+      {".", "%2E"},
+      {"...", "..."},
+      {"../x?y=1/z", "..%2Fx%3Fy%3D1%2Fz"},
+      {"a b#c", "a%20b%23c"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("package \"") + c.package + "\"");
+    TargetRecorder server;
+    setenv("KAVROLIN_PROMO_SERVER", server.base().c_str(), 1);
+    GameHarness harness({.loadPacks = false});
+    harness.host().setAnswer(host::kCreativeWrapper, "getPackageName", std::string(c.package));
+    TirvoInternalAds::init();
+    const std::string segment = c.segment;
+    EXPECT_EQ(TirvoInternalAds::_requestURL, server.base() + "cross/v1/ads_request/" + segment + "/android");
+    EXPECT_TRUE(server.waitFor("/cross/v1/ads_request/" + segment + "/android"))
+        << testing::PrintToString(server.targets());
+    EXPECT_EQ(TirvoInternalAds::getAdClickURL(3),
+              server.base() + "cross/v1/ads_click/3/" + segment + "/android");
+    fs::create_directories(fs::path(TirvoInternalAds::getAdImagePath(6)).parent_path());
+    std::ofstream(TirvoInternalAds::getAdImagePath(6), std::ios::binary) << "png";
+    ASSERT_TRUE(TirvoInternalAds::isAdLoaded(6));
+    EXPECT_TRUE(server.waitFor("/cross/v1/ads_view/6/" + segment + "/android"))
+        << testing::PrintToString(server.targets());
+    // The feed's transfer ends before its folder goes with the harness.
+    for (int tick = 0; tick < 5000 && TirvoInternalAds::_isDownloading[0]; ++tick) {
+      harness.stepTicks(1);
+      std::this_thread::sleep_for(1ms);
+    }
+    TirvoInternalAds::resetState();
+    unsetenv("KAVROLIN_PROMO_SERVER");
+  }
 }
 
 TEST(PromoFeedOffline, WithoutAServerNothingIsSentAndNoTimerRuns) {

@@ -96,6 +96,36 @@ TEST_F(TirvoAudioTest, EffectSwitchOffSilencesEffectsAndVoicesButNotMusic) {
   EXPECT_GE(TirvoAudio::playEffect("sfx/touch", false), 0);
 }
 
+// The file is looked for before the switch is read: with effects off a missing
+// voice still leaves its one log line, and nothing plays either way.
+TEST_F(TirvoAudioTest, WithEffectsOffTheFileIsStillCheckedFirst) {
+  addAsset("sfx/touch.ogg");
+  addAsset("sfx/voices_id/title.ogg");
+  store().setBoolForKey(CustomVar::VAR_EFFECT, false);
+  struct Case {
+    const char* what;
+    int (*play)();
+    size_t missingLines;  // "path/format salah"
+  };
+  const Case cases[] = {
+      {"effect on disk", [] { return TirvoAudio::playEffect("sfx/touch", false); }, 0},
+      {"effect that is a voice on disk", [] { return TirvoAudio::playEffect("sfx/title", false); }, 0},
+      {"looping effect that is a voice on disk", [] { return TirvoAudio::playEffectLoop("sfx/title"); }, 0},
+      {"effect that is a missing voice", [] { return TirvoAudio::playEffect("sfx/hilang", false); }, 1},
+      {"looping effect that is a missing voice", [] { return TirvoAudio::playEffectLoop("sfx/hilang"); }, 1},
+      {"voice on disk", [] { return TirvoAudio::playVoice("sfx/title"); }, 0},
+      {"missing voice", [] { return TirvoAudio::playVoice("sfx/hilang"); }, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    audio().clearCalls();
+    clearLog();
+    EXPECT_EQ(c.play(), -1);
+    EXPECT_TRUE(audio().getLines().empty());
+    EXPECT_EQ(countLog("path/format salah"), c.missingLines);
+  }
+}
+
 TEST_F(TirvoAudioTest, PlayerCommandsUseTheSoundFileNames) {
   TirvoAudio::playBackgroundMusic("sfx/theme", false);
   TirvoAudio::stopBackgroundMusic();

@@ -154,6 +154,30 @@ TEST_F(NodeTest, ChildrenSortByZThenArrivalAndReorderCountsAsArrival) {
   EXPECT_EQ(tags(), "42031");
 }
 
+// Setting a node's z to the value it already has leaves it where it was among
+// its equals: drawn (and touched) in the same order as before.
+TEST_F(NodeTest, SettingTheSameZKeepsANodeBehindItsLaterEquals) {
+  RefPtr<Node> parent = Node::create();
+  std::vector<RefPtr<Node>> nodes;
+  const int zs[] = {-1, -1, 0, 0, 0, 2};
+  for (int i = 0; i < 6; ++i) {
+    nodes.push_back(Node::create());
+    parent->addChild(nodes.back(), zs[i], i);
+  }
+  const auto tags = [&] {
+    std::string s;
+    for (const Node* c : parent->getChildren()) {
+      s += std::to_string(c->getTag());
+    }
+    return s;
+  };
+  ASSERT_EQ(tags(), "012345");
+  for (int i = 0; i < 6; ++i) {
+    nodes[static_cast<size_t>(i)]->setLocalZOrder(zs[i]);
+    EXPECT_EQ(tags(), "012345") << "node " << i << " set to its own z " << zs[i];
+  }
+}
+
 TEST_F(NodeTest, AddingANodeUnderItselfOrASecondParentIsRefused) {
   RefPtr<Node> root = Node::create();
   RefPtr<Node> child = Node::create();
@@ -200,6 +224,41 @@ TEST_F(NodeTest, OpacityAndColourCascadeOnlyWhenEnabled) {
   child->setColor(Color3B(128, 255, 255));
   EXPECT_EQ(child->getDisplayedColor(), Color3B(128, 128, 0));
   EXPECT_EQ(child->getColor(), Color3B(128, 255, 255));
+}
+
+// A menu fading out with its items: the picture inside an item that sets its
+// own opacity during the fade (or after it) shows the fade of the menu above
+// its item, not only the item's. FadeOut over 0.5 s: 255 at t = 0, 127 at
+// t = 0.5 (truncated), 0 at the end.
+TEST_F(NodeTest, AChildSettingItsOpacityShowsItsGrandparentsFade) {
+  struct Case {
+    int setAtTick;
+    uint8_t shownRightAfter;  // 200 · grandparent / 255, through a parent at 255
+  };
+  const Case cases[] = {{0, 200}, {15, 200 * 127 / 255}, {30, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("child opacity set at tick " + std::to_string(c.setAtTick));
+    RefPtr<Scene> scene = Scene::create();
+    harness.runScene(scene);
+    harness.tick();  // a scene replacing another is swapped in at the end of a tick
+    RefPtr<Node> grandparent = Node::create();
+    RefPtr<Node> parent = Node::create();
+    RefPtr<Node> child = Node::create();
+    grandparent->setCascadeOpacityEnabled(true);
+    parent->setCascadeOpacityEnabled(true);
+    scene->addChild(grandparent);
+    grandparent->addChild(parent);
+    parent->addChild(child);
+    grandparent->runAction(FadeOut::create(0.5f));
+    harness.tick(c.setAtTick);
+    child->setOpacity(200);
+    EXPECT_EQ(child->getDisplayedOpacity(), c.shownRightAfter);
+    harness.tick(30 - c.setAtTick);
+    EXPECT_EQ(grandparent->getOpacity(), 0);
+    EXPECT_EQ(child->getDisplayedOpacity(), 0) << "at the end of the fade";
+    child->setOpacity(255);
+    EXPECT_EQ(child->getDisplayedOpacity(), 0) << "set again after the fade";
+  }
 }
 
 TEST_F(NodeTest, RunningFlagFollowsTheSceneAndRemovalCleansUp) {

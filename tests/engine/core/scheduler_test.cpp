@@ -91,6 +91,79 @@ TEST_F(SchedulerTest, SchedulingFromACallbackWaitsAndUnschedulingInsideIsSafe) {
   EXPECT_EQ(log, (std::vector<std::string>{"outer@1", "inner@2"}));
 }
 
+// A timer unscheduled by a callback that ran earlier in the same tick does not
+// run in that tick (nor later): every case below kills it on tick 30, the tick
+// its own half-second interval would first fire on.
+TEST_F(SchedulerTest, ATimerUnscheduledEarlierInTheTickDoesNotRunInIt) {
+  struct Case {
+    const char* what;
+    // Arranges for kill() to run on tick 30, before the victim's timer.
+    std::function<void(Node* killer, Node* victim, std::function<void()> kill)> arm;
+    bool killsTheNode;  // kill() removes the victim's node instead of one timer
+  };
+  const Case cases[] = {
+      {"an earlier timer of the same node",
+       [](Node*, Node* victim, std::function<void()> kill) {
+         victim->schedule([kill](float) { kill(); }, 0.5f, 0, 0.0f, "killer");
+       },
+       false},
+      {"a timer of a node scheduled before it",
+       [](Node* killer, Node*, std::function<void()> kill) {
+         killer->schedule([kill](float) { kill(); }, 0.5f, 0, 0.0f, "killer");
+       },
+       false},
+      {"a per-tick update",
+       [this](Node* killer, Node*, std::function<void()> kill) {
+         harness.director().getScheduler()->scheduleUpdate(
+             [kill, ticks = 0](float) mutable {
+               if (++ticks == 30) {
+                 kill();
+               }
+             },
+             killer, 0, false);
+       },
+       false},
+      {"an action's call",
+       [](Node* killer, Node*, std::function<void()> kill) {
+         killer->runAction(Sequence::create(DelayTime::create(0.5f), CallFunc::create(kill)));
+       },
+       false},
+      {"a timer that removes the victim's node",
+       [](Node* killer, Node*, std::function<void()> kill) {
+         killer->schedule([kill](float) { kill(); }, 0.5f, 0, 0.0f, "killer");
+       },
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RefPtr<Scene> fresh = Scene::create();
+    harness.runScene(fresh);
+    harness.tick();
+    RefPtr<Node> killer = Node::create();
+    RefPtr<Node> victim = Node::create();
+    fresh->addChild(killer);
+    fresh->addChild(victim);
+    const uint64_t start = harness.tickCount();
+    std::vector<uint64_t> killedAt;
+    std::vector<uint64_t> victimRanAt;
+    Node* victimNode = victim.get();
+    const bool removeNode = c.killsTheNode;
+    c.arm(killer.get(), victim.get(), [&, victimNode, removeNode] {
+      killedAt.push_back(harness.tickCount() - start);
+      if (removeNode) {
+        victimNode->removeFromParent();
+      } else {
+        victimNode->unschedule("victim");
+      }
+    });
+    victim->schedule([&](float) { victimRanAt.push_back(harness.tickCount() - start); }, 0.5f, "victim");
+    harness.tick(90);
+    EXPECT_EQ(killedAt, std::vector<uint64_t>{30});
+    EXPECT_TRUE(victimRanAt.empty()) << "first ran on tick " << victimRanAt.front();
+    harness.director().getScheduler()->unscheduleAllForTarget(killer.get());
+  }
+}
+
 TEST_F(SchedulerTest, ReschedulingAKeyOnlyChangesItsInterval) {
   int a = 0;
   int b = 0;

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "engine/services/failing_fsync.hpp"
+#include "engine/services/file_call_log.hpp"
 #include "engine/services/hostile_server.hpp"
 #include "engine/services/log_lines.hpp"
 #include "engine/services/loopback_server.hpp"
@@ -257,6 +258,27 @@ TEST_F(DownloaderTest, AFailedFlushStillClosesTheFile) {
   EXPECT_EQ(descriptorsOpenIn(_temp.path()), 1U);
   EXPECT_EQ(readRaw(path), "old picture");
   EXPECT_EQ(namesIn(_temp.path()), (std::vector<std::string>{"unit2_ads.png"}));
+}
+
+// The cached feed and unit pictures are replaced the same way: a power cut
+// right after the rename must not leave the cache's name on unflushed bytes.
+TEST_F(DownloaderTest, AFileIsFlushedBeforeItsNameIsMoved) {
+  const std::string path = _temp.file("unit5_ads.png");
+  for (const bool replacing : {false, true}) {
+    SCOPED_TRACE(replacing ? "over an old picture" : "a new picture");
+    if (replacing) {
+      std::ofstream(path) << "old picture";
+    }
+    const test::FileCallLog calls;
+    Downloader downloader;
+    std::optional<Outcome> outcome;
+    watch(downloader, outcome);
+    (void)downloader.createDownloadFileTask(_server.url("/data"), path, "unit5_ads.png");
+    ASSERT_TRUE(test::drainUntil([&] { return outcome.has_value(); }));
+    ASSERT_TRUE(outcome->success);
+    EXPECT_EQ(calls.flushedBeforeRenamed(path), "");
+    EXPECT_TRUE(readRaw(path) == test::kDataBody);
+  }
 }
 
 TEST_F(DownloaderTest, AnswersPastTheSizeCapFailAndLeaveTheOldFile) {

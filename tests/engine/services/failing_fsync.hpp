@@ -1,7 +1,8 @@
 #pragma once
 // Makes fsync() fail in this test program, as on a disk that reports an I/O
 // error when its data is flushed. The program's own fsync stands in front of
-// the C library's and passes every call on while no failure is asked for.
+// the C library's (file_call_seam.cpp) and passes every call on while no
+// failure is asked for.
 
 namespace pw::test {
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -125,6 +126,41 @@ TEST_F(CompositeActions, RepeatRestartsItsActionEachLap) {
   node->runAction(Repeat::create(CallFunc::create([&] { ++calls; }), 3));
   harness.tick();
   EXPECT_EQ(calls, 3);  // An instant repeated n times runs n times at once.
+}
+
+// A Repeat started again, by an outer repeat or by its sequence run a second
+// time, does every one of its laps again: 10 to the right each quarter second.
+TEST_F(CompositeActions, ARepeatStartedAgainDoesAllItsLapsAgain) {
+  const auto twoLaps = [] { return Repeat::create(MoveBy::create(0.25f, {10.0f, 0.0f}), 2); };
+  struct Case {
+    const char* what;
+    std::function<RefPtr<Action>()> make;
+    bool runAgainAtHalf;  // the same action object run a second time after its first half second
+  };
+  const Case cases[] = {
+      {"inside a RepeatForever", [&] { return RepeatForever::create(twoLaps()); }, false},
+      {"in a sequence inside a RepeatForever",
+       [&] { return RepeatForever::create(Sequence::create(twoLaps(), DelayTime::create(0.0f))); }, false},
+      {"inside another Repeat", [&] { return Repeat::create(twoLaps(), 2); }, false},
+      {"in a sequence run again", [&] { return Sequence::create(twoLaps()); }, true},
+      {"run again itself", [&] { return twoLaps(); }, true},
+  };
+  const float xAtQuarters[] = {10.0f, 20.0f, 30.0f, 40.0f};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    node->stopAllActions();
+    node->setPosition(0.0f, 0.0f);
+    const RefPtr<Action> action = c.make();
+    node->runAction(action);
+    for (int quarter = 0; quarter < 4; ++quarter) {
+      if (quarter == 2 && c.runAgainAtHalf) {
+        EXPECT_EQ(node->getNumberOfRunningActions(), 0u);
+        node->runAction(action);
+      }
+      harness.tick(15);
+      EXPECT_NEAR(node->getPositionX(), xAtQuarters[quarter], 1e-3) << "after quarter " << quarter + 1;
+    }
+  }
 }
 
 TEST_F(CompositeActions, RepeatForeverCarriesLeftoverTimeIntoTheNextLap) {
