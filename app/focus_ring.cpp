@@ -49,18 +49,18 @@ void drawBand(pw::Renderer& renderer, const pw::AffineTransform& world, const pw
   const auto in = roundedOutline(box, radius, innerGrow);
   const auto out = roundedOutline(box, radius, outerGrow);
   // On the stack: the ring is drawn every frame while keys steer.
-  std::array<pw::Vertex, 2 * kPoints> vertices{};
+  std::array<pw::Vertex, size_t{2} * kPoints> vertices{};
   for (size_t i = 0; i < static_cast<size_t>(kPoints); ++i) {
     vertices[2 * i] = {world.apply(in[i]), {0.0f, 0.0f}, inner};
     vertices[2 * i + 1] = {world.apply(out[i]), {0.0f, 0.0f}, outer};
   }
-  std::array<uint16_t, 6 * kPoints> indices{};
+  std::array<uint16_t, size_t{6} * kPoints> indices{};
   for (int i = 0; i < kPoints; ++i) {
     const auto a = static_cast<uint16_t>(2 * i);
     const auto b = static_cast<uint16_t>(2 * ((i + 1) % kPoints));
     const std::array<uint16_t, 6> two = {a, static_cast<uint16_t>(a + 1), b,
                                          b, static_cast<uint16_t>(a + 1), static_cast<uint16_t>(b + 1)};
-    std::copy(two.begin(), two.end(), indices.begin() + 6 * i);
+    std::copy(two.begin(), two.end(), indices.begin() + std::ptrdiff_t{6} * i);
   }
   renderer.drawTriangles(nullptr, vertices, indices, pw::BlendMode::Alpha);
 }

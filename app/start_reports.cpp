@@ -66,7 +66,7 @@ bool isValidApiKey(std::string_view key) {
 
 std::string readApiKey() {
   const char* fromEnvironment = std::getenv("KAVROLIN_API_KEY");
-  const std::string key = fromEnvironment != nullptr ? fromEnvironment : KAVROLIN_DEFAULT_API_KEY;
+  std::string key = fromEnvironment != nullptr ? fromEnvironment : KAVROLIN_DEFAULT_API_KEY;
   if (!isValidApiKey(key)) {
     pw::logWarning("start reports: the API key is not 32 hexadecimal digits; no start report is sent");
     return {};

@@ -24,7 +24,8 @@ class TirvoAds {
   TirvoAds() = delete;
 
   /// Which network serves banners and interstitials; a build setting (tests may change it).
-  static inline int& _AdServiceID = _state.adServiceId;
+  /// The name is the one the ad tables and the host side use, leading underscore and all.
+  static inline int& _AdServiceID = _state.adServiceId;  // NOLINT(bugprone-reserved-identifier)
   /// The next interstitial request is the run's first and is swallowed. Main thread only.
   static inline bool& _isFirstAd = _state.isFirstAd;
   /// The game wants a banner on screen; read and cleared from host threads too.

@@ -25,7 +25,7 @@ constexpr const char* kClickPath = "cross/v1/ads_click/";
 constexpr size_t kMaxPictureBytes = size_t{2} * 1024 * 1024;
 // Pings are fire and forget: short limits, no body kept.
 constexpr pw::HttpGetOptions kPingOptions{
-    .maxBodyBytes = 16 * 1024,
+    .maxBodyBytes = size_t{16} * 1024,
     .keepBody = false,
     .timeouts = pw::NetworkTimeouts{.connect = std::chrono::milliseconds(5000),
                                     .total = std::chrono::milliseconds(10000)}};

@@ -149,8 +149,8 @@ class TirvoInternalAds {
   static void showExitAds(pw::Node* layer, pw::MenuCallback closeCallback, const std::string& panelPicture,
                           const std::string& closePicture);
   /// The same with a panel sprite already made (taken over by the panel).
-  static void showExitAds(pw::Node* layer, pw::MenuCallback closeCallback, pw::RefPtr<pw::Sprite> panel,
-                          const std::string& closePicture);
+  static void showExitAds(pw::Node* layer, pw::MenuCallback closeCallback,
+                          const pw::RefPtr<pw::Sprite>& panel, const std::string& closePicture);
   /// Takes the exit panel away: fires its close button once more, then it leaves and removes itself.
   static void hideExitAds(pw::Node* layer);
 

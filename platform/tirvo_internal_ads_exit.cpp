@@ -53,7 +53,7 @@ void TirvoInternalAds::showExitAds(pw::Node* layer, pw::MenuCallback closeCallba
 }
 
 void TirvoInternalAds::showExitAds(pw::Node* layer, pw::MenuCallback closeCallback,
-                                   pw::RefPtr<pw::Sprite> panel, const std::string& closePicture) {
+                                   const pw::RefPtr<pw::Sprite>& panel, const std::string& closePicture) {
   if (layer == nullptr) {
     return;
   }

@@ -39,9 +39,7 @@ class StickAxis {
   static constexpr int kReleaseAt = 8000;
   /// -1, 0 or +1: the direction held after the axis moved to value (-32768..32767).
   [[nodiscard]] int update(int value) {
-    if (_held == 0) {
-      _held = value >= kPressAt ? 1 : (value <= -kPressAt ? -1 : 0);
-    } else if ((_held > 0 && value < kReleaseAt) || (_held < 0 && value > -kReleaseAt)) {
+    if (_held == 0 || (_held > 0 && value < kReleaseAt) || (_held < 0 && value > -kReleaseAt)) {
       _held = value >= kPressAt ? 1 : (value <= -kPressAt ? -1 : 0);
     }
     return _held;

@@ -27,7 +27,7 @@ class Curve {
   static constexpr int kSamples = 9;
 
   Type _type = Type::Linear;
-  std::array<float, kSamples * 2> _points{};
+  std::array<float, size_t{kSamples} * 2> _points{};
 };
 
 /// An angle difference brought into (-180, 180], so a key from 170 to -170 turns 20 degrees.
