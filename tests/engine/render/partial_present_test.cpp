@@ -2,9 +2,6 @@
 
 #include <SDL.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <string>
@@ -15,6 +12,7 @@
 #include "engine/render/application.hpp"
 #include "engine/render/layer_color.hpp"
 #include "engine/render/x_window_pixel.hpp"
+#include "own_x_server.hpp"
 
 // The X and GL libraries keep a few allocations until the process ends (the
 // session bus connection, the driver's caches), and their stacks cannot be
@@ -55,46 +53,6 @@ TEST(PartialPresent, RegionsAreCountedFromTheBottomAndExtensionsMatchWholeNames)
     EXPECT_EQ(pw::PartialPresent::listsExtension(l.list, "GLX_MESA_copy_sub_buffer"), l.listed) << l.list;
   }
 }
-
-// An X server of our own for the test, on a display number it picks.
-class OwnXServer {
- public:
-  OwnXServer() {
-    int fds[2];
-    if (pipe(fds) != 0) {
-      return;
-    }
-    _pid = fork();
-    if (_pid == 0) {
-      close(fds[0]);
-      const std::string fd = std::to_string(fds[1]);
-      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "640x480x24", "-nolisten", "tcp",
-             static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(fds[1]);
-    char text[16] = {};
-    const ssize_t got = _pid > 0 ? read(fds[0], text, sizeof text - 1) : -1;
-    close(fds[0]);
-    if (got > 0) {
-      _display = ":" + std::string(text, static_cast<size_t>(got - (text[got - 1] == '\n' ? 1 : 0)));
-    }
-  }
-  ~OwnXServer() {
-    if (_pid > 0) {
-      kill(_pid, SIGTERM);
-      waitpid(_pid, nullptr, 0);
-    }
-  }
-  OwnXServer(const OwnXServer&) = delete;
-  OwnXServer& operator=(const OwnXServer&) = delete;
-
-  [[nodiscard]] const std::string& display() const { return _display; }
-
- private:
-  pid_t _pid = -1;
-  std::string _display;
-};
 
 // Sets an environment variable for its lifetime, then puts back what was there.
 class ScopedVariable {
@@ -186,7 +144,7 @@ class LampWindow : public pw::Application {
 class WindowShows : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(WindowShows, EveryChangeWhereItHappened) {
-  OwnXServer server;
+  const pw::test::OwnXServer server;
   if (server.display().empty()) {
     GTEST_SKIP() << "no Xvfb to open a window on";
   }
