@@ -3,6 +3,7 @@
 // stepped (hold the key's value) or a cubic bezier through (0,0) and (1,1).
 
 #include <array>
+#include <cstddef>
 
 namespace pw::spine {
 
@@ -27,7 +28,7 @@ class Curve {
   static constexpr int kSamples = 9;
 
   Type _type = Type::Linear;
-  std::array<float, size_t{kSamples} * 2> _points{};
+  std::array<float, std::size_t{kSamples} * 2> _points{};
 };
 
 /// An angle difference brought into (-180, 180], so a key from 170 to -170 turns 20 degrees.
