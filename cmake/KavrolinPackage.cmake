@@ -15,14 +15,18 @@ set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${KAVROLIN_HOMEPAGE}")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The game's two Debian fonts are links to these packages' files (KavrolinInstall.cmake).
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-comfortaa, fonts-dejavu-core")
 # The game library lives in the package's own folder; dpkg-shlibdeps looks there for it.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS "${CMAKE_BINARY_DIR}")
 # CPack puts the summary above this text and indents every line of it.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
   "Kavrolin teaches children of about four to eight how to stay safe on the
 road, on the family's holiday trip home: Dulbo the mascot checks the car,
-shows a motorbike rider's safety gear and plays mini-games on the way
-(sorting tools and medicines, memory cards with road signs). The game
-speaks Indonesian, with captions, and plays with the mouse, a touch screen,
-the keyboard or a gamepad.")
+shows a motorbike rider's safety gear and plays four mini-games on the way:
+sorting the tools and the medicines into their boxes, memory cards with
+road signs against the clock, an endless motorbike ride that collects stars
+and a bus trip over the town map that carries passengers between its stops. The game speaks Indonesian, with captions, and plays with the
+mouse, a touch screen, the keyboard or a gamepad. Its menu shows tiles
+that advertise the maker's other apps.")
 include(CPack)

@@ -1,17 +1,46 @@
+# cmake -DBINARY_DIR=BUILD -DGAME_PATH=games/kavrolin [-DDESTDIR=...] -P KavrolinUninstall.cmake
 # cmake -DMANIFEST=BUILD/install_manifest.txt -DPREFIX=... [-DDESTDIR=...] -P KavrolinUninstall.cmake
 # Removes every file the install wrote, then each folder under the prefix it leaves empty (walking up from
 # the files), so that an install into a fresh prefix leaves nothing behind. Folders that still hold other
 # files stay, and so do the prefix itself and everything outside it.
-if(NOT EXISTS "${MANIFEST}")
-  message(FATAL_ERROR "No install manifest at ${MANIFEST}: nothing to uninstall")
-endif()
-if(NOT PREFIX)
-  message(FATAL_ERROR "Say the install prefix: -DPREFIX=...")
-endif()
+#
+# With BINARY_DIR it reads the newer of the build's two manifests (a whole install's, or `--component
+# game`'s), and takes the prefix from where that install put the game (PREFIX/GAME_PATH), so that an install
+# with `cmake --install BUILD --prefix P` is taken away from P, not from the configured prefix.
 if(NOT DEFINED DESTDIR)
   set(DESTDIR "$ENV{DESTDIR}")
 endif()
+if(NOT MANIFEST AND BINARY_DIR)
+  foreach(_candidate install_manifest.txt install_manifest_game.txt)
+    if(EXISTS "${BINARY_DIR}/${_candidate}")
+      if(NOT MANIFEST OR "${BINARY_DIR}/${_candidate}" IS_NEWER_THAN "${MANIFEST}")
+        set(MANIFEST "${BINARY_DIR}/${_candidate}")
+      endif()
+    endif()
+  endforeach()
+endif()
+if(NOT EXISTS "${MANIFEST}")
+  message(FATAL_ERROR "No install manifest in ${BINARY_DIR}${MANIFEST}: nothing to uninstall")
+endif()
 file(STRINGS "${MANIFEST}" _files)
+if(NOT PREFIX AND GAME_PATH)
+  foreach(_file IN LISTS _files)
+    string(LENGTH "${_file}" _length)
+    string(LENGTH "/${GAME_PATH}" _tail)
+    if(_length GREATER _tail)
+      math(EXPR _start "${_length} - ${_tail}")
+      string(SUBSTRING "${_file}" ${_start} -1 _end)
+      if(_end STREQUAL "/${GAME_PATH}")
+        string(SUBSTRING "${_file}" 0 ${_start} PREFIX)
+        break()
+      endif()
+    endif()
+  endforeach()
+endif()
+if(NOT PREFIX)
+  message(FATAL_ERROR "${MANIFEST} names no ${GAME_PATH}; say the install prefix: -DPREFIX=...")
+endif()
+message(STATUS "Uninstalling what ${MANIFEST} lists from ${DESTDIR}${PREFIX}")
 set(_folders "")
 foreach(_file IN LISTS _files)
   set(_path "${DESTDIR}${_file}")

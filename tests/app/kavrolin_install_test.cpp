@@ -77,8 +77,8 @@ TEST(KavrolinInstall, InstalledGameFindsItsAssetsReachesTheMenuAndUninstallsWith
   fs::create_directories(prefix);
   fs::create_directories(folder / "data");
 
-  // Only the game's own component: the tools and tests are not for players.
-  ASSERT_EQ(runCommand("cmake --install " + quoted(KAVROLIN_BINARY_DIR) + " --component game --prefix " +
+  // The README's command: every install rule is the game's own (the tools and tests install nothing).
+  ASSERT_EQ(runCommand("cmake --install " + quoted(KAVROLIN_BINARY_DIR) + " --prefix " +
                        quoted(prefix.string()) + " >" + quoted((folder / "install.txt").string()) + " 2>&1"),
             0)
       << readFile(folder / "install.txt");
@@ -106,8 +106,31 @@ TEST(KavrolinInstall, InstalledGameFindsItsAssetsReachesTheMenuAndUninstallsWith
     EXPECT_EQ(height, size);
   }
 
+  // Debian's fonts are not copied under other names: the game's font names are links to the packages' files.
+  const struct {
+    const char* name;
+    const char* debianFile;
+  } fonts[] = {
+      {"fonts/Dimbo.ttf", "/usr/share/fonts/truetype/comfortaa/Comfortaa-Bold.ttf"},
+      {"splash/fonts/glenbold.ttf", "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"},
+  };
+  const fs::path assets = prefix / "share/games/kavrolin/assets";
+  for (const auto& font : fonts) {
+    const fs::path link = assets / font.name;
+    EXPECT_TRUE(fs::is_symlink(link)) << link;
+    EXPECT_EQ(fs::read_symlink(link), fs::path(font.debianFile)) << link;
+    EXPECT_TRUE(fs::equivalent(link, font.debianFile)) << link;
+    const std::string debian = readFile(font.debianFile);
+    ASSERT_FALSE(debian.empty()) << font.debianFile;
+    for (const auto& entry : fs::recursive_directory_iterator(prefix)) {
+      if (entry.is_regular_file() && !entry.is_symlink() && entry.file_size() == debian.size()) {
+        EXPECT_NE(readFile(entry.path()), debian) << entry.path() << " is a copy of " << font.debianFile;
+      }
+    }
+  }
+
   // The manifest names every file the install wrote, all under the prefix.
-  const fs::path manifest = fs::path(KAVROLIN_BINARY_DIR) / "install_manifest_game.txt";
+  const fs::path manifest = fs::path(KAVROLIN_BINARY_DIR) / "install_manifest.txt";
   const std::vector<std::string> installed = lines(readFile(manifest));
   ASSERT_GT(installed.size(), 20u);
   for (const std::string& file : installed) {
@@ -127,16 +150,19 @@ TEST(KavrolinInstall, InstalledGameFindsItsAssetsReachesTheMenuAndUninstallsWith
   EXPECT_NE(log.find("FileUtils: asset root " + root), std::string::npos) << log;
   EXPECT_NE(log.find("analytics screen: SceneMenu"), std::string::npos) << log;
   EXPECT_EQ(log.find("no asset root found"), std::string::npos) << log;
+  EXPECT_EQ(log.find("cannot open font"), std::string::npos) << log;
+  EXPECT_NE(log.find("analytics screen: SceneSplash"), std::string::npos) << log;
   int width = 0;
   int height = 0;
   EXPECT_GT(colouredShare(shot, width, height), 0.5);
   EXPECT_EQ(width, 1366);
   EXPECT_EQ(height, 768);
 
-  ASSERT_EQ(
-      runCommand("cmake -DMANIFEST=" + quoted(manifest.string()) + " -DPREFIX=" + quoted(prefix.string()) +
-                 " -P " + quoted(KAVROLIN_SOURCE_DIR_PATH "/cmake/KavrolinUninstall.cmake")),
-      0);
+  // The README's uninstall: it takes the files away from the prefix they went to, not the configured one.
+  ASSERT_EQ(runCommand("cmake --build " + quoted(KAVROLIN_BINARY_DIR) + " --target uninstall >" +
+                       quoted((folder / "uninstall.txt").string()) + " 2>&1"),
+            0)
+      << readFile(folder / "uninstall.txt");
   for (const std::string& file : installed) {
     EXPECT_FALSE(fs::exists(fs::symlink_status(file))) << file;
   }
@@ -144,6 +170,7 @@ TEST(KavrolinInstall, InstalledGameFindsItsAssetsReachesTheMenuAndUninstallsWith
   for (const auto& entry : fs::recursive_directory_iterator(prefix))
     left.push_back(entry.path().string());
   EXPECT_TRUE(left.empty()) << left.size() << " left, the first " << left.front();
+  EXPECT_TRUE(fs::is_directory(prefix));
 }
 
 }  // namespace

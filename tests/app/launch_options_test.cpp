@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -69,6 +71,44 @@ TEST(LaunchOptions, HelpAndVersionAreAskedForAndTheUsageNamesEveryOption) {
                              "--seed", "--play", "--help", "--version", "F11", "Alt+Enter"}) {
     EXPECT_NE(usage.find(option), std::string::npos) << option;
   }
+}
+
+std::string sourceFile(const char* name) {
+  std::ifstream in(std::string(KAVROLIN_SOURCE_DIR_PATH) + "/" + name);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The README lists the play script's lines (`SECONDS tap X Y`, ...); --help and the man page must describe
+// every one of them, with every key and gamepad button a line may name.
+TEST(LaunchOptions, HelpAndManPageDescribeEveryPlayScriptLineTheReadmeHas) {
+  const std::string readme = sourceFile("README.md");
+  const std::string man = sourceFile("desktop/kavrolin.6");
+  const std::string usage = kavrolin::launchUsage();
+  std::vector<std::string> commands;
+  const std::string opening = "`SECONDS ";
+  for (size_t at = readme.find(opening); at != std::string::npos; at = readme.find(opening, at + 1)) {
+    const size_t end = readme.find('`', at + 1);
+    ASSERT_NE(end, std::string::npos);
+    const std::string form = readme.substr(at + 1, end - at - 1);  // "SECONDS key left|right|..."
+    const size_t space = form.find(' ', opening.size() - 1);
+    const std::string command = form.substr(opening.size() - 1, space - (opening.size() - 1));
+    commands.push_back(command);
+    EXPECT_NE(usage.find("'" + form + "'"), std::string::npos) << form;
+    EXPECT_NE(man.find("seconds \" " + command), std::string::npos) << command;
+    // A choice of words ("left|right|...") is spelled out word by word in the man page's lists.
+    if (form.find('|') != std::string::npos) {
+      std::istringstream words(form.substr(space + 1));
+      for (std::string word; std::getline(words, word, '|');) {
+        const bool listed = man.find(".BR " + word + " ") != std::string::npos ||
+                            man.find("\", \" " + word + " ") != std::string::npos ||
+                            man.find("\" or \" " + word + "\n") != std::string::npos;
+        EXPECT_TRUE(listed) << command << " " << word;
+      }
+    }
+  }
+  EXPECT_EQ(commands, (std::vector<std::string>{"tap", "drag", "back", "key", "pad"}));
 }
 
 TEST(LaunchOptions, MistakesAreNamed) {
