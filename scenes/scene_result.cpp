@@ -290,18 +290,27 @@ void SceneResult::addParticle(const pw::Vec2& position) {
   addChild(sparkles, Layout::kParticleZ);
 }
 
-void SceneResult::showButtons() {
+bool SceneResult::recordRound() {
   if (_recorded) {
-    return;
+    return false;
   }
   _recorded = true;
   const int module = GlobalVar::resultsGame;
   if (module >= 1 && module <= 4) {
     TirvoDB::incrementUsing(Layout::kPlayCountKeys[module - 1]);
   }
+  return GlobalVar::resultsScore > 0 && TirvoDB::setHighScoresModule(module, GlobalVar::resultsScore);
+}
+
+void SceneResult::showButtons() {
+  if (_recorded) {
+    return;
+  }
+  const bool newBest = recordRound();
+  const int module = GlobalVar::resultsGame;
   const int score = GlobalVar::resultsScore;
   if (score > 0) {
-    if (TirvoDB::setHighScoresModule(module, score)) {
+    if (newBest) {
       if (_tropy != nullptr) {
         _tropy->runAction(pw::EaseBackOut::create(pw::ScaleTo::create(Layout::kTrophyGrowSeconds, 1.0f)));
       }
@@ -329,6 +338,9 @@ void SceneResult::showButtons() {
 }
 
 void SceneResult::playClosing() {
+  // The back key may leave before the stars have all come: the round was
+  // played all the same, and a best score beaten in it must not be lost.
+  recordRound();
   for (const char* hit : Layout::kStarHits) {
     TirvoAudio::unloadEffect(hit);
   }

@@ -44,11 +44,14 @@ class SceneResult : public SceneBase {
 
   /// Counts the round, records a new best score and shows the buttons (once per visit).
   void showButtons();
-  /// Whether showButtons has run on this visit.
+  /// Whether the round has been counted and its score recorded on this visit.
   [[nodiscard]] bool isRecorded() const { return _recorded; }
 
  private:
   struct Layout;
+
+  /// Counts the round and records its score, once per visit; true when it is a new best.
+  bool recordRound();
 
   void sStarHit1();
   void sStarHit2();

@@ -191,17 +191,37 @@ INSTANTIATE_TEST_SUITE_P(Stars, SceneResultStarsTest,
                            return "Stars" + std::to_string(param.param.stars);
                          });
 
-TEST_F(SceneResultTest, BackKeyBeforeTheButtonsGoesToTheMenuAndRecordsNothing) {
-  TirvoAds::_isFirstAd = false;
-  open(1, 200, 3);
-  harness.stepSeconds(0.5);
-  harness.pressBack();
-  harness.stepTicks(1);
-  EXPECT_EQ(harness.getScreenLog().back(), "SceneMenu");
-  EXPECT_EQ(plays(1), 0);
-  EXPECT_EQ(best(1), 0);
-  EXPECT_EQ(countInterstitialRequests(), 1u);
-  EXPECT_EQ(countAudio("unloadEffect sfx/starhit3.ogg"), 1u);
+// The back key before the stars have all come still leaves at once, but the
+// round was played: it is counted and a beaten best is kept, without the
+// trophy's voice on the way out.
+TEST_F(SceneResultTest, BackKeyBeforeTheButtonsGoesToTheMenuAndStillRecordsTheRound) {
+  struct Case {
+    const char* what;
+    int storedBest;  // -1: none stored
+    int expectedBest;
+  };
+  const Case cases[] = {{"a first best", -1, 200}, {"a beaten best", 150, 200}, {"a best kept", 500, 500}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    harness.store().removeAllValues();
+    if (c.storedBest >= 0) {
+      harness.store().setIntegerForKey("highscore1", c.storedBest);
+    }
+    harness.audio().clearCalls();
+    TirvoAds::_isFirstAd = false;
+    const size_t requestsBefore = countInterstitialRequests();
+    open(1, 200, 3);
+    harness.stepSeconds(0.5);
+    harness.pressBack();
+    harness.stepTicks(1);
+    EXPECT_EQ(harness.getScreenLog().back(), "SceneMenu");
+    EXPECT_EQ(plays(1), 1);
+    EXPECT_EQ(best(1), c.expectedBest);
+    EXPECT_EQ(countInterstitialRequests(), requestsBefore + 1);
+    EXPECT_EQ(countAudio("unloadEffect sfx/starhit3.ogg"), 1u);
+    harness.stepSeconds(4.0);
+    EXPECT_EQ(countAudio("playEffect sfx/voices_id/tertinggi.ogg loop=0"), 0u);
+  }
 }
 
 TEST_F(SceneResultTest, ScoreZeroCountsTheRoundWithoutABestScore) {
