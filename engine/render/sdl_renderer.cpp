@@ -6,6 +6,7 @@
 
 #include "engine/render/plain_copy.hpp"
 #include "engine/render/rotation_cache.hpp"
+#include "engine/render/software_triangles.hpp"
 #include "engine/render/texture.hpp"
 
 namespace pw {
@@ -632,8 +633,22 @@ void SdlRenderer::flush() {
   } else {
     SDL_SetRenderDrawBlendMode(_renderer, _batchBlend);
   }
-  SDL_RenderGeometry(_renderer, _batchTexture, _batchVertices.data(), static_cast<int>(_batchVertices.size()),
-                     _batchIndices.data(), static_cast<int>(_batchIndices.size()));
+  int textureWidth = 0;
+  int textureHeight = 0;
+  if (_software && _batchTexture != nullptr) {
+    (void)SDL_QueryTexture(_batchTexture, nullptr, nullptr, &textureWidth, &textureHeight);
+  }
+  // SDL's software triangles overflow 32 bits on large triangles of large
+  // pictures and read outside them (software_triangles.hpp): those go split.
+  if (_software &&
+      splitForSoftware(_batchVertices, _batchIndices, textureWidth, textureHeight, _safeVertices)) {
+    SDL_RenderGeometry(_renderer, _batchTexture, _safeVertices.data(), static_cast<int>(_safeVertices.size()),
+                       nullptr, 0);
+  } else {
+    SDL_RenderGeometry(_renderer, _batchTexture, _batchVertices.data(),
+                       static_cast<int>(_batchVertices.size()), _batchIndices.data(),
+                       static_cast<int>(_batchIndices.size()));
+  }
   ++_stats.geometryCalls;
   _batchVertices.clear();
   _batchIndices.clear();

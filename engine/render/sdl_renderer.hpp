@@ -156,6 +156,8 @@ class SdlRenderer final : public Renderer {
 
   std::vector<SDL_Vertex> _batchVertices;
   std::vector<int> _batchIndices;
+  // The batch as split for the software renderer, when it had to be.
+  std::vector<SDL_Vertex> _safeVertices;
   SDL_Texture* _batchTexture = nullptr;
   SDL_BlendMode _batchBlend = SDL_BLENDMODE_BLEND;
   Stats _stats;

@@ -1,0 +1,31 @@
+#pragma once
+// Triangles made safe for SDL's software renderer. Its rasteriser (SDL 2.26)
+// turns each vertex into whole pixels and whole texels and then multiplies a
+// texel coordinate by the triangle's doubled area in fixed point, in 32-bit
+// integers: for a triangle of a million pixels on a picture thousands of
+// texels wide (an 8192 x 8192 picture drawn at its own size, or a smaller one
+// magnified) the product overflows, the texel looked up lies outside the
+// picture and reading it crashes. Such triangles are split here until every
+// product SDL makes fits in 32 bits; the others pass unchanged.
+
+#include <SDL.h>
+
+#include <vector>
+
+namespace pw {
+
+/// Whether SDL's software rasteriser computes the triangle (in the order
+/// given) without overflowing, for a texture of textureWidth x textureHeight
+/// texels (0 x 0: an untextured triangle).
+[[nodiscard]] bool isSafeSoftwareTriangle(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c,
+                                          int textureWidth, int textureHeight);
+
+/// The indexed triangles as a plain list of vertices (three per triangle),
+/// every unsafe one split into safe pieces with interpolated positions,
+/// colours and texture coordinates. false when nothing needed splitting (out
+/// is then left empty: the batch can be drawn as it is). A triangle that
+/// cannot be made safe (a side of millions of pixels) is left out.
+[[nodiscard]] bool splitForSoftware(const std::vector<SDL_Vertex>& vertices, const std::vector<int>& indices,
+                                    int textureWidth, int textureHeight, std::vector<SDL_Vertex>& out);
+
+}  // namespace pw
