@@ -6,7 +6,7 @@
 
 #include "engine/base/log.hpp"
 #include "engine/base/main_thread_queue.hpp"
-#include "engine/render/sprite.hpp"
+#include "engine/render/texture_cache.hpp"
 #include "engine/services/file_utils.hpp"
 #include "engine/services/http_client.hpp"
 #include "platform/host_settings.hpp"
@@ -73,7 +73,17 @@ void stopTimerAtExit() { TirvoInternalAds::stopRetryTimer(); }
 
 void TirvoInternalAds::resetState() {
   stopRetryTimer();
+  forgetPictures();
   _state = kavrolin::TirvoInternalAdsState{};
+}
+
+void TirvoInternalAds::forgetPictures() {
+  for (const auto& [id, picture] : _state.pictures) {
+    pw::TextureCache::getInstance().removeTextureForKey(getAdImagePath(id));
+  }
+  _state.pictures.clear();
+  // Decodings still on their way belong to the pictures forgotten here.
+  _state.alive = std::make_shared<bool>(true);
 }
 
 void TirvoInternalAds::init() {
@@ -83,6 +93,7 @@ void TirvoInternalAds::init() {
   _requestURL =
       server.empty() ? std::string() : server + kFeedPath + pathSegment(_packageName) + "/" + _platform;
   // Every run starts without a cached feed or unit picture.
+  forgetPictures();
   const std::string cache = cacheFolder();
   if (pw::FileUtils::isDirectoryExist(cache) && !pw::FileUtils::removeDirectory(cache)) {
     pw::logError("TirvoInternalAds: could not clear %s", cache.c_str());
@@ -181,7 +192,11 @@ void TirvoInternalAds::downloadImage(int id, const std::string& url) {
   std::snprintf(name, sizeof name, "unit%d_ads.png", id);
   startTransfer(
       url, getAdImagePath(id), name, kMaxPictureBytes,
-      [](int slot) { _isDownloading[static_cast<size_t>(slot)] = false; },
+      [id](int slot) {
+        _isDownloading[static_cast<size_t>(slot)] = false;
+        // On disk is not yet loaded: the unit counts once its picture decodes.
+        readAdPicture(id);
+      },
       [](int slot, pw::DownloadError) {
         _isDownloading[static_cast<size_t>(slot)] = false;
         // The timer then fetches the feed again, and with it every picture.
@@ -241,20 +256,6 @@ std::string TirvoInternalAds::getAdImagePath(int id) {
   char name[48];
   std::snprintf(name, sizeof name, "unit%d_ads.png", id);
   return cacheFolder() + name;
-}
-
-pw::RefPtr<pw::Sprite> TirvoInternalAds::getAdSprite(int id) {
-  const std::string path = getAdImagePath(id);
-  return pw::FileUtils::isFileExist(path) ? pw::Sprite::create(path) : nullptr;
-}
-
-bool TirvoInternalAds::isAdLoaded(int id) {
-  const auto size = pw::FileUtils::getFileSize(getAdImagePath(id));
-  if (!size || *size < 1) {
-    return false;
-  }
-  registerImpression(id);
-  return true;
 }
 
 void TirvoInternalAds::registerImpression(int id) {

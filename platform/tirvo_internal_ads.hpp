@@ -7,7 +7,9 @@
 // runs on the main thread except the timer's thread, which only posts there.
 
 #include <array>
+#include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,6 +31,18 @@ namespace kavrolin {
 /// Transfers in flight at most; one downloader each.
 inline constexpr int kDownloaderSlots = 10;
 
+/// One unit's picture as far as it has come: downloaded pictures are decoded
+/// off the main thread, and only a decoded one counts as loaded.
+struct UnitPicture {
+  /// Counts the reads of this unit's file; a decoding that finishes after a newer read began is dropped.
+  uint64_t generation = 0;
+  bool decoded = false;
+  /// Pixels the picture's header declared, counted against the feed's budget while it is kept.
+  uint64_t pixels = 0;
+  /// The last reason the picture was refused, so a picture fetched again every 25 s is logged once.
+  std::string lastRefusal;
+};
+
 // What TirvoInternalAds keeps between calls, at its start-of-run values.
 struct TirvoInternalAdsState {
   std::vector<AdsStruct> adsVector;
@@ -48,6 +62,10 @@ struct TirvoInternalAdsState {
   bool shouldShowExitAds = true;
   bool isShowingExitAds = false;
   std::unique_ptr<RetryTimer> retryTimer;
+  /// The unit pictures by unit id.
+  std::map<int, UnitPicture> pictures;
+  /// Alive while this state is: a decoding that finishes after a reset finds it gone.
+  std::shared_ptr<bool> alive = std::make_shared<bool>(true);
 };
 
 }  // namespace kavrolin
@@ -116,8 +134,25 @@ class TirvoInternalAds {
   // --- units -------------------------------------------------------------------------
   /// Sends the view ping of unit id (nothing, and a log line, when offline).
   static void registerImpression(int id);
-  /// True when the picture of unit id is on disk with at least one byte; then also sends its view ping.
+  /// True when the picture of unit id has been decoded (a file on disk is not
+  /// enough: it may be a server's error page, cut short, or too large); then
+  /// also sends its view ping.
   [[nodiscard]] static bool isAdLoaded(int id);
+  /// Reads unit id's downloaded picture: measured from its header against the
+  /// limits below, decoded off the main thread and fitted to its place on
+  /// screen. A picture that is refused or does not decode counts as a failed
+  /// transfer (the timer fetches the feed again) and its file is removed.
+  static void readAdPicture(int id);
+  /// The largest unit picture read, and all of one feed's pictures together (the menu shows them all).
+  static constexpr int kMaxPictureSide = 4096;
+  static constexpr uint64_t kMaxPicturePixels = uint64_t{4096} * 4096;
+  static constexpr uint64_t kPictureBudgetPixels = 3 * kMaxPicturePixels;
+  /// Where a unit of that kind shows its picture, in design units: an icon
+  /// inside its frame in the strip, an exit unit on the exit panel above its
+  /// buttons. A larger picture is made smaller to fit.
+  [[nodiscard]] static pw::Size getPicturePlace(int unitKind);
+  /// The frame around each icon of the strip.
+  static constexpr const char* kIconFrame = "internal/PanelIconAds.png";
   /// Index in adsVector of the last unit with that id; 0 when none has it.
   [[nodiscard]] static int getAdIdxByID(int id);
   /// Whether a tap on unit id opens its click address (false when the list is empty).
@@ -157,6 +192,10 @@ class TirvoInternalAds {
  private:
   using TransferDone = std::function<void(int slot)>;
   using TransferFailed = std::function<void(int slot, pw::DownloadError error)>;
+  /// Drops every unit picture kept (their textures and what is known of them).
+  static void forgetPictures();
+  /// A unit picture that will not show: removed, logged once, and fetched again by the timer.
+  static void refusePicture(int id, const std::string& why);
   /// One file transfer on a new downloader in the first idle slot.
   static void startTransfer(const std::string& url, const std::string& path, const std::string& identifier,
                             size_t maxBytes, TransferDone onSuccess, TransferFailed onFailure);

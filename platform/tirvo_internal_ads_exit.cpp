@@ -10,6 +10,7 @@
 #include "engine/core/transition_fade.hpp"
 #include "engine/render/layer_color.hpp"
 #include "engine/render/sprite.hpp"
+#include "engine/render/texture_cache.hpp"
 #include "platform/promo_screens.hpp"
 #include "platform/tirvo_internal_ads.hpp"
 #include "services/global_var.hpp"
@@ -106,9 +107,12 @@ void TirvoInternalAds::showExitAds(pw::Node* layer, pw::MenuCallback closeCallba
     pw::Vec2 at;
   };
   const std::string unitPicture = getAdImagePath(unit);
+  // Only a decoded picture is shown: the file itself is never read here.
+  const bool unitDecoded = pw::TextureCache::getInstance().hasTexture(unitPicture);
   Button buttons[] = {
-      {TirvoRes::createButton(
-           unitPicture.c_str(), [unit](pw::Ref*) { openAd(unit); }, 0, 1),
+      {unitDecoded ? TirvoRes::createButton(
+                         unitPicture.c_str(), [unit](pw::Ref*) { openAd(unit); }, 0, 1)
+                   : nullptr,
        {middle, Panel::kUnitY}},
       {TirvoRes::createButton(closePicture.c_str(), std::move(closeCallback)),
        {middle + Panel::kSize.width * 0.5f - Panel::kCloseInset,

@@ -43,7 +43,6 @@ constexpr const char* kIconMore[] = {"internal/IconMore1.png", "internal/IconMor
                                      "internal/IconMore3.png"};
 constexpr pw::Vec2 kIconMoreOffset{-2.0f, 23.0f};
 constexpr const char* kAdMark = "internal/AdColor.png";
-constexpr const char* kFrame = "internal/PanelIconAds.png";
 constexpr const char* kCaption = "internal/PanelGameAd.png";
 constexpr const char* kStore = "internal/store/menu/PanelToko.png";
 constexpr const char* kStoreFront[] = {"internal/store/menu/PanelTokoDepan.png",
@@ -248,14 +247,14 @@ void TirvoInternalAds::addSideAds(pw::Node* layer, const pw::Vec2& storePosition
   }
   const auto count = static_cast<float>(icons.size());
   float frameHeight = 0.0f;
-  if (pw::RefPtr<pw::Sprite> probe = pw::Sprite::create(kFrame)) {
+  if (pw::RefPtr<pw::Sprite> probe = pw::Sprite::create(TirvoInternalAds::kIconFrame)) {
     frameHeight = probe->getContentSize().height;
   }
   const float gap = (winH - Strip::kBottomMargin - tabHeight - count * frameHeight) / (count + 1.0f);
   for (size_t i = 0; i < icons.size(); ++i) {
     const int id = icons[i];
     pw::RefPtr<pw::MenuItemSprite> icon = TirvoRes::createButton(
-        kFrame, [id](pw::Ref*) { openAd(id); }, 0, 1);
+        TirvoInternalAds::kIconFrame, [id](pw::Ref*) { openAd(id); }, 0, 1);
     if (!icon) {
       continue;
     }

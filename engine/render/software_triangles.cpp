@@ -67,27 +67,28 @@ bool isSafeSoftwareTriangle(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_
   return texel == 0 || area < kSafeProduct / texel;
 }
 
-bool splitForSoftware(const std::vector<SDL_Vertex>& vertices, const std::vector<int>& indices, int textureWidth,
-                      int textureHeight, std::vector<SDL_Vertex>& out) {
+bool splitForSoftware(const std::vector<SDL_Vertex>& vertices, const std::vector<int>& indices,
+                      int textureWidth, int textureHeight, std::vector<SDL_Vertex>& out) {
   out.clear();
   bool anyUnsafe = false;
   for (size_t i = 0; i + 2 < indices.size() && !anyUnsafe; i += 3) {
-    anyUnsafe = !isSafeSoftwareTriangle(vertices[static_cast<size_t>(indices[i])],
-                                        vertices[static_cast<size_t>(indices[i + 1])],
-                                        vertices[static_cast<size_t>(indices[i + 2])], textureWidth, textureHeight);
+    anyUnsafe = !isSafeSoftwareTriangle(
+        vertices[static_cast<size_t>(indices[i])], vertices[static_cast<size_t>(indices[i + 1])],
+        vertices[static_cast<size_t>(indices[i + 2])], textureWidth, textureHeight);
   }
   if (!anyUnsafe) {
     return false;
   }
   std::vector<Piece> todo;
   for (size_t i = 0; i + 2 < indices.size(); i += 3) {
-    todo.push_back(Piece{{vertices[static_cast<size_t>(indices[i])], vertices[static_cast<size_t>(indices[i + 1])],
-                          vertices[static_cast<size_t>(indices[i + 2])]},
-                         0});
+    todo.push_back(
+        Piece{{vertices[static_cast<size_t>(indices[i])], vertices[static_cast<size_t>(indices[i + 1])],
+               vertices[static_cast<size_t>(indices[i + 2])]},
+              0});
     while (!todo.empty()) {
       const Piece piece = todo.back();
       todo.pop_back();
-      const SDL_Vertex (&v)[3] = piece.v;
+      const SDL_Vertex(&v)[3] = piece.v;
       if (isSafeSoftwareTriangle(v[0], v[1], v[2], textureWidth, textureHeight)) {
         out.insert(out.end(), {v[0], v[1], v[2]});
         continue;

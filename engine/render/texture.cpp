@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/base/log.hpp"
+#include "engine/render/picture_measure.hpp"
 #include "engine/render/png_rows.hpp"
 #include "engine/services/file_utils.hpp"
 
@@ -85,14 +86,28 @@ SDL_Surface* Texture::loadSurface(const std::string& path, std::string& error) {
       error = std::strerror(read.error);
       return nullptr;
   }
-  // A small PNG can declare a picture of gigabytes; its header says so first.
-  if (const auto size = pngSize(read.text); size && (!sideFits(size->first) || !sideFits(size->second))) {
-    error = "a picture of " + std::to_string(size->first) + " x " + std::to_string(size->second) +
-            " pixels is larger than " + std::to_string(kMaxSide) + " x " + std::to_string(kMaxSide);
+  // A small file can declare a picture of gigabytes; its header says so first,
+  // and only the decoder of its own kind reads it.
+  const std::optional<PictureMeasure> measure = measurePicture(read.text, error);
+  if (!measure || !fitsLimits(*measure, {kMaxSide, static_cast<std::uint64_t>(kMaxSide) * kMaxSide}, error)) {
     return nullptr;
   }
   SDL_RWops* source = SDL_RWFromConstMem(read.text.data(), static_cast<int>(read.text.size()));
-  SDL_Surface* surface = source ? IMG_Load_RW(source, 1) : nullptr;
+  SDL_Surface* surface = nullptr;
+  if (source != nullptr) {
+    switch (measure->format) {
+      case PictureFormat::Png:
+        surface = IMG_LoadPNG_RW(source);
+        break;
+      case PictureFormat::Jpeg:
+        surface = IMG_LoadJPG_RW(source);
+        break;
+      case PictureFormat::Gif:
+        surface = IMG_LoadGIF_RW(source);
+        break;
+    }
+    SDL_RWclose(source);
+  }
   if (!surface) {
     error = IMG_GetError();
     return nullptr;

@@ -49,6 +49,16 @@ Texture* TextureCache::addImageUnread(const std::string& path) {
   return raw;
 }
 
+void TextureCache::putTexture(const std::string& path, RefPtr<Texture> texture) {
+  const std::string full = FileUtils::fullPathForFilename(path);
+  if (!texture) {
+    _textures.erase(full);
+    return;
+  }
+  _reportedMissing.erase(full);
+  _textures[full] = std::move(texture);
+}
+
 Texture* TextureCache::getTextureForKey(const std::string& path) const {
   const auto it = _textures.find(FileUtils::fullPathForFilename(path));
   return it == _textures.end() ? nullptr : it->second.get();

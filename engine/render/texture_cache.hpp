@@ -22,6 +22,9 @@ class TextureCache {
   /// The same, but a PNG not loaded yet is only looked at (its size): its
   /// pixels are read when it is first held or drawn (Texture::createUnread).
   [[nodiscard]] Texture* addImageUnread(const std::string& path);
+  /// Files as the given texture from now on (a picture decoded elsewhere, off
+  /// the main thread): sprites of path show it and nothing reads the file.
+  void putTexture(const std::string& path, RefPtr<Texture> texture);
   /// The texture already loaded for path, or nullptr.
   [[nodiscard]] Texture* getTextureForKey(const std::string& path) const;
   [[nodiscard]] bool hasTexture(const std::string& path) const { return getTextureForKey(path) != nullptr; }

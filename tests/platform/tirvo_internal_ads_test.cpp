@@ -24,6 +24,7 @@
 #include "platform/recording_host.hpp"
 #include "promo_server.hpp"
 #include "support/game_harness.hpp"
+#include "support/unit_pictures.hpp"
 
 namespace kavrolin::test {
 namespace {
@@ -266,13 +267,12 @@ TEST_F(PromoFeedFlow, TheLastUnitOfADoubledIdIsTheOneFound) {
   EXPECT_EQ(readAll(opened), server->getAddress() + "cross/v1/ads_click/8/" + kPackage + "/android\n");
 }
 
-TEST_F(PromoFeedFlow, PingsReachTheServerForPicturesOnDiskOnly) {
-  fs::create_directories(cached(""));
-  std::ofstream(TirvoInternalAds::getAdImagePath(5), std::ios::binary) << "png";
-  std::ofstream(TirvoInternalAds::getAdImagePath(6), std::ios::binary) << "";
+TEST_F(PromoFeedFlow, PingsReachTheServerForDecodedPicturesOnly) {
+  ASSERT_TRUE(putUnitPicture(5, makePngBytes(16, 16)));
+  EXPECT_FALSE(putUnitPicture(6, "png"));
   TirvoInternalAds::_packageName = kPackage;
   EXPECT_TRUE(TirvoInternalAds::isAdLoaded(5));
-  EXPECT_FALSE(TirvoInternalAds::isAdLoaded(6));  // 0 bytes
+  EXPECT_FALSE(TirvoInternalAds::isAdLoaded(6));  // a file, but no picture
   EXPECT_FALSE(TirvoInternalAds::isAdLoaded(1));
   ASSERT_TRUE(runUntil([&] { return server->getCounts().views[5] == 1; }));
   runFor(200ms);

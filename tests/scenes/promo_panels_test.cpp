@@ -21,6 +21,7 @@
 #include "engine/render/layer_color.hpp"
 #include "engine/render/sprite.hpp"
 #include "engine/render/texture.hpp"
+#include "engine/render/texture_cache.hpp"
 #include "engine/services/recording_audio_player.hpp"
 #include "platform/host_classes.hpp"
 #include "platform/recording_host.hpp"
@@ -103,7 +104,9 @@ class PanelTest : public testing::TestWithParam<float> {
     ASSERT_TRUE(runUntil([&] {
       size_t onDisk = 0;
       for (const AdsStruct& unit : TirvoInternalAds::adsVector) {
-        onDisk += fs::exists(TirvoInternalAds::getAdImagePath(unit.idUnit)) ? 1 : 0;
+        // Decoded, not only on disk: only a decoded picture is shown.
+        onDisk +=
+            pw::TextureCache::getInstance().hasTexture(TirvoInternalAds::getAdImagePath(unit.idUnit)) ? 1 : 0;
       }
       bool idle = true;
       for (bool busy : TirvoInternalAds::_isDownloading) {

@@ -21,6 +21,7 @@
 #include "scenes/scene_exit.hpp"
 #include "services/global_var.hpp"
 #include "support/game_harness.hpp"
+#include "support/unit_pictures.hpp"
 
 namespace {
 
@@ -370,7 +371,7 @@ struct BackCase {
   const char* name;
   int language;
   bool shouldShowExitAds;
-  long unit5Bytes;  // <0: no file
+  long unit5Bytes;  // <0: no file, 0: an empty file, more: a picture that decodes
   long unit6Bytes;
   const char* pingLine;  // the view ping the check sends, or null
   bool panelOffered;     // the exit unit was ready and the panel would be shown
@@ -382,9 +383,13 @@ class MenuBackTest : public MenuTest, public testing::WithParamInterface<BackCas
     if (bytes < 0) {
       return;
     }
-    fs::create_directories(fs::path(harness.getWritablePath()) / "internal");
-    std::ofstream out(TirvoInternalAds::getAdImagePath(id), std::ios::binary);
-    out << std::string(static_cast<size_t>(bytes), 'x');
+    if (bytes == 0) {
+      fs::create_directories(fs::path(harness.getWritablePath()) / "internal");
+      std::ofstream(TirvoInternalAds::getAdImagePath(id), std::ios::binary) << "";
+      return;
+    }
+    // A picture that decodes, read as a finished download is.
+    ASSERT_TRUE(kavrolin::test::putUnitPicture(id, kavrolin::test::makePngBytes(60, 40)));
   }
 };
 

@@ -14,6 +14,7 @@
 #include "platform/host_classes.hpp"
 #include "platform/recording_host.hpp"
 #include "services/services_fixture.hpp"
+#include "support/unit_pictures.hpp"
 
 namespace {
 
@@ -82,7 +83,7 @@ TEST_F(TirvoInternalAdsTest, StartsWithThePanelOfferedAndItsPackageName) {
 }
 
 TEST_F(TirvoInternalAdsTest, StartUpClearsTheCacheFolder) {
-  addWritable("internal/unit5_ads.png", 100);
+  ASSERT_TRUE(kavrolin::test::putUnitPicture(5, kavrolin::test::makePngBytes(20, 20)));
   addWritable("internal/TRVAds.json", 10);
   addWritable("keep.txt", 3);
   ASSERT_TRUE(TirvoInternalAds::isAdLoaded(5));
@@ -92,19 +93,32 @@ TEST_F(TirvoInternalAdsTest, StartUpClearsTheCacheFolder) {
   EXPECT_TRUE(pw::FileUtils::isFileExist(pw::FileUtils::getWritablePath() + "keep.txt"));
 }
 
-TEST_F(TirvoInternalAdsTest, AUnitIsLoadedOnlyWithAPictureOfAtLeastOneByte) {
+// A file on disk is not a picture: only one that decodes makes its unit loaded
+// and sends the view ping; any other is removed and counts as a failed transfer.
+TEST_F(TirvoInternalAdsTest, AUnitIsLoadedOnlyWhenItsPictureDecodes) {
+  const std::string png = kavrolin::test::makePngBytes(30, 20);
   struct Case {
     const char* name;
-    int fileBytes;  // -1: no file
+    std::string bytes;  // "-": no file at all
     bool loaded;
   };
   const Case cases[] = {
-      {"no file", -1, false}, {"empty file", 0, false}, {"one byte", 1, true}, {"a picture", 2048, true}};
+      {"no file", "-", false},
+      {"empty file", "", false},
+      {"five bytes", "\x89PNG\r", false},
+      {"a server's error page", "<html><body>502 Bad Gateway</body></html>", false},
+      {"a PNG cut short", png.substr(0, png.size() / 2), false},
+      {"a picture", png, true},
+  };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::filesystem::remove_all(pw::FileUtils::getWritablePath() + "internal");
-    if (c.fileBytes >= 0) {
-      addWritable("internal/unit5_ads.png", static_cast<size_t>(c.fileBytes));
+    TirvoInternalAds::_isFailedDownload = false;
+    if (c.bytes != "-") {
+      EXPECT_EQ(kavrolin::test::putUnitPicture(5, c.bytes), c.loaded);
+      // A picture that will not show is a failed one: the timer fetches the feed again.
+      EXPECT_EQ(TirvoInternalAds::_isFailedDownload, !c.loaded);
+      EXPECT_EQ(pw::FileUtils::isFileExist(TirvoInternalAds::getAdImagePath(5)), c.loaded);
     }
     clearLog();
     EXPECT_EQ(TirvoInternalAds::isAdLoaded(5), c.loaded);
@@ -117,7 +131,7 @@ TEST_F(TirvoInternalAdsTest, AUnitIsLoadedOnlyWithAPictureOfAtLeastOneByte) {
 TEST_F(TirvoInternalAdsTest, LoadedUnitsSendTheirViewPingToTheConfiguredServer) {
   PromoServer server;
   setenv("KAVROLIN_PROMO_SERVER", server.base().c_str(), 1);  // no trailing '/': one is added
-  addWritable("internal/unit6_ads.png", 10);
+  ASSERT_TRUE(kavrolin::test::putUnitPicture(6, kavrolin::test::makePngBytes(8, 8)));
   EXPECT_FALSE(TirvoInternalAds::isAdLoaded(5));
   EXPECT_TRUE(TirvoInternalAds::isAdLoaded(6));
   EXPECT_EQ(server.waitForPaths(1),

@@ -30,7 +30,8 @@ SDL_Surface* makeCoordinatePicture(int width, int height) {
     return nullptr;
   }
   for (int y = 0; y < height; ++y) {
-    auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + static_cast<ptrdiff_t>(y) * s->pitch);
+    auto* row =
+        reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + static_cast<ptrdiff_t>(y) * s->pitch);
     for (int x = 0; x < width; ++x) {
       const auto r = static_cast<Uint32>(x & 0xFF);
       const auto g = static_cast<Uint32>(y & 0xFF);
