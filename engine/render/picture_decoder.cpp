@@ -76,8 +76,8 @@ struct OwnedSurface {
 
 SDL_Surface* decodeMeasuredPicture(std::string_view bytes, const PictureMeasure& measure, int fitWidth,
                                    int fitHeight, std::string& why) {
-  SDL_Surface* surface =
-      measure.format == PictureFormat::Png ? decodePng(bytes, measure, why) : decodeWithSdlImage(bytes, measure, why);
+  SDL_Surface* surface = measure.format == PictureFormat::Png ? decodePng(bytes, measure, why)
+                                                              : decodeWithSdlImage(bytes, measure, why);
   if (surface == nullptr) {
     return nullptr;
   }

@@ -12,10 +12,12 @@ namespace pw {
 void fittedSize(int width, int height, int maxWidth, int maxHeight, int& outWidth, int& outHeight) {
   outWidth = width;
   outHeight = height;
-  if (maxWidth <= 0 || maxHeight <= 0 || width <= 0 || height <= 0 || (width <= maxWidth && height <= maxHeight)) {
+  if (maxWidth <= 0 || maxHeight <= 0 || width <= 0 || height <= 0 ||
+      (width <= maxWidth && height <= maxHeight)) {
     return;
   }
-  const double scale = std::min(static_cast<double>(maxWidth) / width, static_cast<double>(maxHeight) / height);
+  const double scale =
+      std::min(static_cast<double>(maxWidth) / width, static_cast<double>(maxHeight) / height);
   outWidth = std::clamp(static_cast<int>(std::lround(width * scale)), 1, maxWidth);
   outHeight = std::clamp(static_cast<int>(std::lround(height * scale)), 1, maxHeight);
 }
@@ -56,7 +58,8 @@ SDL_Surface* fitPicture(const SDL_Surface* picture, int maxWidth, int maxHeight)
         ++s.n;
       }
     }
-    auto* outRow = reinterpret_cast<Uint32*>(static_cast<Uint8*>(out->pixels) + static_cast<ptrdiff_t>(y) * out->pitch);
+    auto* outRow =
+        reinterpret_cast<Uint32*>(static_cast<Uint8*>(out->pixels) + static_cast<ptrdiff_t>(y) * out->pitch);
     for (int x = 0; x < w; ++x) {
       const Sum& s = sums[static_cast<size_t>(x)];
       if (s.n == 0 || s.a == 0) {

@@ -164,7 +164,8 @@ std::optional<PictureMeasure> measurePicture(std::string_view bytes, std::string
 }
 
 bool fitsLimits(const PictureMeasure& measure, const PictureLimits& limits, std::string& why) {
-  if (measure.width > limits.maxSide || measure.height > limits.maxSide || measure.pixels() > limits.maxPixels) {
+  if (measure.width > limits.maxSide || measure.height > limits.maxSide ||
+      measure.pixels() > limits.maxPixels) {
     why = "a picture of " + std::to_string(measure.width) + " x " + std::to_string(measure.height) +
           " pixels is larger than " + std::to_string(limits.maxSide) + " x " + std::to_string(limits.maxSide);
     return false;

@@ -21,7 +21,9 @@ struct PictureMeasure {
   int height = 0;
   /// GIF frames seen (1 for the other kinds).
   int frames = 1;
-  [[nodiscard]] uint64_t pixels() const { return static_cast<uint64_t>(width) * static_cast<uint64_t>(height); }
+  [[nodiscard]] uint64_t pixels() const {
+    return static_cast<uint64_t>(width) * static_cast<uint64_t>(height);
+  }
 };
 
 /// What one picture may be.

@@ -1,7 +1,9 @@
 #pragma once
 // Pictures that come from a page: only PNG, JPEG and GIF, and only up to a
 // size on each side, read from their headers before anything is decoded (a
-// small file can claim a huge picture).
+// small file can claim a huge picture; a GIF's frames each say their own
+// size). The web view decodes off the main thread (picture_decoder.hpp); this
+// is the same on the calling thread.
 
 #include <string>
 
@@ -10,7 +12,8 @@
 
 namespace pw {
 
-/// The picture's width and height from its header; false for another kind or a broken header.
+/// The picture's width and height from its header (for a GIF the largest of
+/// its screen and frames); false for another kind or a broken header.
 [[nodiscard]] bool readPictureSize(const std::string& bytes, int& width, int& height);
 
 /// A texture of the picture, or nullptr when it is of another kind, broken,

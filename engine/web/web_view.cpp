@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <mutex>
+#include <optional>
 #include <set>
 
 #include "engine/base/log.hpp"
@@ -10,12 +11,13 @@
 #include "engine/core/event_dispatcher.hpp"
 #include "engine/core/event_listener.hpp"
 #include "engine/core/touch.hpp"
+#include "engine/render/picture_decoder.hpp"
+#include "engine/render/picture_measure.hpp"
 #include "engine/services/http_client.hpp"
 #include "engine/services/url_for_log.hpp"
 #include "engine/web/master_stylesheet.hpp"
 #include "engine/web/page_container.hpp"
 #include "engine/web/page_depth.hpp"
-#include "engine/web/picture_decode.hpp"
 #include "engine/web/web_address.hpp"
 
 namespace pw {
@@ -371,26 +373,48 @@ void WebView::onImageArrived(uint64_t loadId, const std::string& address, int st
   if (loadId != _loadId || !_nav) {
     return;
   }
-  --_nav->pendingImages;
-  RefPtr<Texture> texture;
+  // Measured from its header before anything is decoded: its own size and
+  // what the page's pictures together may hold are known before it costs.
+  std::string why = "the server answered " + std::to_string(status);
+  std::optional<PictureMeasure> measure;
   if (status >= 200 && status < 300) {
-    texture = decodePicture(body, _limits.maxImageSide);
+    measure = measurePicture(body, why);
   }
-  if (texture) {
-    const size_t pixels =
-        static_cast<size_t>(texture->getPixelsWide()) * static_cast<size_t>(texture->getPixelsHigh());
-    if (pixels > _limits.maxImagePixels - std::min(_nav->imagePixels, _limits.maxImagePixels)) {
-      texture = nullptr;  // the page's pictures have used up what a page may hold
-    } else {
-      _nav->imagePixels += pixels;
-    }
+  const uint64_t side = static_cast<uint64_t>(std::max(_limits.maxImageSide, 0));
+  if (measure && !fitsLimits(*measure, {_limits.maxImageSide, side * side}, why)) {
+    measure.reset();
   }
-  if (!texture) {
-    logWarning("web view: picture %s left out", urlForLog(address).c_str());
+  if (measure &&
+      measure->pixels() > _limits.maxImagePixels - std::min(_nav->imagePixels, _limits.maxImagePixels)) {
+    why = "the page's pictures have used up what a page may hold";
+    measure.reset();
   }
-  _impl->container.putImage(address, std::move(texture));
-  relayout();
-  finishIfSettled();
+  if (!measure) {
+    --_nav->pendingImages;
+    logWarning("web view: picture %s left out: %s", urlForLog(address).c_str(), why.c_str());
+    _impl->container.putImage(address, nullptr);
+    relayout();
+    finishIfSettled();
+    return;
+  }
+  _nav->imagePixels += static_cast<size_t>(measure->pixels());
+  // Decoded off the main thread: the page keeps drawing, and waits for it as for its download.
+  const std::weak_ptr<bool> weak = _alive;
+  PictureDecoder::shared().decode(
+      body, *measure, 0, 0,
+      [this, weak, loadId, address](RefPtr<Texture> texture, const std::string& failure) {
+        const std::shared_ptr<bool> still = weak.lock();
+        if (!still || !*still || loadId != _loadId || !_nav) {
+          return;
+        }
+        --_nav->pendingImages;
+        if (!texture) {
+          logWarning("web view: picture %s left out: %s", urlForLog(address).c_str(), failure.c_str());
+        }
+        _impl->container.putImage(address, std::move(texture));
+        relayout();
+        finishIfSettled();
+      });
 }
 
 void WebView::finishIfSettled() {
