@@ -157,7 +157,7 @@ void PictureDecoder::run() {
       std::unique_lock lock(_mutex);
       _wake.wait(lock, [this] { return _stopping || !_jobs.empty(); });
       if (_stopping) {
-        return;
+        break;
       }
       job = std::move(_jobs.front());
       _jobs.pop_front();
@@ -184,6 +184,8 @@ void PictureDecoder::run() {
     std::lock_guard lock(_mutex);
     --_running;
   }
+  // SDL keeps its error text per thread; a thread it did not start must let go of it itself.
+  SDL_TLSCleanup();
 }
 
 }  // namespace pw

@@ -42,9 +42,11 @@ SDL_Surface* fitPicture(const SDL_Surface* picture, int maxWidth, int maxHeight)
   }
   int sourceY = 0;
   for (int y = 0; y < h; ++y) {
-    const int endY = static_cast<int>(static_cast<int64_t>(y + 1) * picture->h / h);
+    // At least one source row each, however the division rounds.
+    const int endY = std::min(
+        picture->h, std::max(static_cast<int>(static_cast<int64_t>(y + 1) * picture->h / h), sourceY + 1));
     std::fill(sums.begin(), sums.end(), Sum{});
-    for (; sourceY < std::max(endY, sourceY + 1) && sourceY < picture->h; ++sourceY) {
+    for (; sourceY < endY; ++sourceY) {
       const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(picture->pixels) +
                                                         static_cast<ptrdiff_t>(sourceY) * picture->pitch);
       for (int x = 0; x < picture->w; ++x) {

@@ -29,7 +29,8 @@ std::string makePngBytes(int width, int height, uint8_t r, uint8_t g, uint8_t b,
   out->seek = [](SDL_RWops*, Sint64, int) -> Sint64 { return -1; };
   out->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
   out->write = [](SDL_RWops* context, const void* data, size_t size, size_t count) -> size_t {
-    static_cast<std::string*>(context->hidden.unknown.data1)->append(static_cast<const char*>(data), size * count);
+    static_cast<std::string*>(context->hidden.unknown.data1)
+        ->append(static_cast<const char*>(data), size * count);
     return count;
   };
   out->close = [](SDL_RWops* context) -> int {
