@@ -363,8 +363,7 @@ TEST(PromoAddresses, APackageNameStaysOneSegmentOfEveryAddress) {
         << testing::PrintToString(server.targets());
     EXPECT_EQ(TirvoInternalAds::getAdClickURL(3),
               server.base() + "cross/v1/ads_click/3/" + segment + "/android");
-    fs::create_directories(fs::path(TirvoInternalAds::getAdImagePath(6)).parent_path());
-    std::ofstream(TirvoInternalAds::getAdImagePath(6), std::ios::binary) << "png";
+    ASSERT_TRUE(putUnitPicture(6, makePngBytes(8, 8)));
     ASSERT_TRUE(TirvoInternalAds::isAdLoaded(6));
     EXPECT_TRUE(server.waitFor("/cross/v1/ads_view/6/" + segment + "/android"))
         << testing::PrintToString(server.targets());

@@ -39,17 +39,17 @@ std::string makeFile(Kind kind, int width, int height) {
 
 // The 35-byte GIF of the hostile server: a 100 x 100 screen and one frame of 30000 x 30000.
 std::string hugeFrameGif() {
-  const unsigned char bytes[] = {'G',  'I',  'F',  '8',  '9',  'a',  100,  0,    100,  0,    0,    0,
-                                 0,    0x2C, 0,    0,    0,    0,    0x30, 0x75, 0x30, 0x75, 0,    2,
-                                 8,    0x84, 0x8F, 0xA9, 0xCB, 0xED, 0x0F, 0xA3, 0x9C, 0,    0x3B};
+  const unsigned char bytes[] = {'G', 'I',  'F',  '8',  '9',  'a',  100,  0,    100,  0,    0,   0,
+                                 0,   0x2C, 0,    0,    0,    0,    0x30, 0x75, 0x30, 0x75, 0,   2,
+                                 8,   0x84, 0x8F, 0xA9, 0xCB, 0xED, 0x0F, 0xA3, 0x9C, 0,    0x3B};
   return std::string(reinterpret_cast<const char*>(bytes), sizeof bytes);
 }
 
 // A 1 x 1 GIF, then the same with a second frame of 5000 x 20 after it.
 std::string smallGif(bool withHugeSecondFrame) {
-  const unsigned char first[] = {'G', 'I', 'F', '8', '9', 'a', 1,    0, 1, 0, 0x80, 0, 0, 0xFF, 0, 0, 0, 0, 0,
-                                 0x21, 0xF9, 4, 0, 0, 0, 0, 0, 0x2C, 0, 0, 0, 0, 1, 0, 1, 0, 0, 2, 2, 0x44,
-                                 0x01, 0};
+  const unsigned char first[] = {'G', 'I', 'F', '8', '9', 'a',  1,    0, 1, 0, 0x80, 0,    0,    0xFF,
+                                 0,   0,   0,   0,   0,   0x21, 0xF9, 4, 0, 0, 0,    0,    0,    0x2C,
+                                 0,   0,   0,   0,   1,   0,    1,    0, 0, 2, 2,    0x44, 0x01, 0};
   std::string gif(reinterpret_cast<const char*>(first), sizeof first);
   if (withHugeSecondFrame) {
     const unsigned char second[] = {0x2C, 0, 0, 0, 0, 0x88, 0x13, 20, 0, 0, 2, 2, 0x44, 0x01, 0};
@@ -155,11 +155,12 @@ Outcome decodeAndWait(const std::string& bytes, int fitW, int fitH) {
     outcome.why = why;
     return outcome;
   }
-  PictureDecoder::shared().decode(bytes, *m, fitW, fitH, [&outcome](RefPtr<Texture> texture, const std::string& w) {
-    outcome.came = true;
-    outcome.texture = std::move(texture);
-    outcome.why = w;
-  });
+  PictureDecoder::shared().decode(bytes, *m, fitW, fitH,
+                                  [&outcome](RefPtr<Texture> texture, const std::string& w) {
+                                    outcome.came = true;
+                                    outcome.texture = std::move(texture);
+                                    outcome.why = w;
+                                  });
   // Never inside the call: the answer comes through the main thread's queue.
   EXPECT_FALSE(outcome.came);
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
