@@ -125,27 +125,34 @@ def learn_select():
     piece(g, "CharaQuorviTanganKiri", 668, 358, 160, 120, left, "Quorvi's left hand, behind the body")
     title(g, "TitleBelajar", "Ayo Belajar!", "#2EC4B6", "#1FA396")
     motor_pic = f'''<g transform="translate(-12 -2) scale(0.42) translate(-200 -100)">{scooter_icon()}</g>'''
-    button(g, "ButtonBelajarMotor", 220, 296, lesson_button(motor_pic, "Naik Motor", "#FF9F1C", "#E07F00"),
+    button(g, "ButtonBelajarMotor", LESSON_W, 296, lesson_button(motor_pic, "Naik Motor", "#FF9F1C", "#E07F00"),
            "learn selection button: a rider in full gear on a scooter; caption \"Naik Motor\"")
     car_pic = f'''<g transform="translate(2 34) scale(0.36) translate(-248 -170)">{car_icon()}</g>'''
-    button(g, "ButtonBelajarMobil", 220, 296, lesson_button(car_pic, "Cek Mobil", "#F25F5C", "#C94441"),
+    button(g, "ButtonBelajarMobil", LESSON_W, 296, lesson_button(car_pic, "Cek Mobil", "#F25F5C", "#C94441"),
            "learn selection button: the family car with a check mark; caption \"Cek Mobil\"")
 
 
+# The lesson buttons stand at x 124 and 902 of the frame; the narrowest screen (5:4) shows x 32 to 992
+# of it, and the buttons pulse to 1.2 times their size, so a button is at most 2 x (124 - 32) / 1.2 = 153
+# wide to stay whole there.
+LESSON_W = 148
+
+
 def lesson_button(picture, text, colour, shade):
+    w = LESSON_W
     return f'''
-  <rect x="4" y="4" width="212" height="288" rx="28" fill="{colour}" {OUT}/>
-  <path d="M7 226 V262 Q7 289 34 289 H186 Q213 289 213 262 V226 Q213 276 180 276 H40 Q7 276 7 226 Z" fill="{shade}"/>
-  <rect x="44" y="9" width="110" height="6" rx="3" fill="#FFFFFF" opacity="0.45"/>
-  <clipPath id="win"><rect x="12" y="14" width="196" height="200" rx="20"/></clipPath>
+  <rect x="4" y="4" width="{w - 8}" height="288" rx="28" fill="{colour}" {OUT}/>
+  <path d="M7 226 V262 Q7 289 34 289 H{w - 34} Q{w - 7} 289 {w - 7} 262 V226 Q{w - 7} 276 {w - 40} 276 H40 Q7 276 7 226 Z" fill="{shade}"/>
+  <rect x="{w / 2 - 66}" y="9" width="110" height="6" rx="3" fill="#FFFFFF" opacity="0.45"/>
+  <clipPath id="win"><rect x="12" y="14" width="{w - 24}" height="200" rx="20"/></clipPath>
   <g clip-path="url(#win)">
-    <rect x="12" y="14" width="196" height="200" fill="#CDEEFF"/>
-    <rect x="12" y="170" width="196" height="44" fill="#5A5F66"/>
-    <path d="M20 192 H60 M90 192 H130 M160 192 H200" stroke="#F5F5F5" stroke-width="5"/>
-    <g transform="translate(110 112)">{picture}</g>
+    <rect x="12" y="14" width="{w - 24}" height="200" fill="#CDEEFF"/>
+    <rect x="12" y="170" width="{w - 24}" height="44" fill="#5A5F66"/>
+    <path d="M20 192 H50 M{w / 2 - 18} 192 H{w / 2 + 18} M{w - 50} 192 H{w - 20}" stroke="#F5F5F5" stroke-width="5"/>
+    <g transform="translate({w / 2} 112) scale({(w - 24) / 196:.3f})">{picture}</g>
   </g>
-  <rect x="12" y="14" width="196" height="200" rx="20" fill="none" {OUT}/>
-  {caption(110, 256, text, 26)}'''
+  <rect x="12" y="14" width="{w - 24}" height="200" rx="20" fill="none" {OUT}/>
+  {caption(w / 2, 256, text, 23)}'''
 
 
 def scooter_icon():
@@ -457,8 +464,7 @@ def motor_background():
   <path d="M-171 624 H1195" stroke="{INK}" stroke-width="4"/>
   <g fill="#F5F5F5"><rect x="-120" y="724" width="120" height="14" rx="7"/><rect x="120" y="724" width="120" height="14" rx="7"/>
     <rect x="360" y="724" width="120" height="14" rx="7"/><rect x="600" y="724" width="120" height="14" rx="7"/>
-    <rect x="840" y="724" width="120" height="14" rx="7"/><rect x="1080" y="724" width="120" height="14" rx="7"/></g>
-  <ellipse cx="515" cy="694" rx="270" ry="12" fill="#3B2A20" opacity="0.22"/>'''
+    <rect x="840" y="724" width="120" height="14" rx="7"/><rect x="1080" y="724" width="120" height="14" rx="7"/></g>'''
     write("learn_motor", "BackgroundBelajarMotor", 1366, 768, body, -171, 0,
           "motorbike gear background: a street with a house and a traffic light")
 
@@ -469,9 +475,30 @@ def limb(d, width, colour):
             f'stroke-linecap="round" stroke-linejoin="round"/>')
 
 
+# How far the rider's body sits right of where the scooter's seat puts it, and the arm: shoulder, elbow,
+# hand on the handlebar. The forearm crosses x = 512 (MIDDLE): sleeve on the right, glove cuff on the left.
+BODY_SHIFT = 14
+MIDDLE = 512
+ARM = "M542 392 L520 432 L480 454"
+SHIRT_SLEEVE = "M542 392 L531 412"
+FOREARM = "M520 432 L480 454"
+
+
+def side_clip(ident, right):
+    """A clip that keeps one side of x = MIDDLE, with half a unit of air at the line."""
+    x, w = (MIDDLE + 0.5, 400) if right else (MIDDLE - 400.5, 400)
+    return f'<clipPath id="{ident}"><rect x="{x}" y="0" width="{w}" height="768"/></clipPath>'
+
+
 def rider():
-    """The scooter and the rider without any gear: bare head, T-shirt, shorts, bare hands and feet."""
+    """The scooter and the rider without any gear: bare head, T-shirt, shorts, bare hands and feet.
+
+    The scooter's shadow is part of it, so that it rides off with the scooter. The rider sits right of
+    the frame's middle (x 512) and the forearm crosses it: the jacket flies in from the right edge and
+    the gloves from the left one, and each starts wholly off the screen only when it lies wholly on
+    its own side of x = 512 once it is on (it moves by 512 plus the frame's offset)."""
     return f'''
+  <ellipse cx="515" cy="694" rx="270" ry="12" fill="#3B2A20" opacity="0.22"/>
   <g {OUT}>
     <circle cx="330" cy="632" r="56" fill="#3B3F45"/><circle cx="330" cy="632" r="22" fill="#C9D1D9"/>
     <circle cx="700" cy="632" r="56" fill="#3B3F45"/><circle cx="700" cy="632" r="22" fill="#C9D1D9"/>
@@ -486,13 +513,16 @@ def rider():
   <path d="M420 600 H600" stroke="#1FA396" stroke-width="6"/>
   <path d="M300 540 L430 478" stroke="#FFFFFF" stroke-width="5" stroke-linecap="round" opacity="0.5"/>
   <path d="M662 560 H760" stroke="#1FA396" stroke-width="8"/>
-  {limb("M584 500 L508 516 L500 582", 30, "#1D3557")}
+  {limb(f"M{584 + BODY_SHIFT} 500 L508 516 L500 582", 30, "#1D3557")}
   {limb("M508 516 L500 560", 22, SKIN)}
   <path d="M484 590 Q470 598 480 606 H522 Q528 596 516 586 Z" fill="{SKIN}" {THIN}/>
+  <g transform="translate({BODY_SHIFT} 0)">
   <path d="M508 380 Q504 372 520 372 H566 Q588 374 588 404 L586 500 Q560 510 512 500 Z" fill="#FFFFFF" {OUT}/>
-  {limb("M528 392 L500 430 L480 454", 20, "#FFFFFF")}
-  {limb("M500 430 L480 454", 14, SKIN)}
+  </g>
+  {limb(ARM, 14, SKIN)}
+  {limb(SHIRT_SLEEVE, 20, "#FFFFFF")}
   <circle cx="476" cy="457" r="13" fill="{SKIN}" {THIN}/>
+  <g transform="translate({BODY_SHIFT} 0)">
   <rect x="522" y="344" width="18" height="30" fill="{SKIN}" {THIN}/>
   <g {OUT}>
     <circle cx="522" cy="318" r="36" fill="{SKIN}"/>
@@ -501,36 +531,46 @@ def rider():
   </g>
   <ellipse cx="500" cy="316" rx="4.5" ry="6" fill="{INK}"/>
   <path d="M492 336 Q500 342 508 336" fill="none" {THIN}/>
-  <ellipse cx="512" cy="330" rx="6" ry="4" fill="#F25F5C" opacity="0.45"/>'''
+  <ellipse cx="512" cy="330" rx="6" ry="4" fill="#F25F5C" opacity="0.45"/>
+  </g>'''
 
 
 def learn_motor():
     g = "learn_motor"
     motor_background()
-    piece(g, "Orang", 513, 314, 560, 482, rider(), "the rider on the scooter, facing left, before any gear")
-    piece(g, "Helm", 518, 463, 120, 110, f'''
+    piece(g, "Orang", 513, 314, 560, 512, rider(), "the rider on the scooter with its shadow, facing left, before any gear")
+    piece(g, "Helm", 518, 463, 148, 110, f'''<g transform="translate({BODY_SHIFT} 0)">
   <path d="M478 322 Q470 260 524 256 Q572 256 574 312 Q574 340 556 348 L520 346 Q508 326 478 322 Z" fill="#FFD23F" {OUT}/>
   <path d="M476 320 Q478 290 506 284 L510 322 Q492 328 476 320 Z" fill="#8FD3FF" opacity="0.85" {THIN}/>
   <path d="M520 346 L524 360" fill="none" stroke="{INK}" stroke-width="4"/>
   <path d="M530 268 Q556 272 562 298" fill="none" stroke="#FFFFFF" stroke-width="6" stroke-linecap="round" opacity="0.6"/>
-  <path d="M538 258 L548 346" stroke="#F25F5C" stroke-width="10"/>''', "the helmet, fitting the rider's head")
-    piece(g, "SarungTangan", 478, 311, 60, 50, f'''
+  <path d="M538 258 L548 346" stroke="#F25F5C" stroke-width="10"/></g>''', "the helmet, fitting the rider's head")
+    piece(g, "SarungTangan", 478, 311, 72, 60, f'''
+  <defs>{side_clip("glove-side", False)}</defs>
+  <g clip-path="url(#glove-side)">{limb(FOREARM, 18, "#F25F5C")}
+    <path d="M{MIDDLE - 1} 420 V452" stroke="{INK}" stroke-width="4"/></g>
   <path d="M462 446 Q460 470 476 474 Q494 474 494 458 L492 446 Q478 438 462 446 Z" fill="#F25F5C" {OUT}/>
   <path d="M466 452 H490" stroke="#C94441" stroke-width="4" stroke-linecap="round"/>''',
-          "the glove on the rider's hand on the handlebar")
+          "the glove with its long cuff on the rider's hand on the handlebar, left of the frame's middle")
     piece(g, "Sepatu", 498, 175, 80, 44, f'''
   <path d="M478 578 H518 Q526 590 528 600 Q528 610 518 610 H472 Q462 610 464 600 Q466 590 478 586 Z" fill="#1D3557" {OUT}/>
   <path d="M466 604 H526" stroke="#FFFFFF" stroke-width="4"/>
   <path d="M486 584 L496 592 M494 580 L504 588" stroke="#FFD23F" stroke-width="3" stroke-linecap="round"/>''',
           "the closed shoe on the rider's foot")
-    piece(g, "Jaket", 543, 339, 130, 150, f'''
+    piece(g, "Jaket", 543, 339, 140, 150, f'''
+  <defs>{side_clip("jacket-side", True)}</defs>
+  <g clip-path="url(#jacket-side)">
+  <g transform="translate({BODY_SHIFT} 0)">
   <path d="M506 380 Q502 368 520 366 H566 Q592 370 592 404 L590 502 Q560 514 508 504 Z" fill="#FF9F1C" {OUT}/>
   <path d="M548 370 V500" stroke="#3B2A20" stroke-width="4"/>
   <path d="M520 366 L532 384 L548 370" fill="#E07F00" {THIN}/>
   <path d="M588 430 H592 M508 470 H590" stroke="#FFF4E0" stroke-width="8"/>
-  {limb("M528 392 L500 430 L486 450", 22, "#FF9F1C")}
-  <path d="M489 444 L481 455" stroke="#FFF4E0" stroke-width="6" stroke-linecap="round"/>''',
-          "the jacket with its reflective stripes, sleeve down to the glove")
+  </g>
+  {limb(ARM, 22, "#FF9F1C")}
+  <path d="M{MIDDLE + 7} 418 V452" stroke="#FFF4E0" stroke-width="6"/>
+  <path d="M{MIDDLE + 1.5} 416 V454" stroke="{INK}" stroke-width="4"/>
+  </g>''',
+          "the jacket with its reflective stripes, the sleeve down to the glove's cuff, right of the frame's middle")
     piece(g, "Spion1", 458, 346, 60, 96, f'''
   <path d="M466 450 L454 402" stroke="{INK}" stroke-width="9" stroke-linecap="round"/>
   <path d="M466 450 L454 402" stroke="#5A5F66" stroke-width="4" stroke-linecap="round"/>
