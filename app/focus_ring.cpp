@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstddef>
 #include <numbers>
+#include <utility>
 
 #include "engine/core/renderer.hpp"
 
@@ -78,6 +79,26 @@ pw::RefPtr<FocusRing> FocusRing::create() {
 }
 
 void FocusRing::surround(const pw::Rect& box) { _box = box; }
+
+pw::Rect FocusRing::keepInside(const pw::Rect& box, const pw::Rect& bounds) {
+  // One axis at a time: the box's span cut to the room the ring leaves, or, where the room is smaller than
+  // a small ring, a small span centred in it.
+  const auto fit = [](float low, float high, float roomLow, float roomHigh) {
+    constexpr float kSmallest = 8.0f;
+    if (roomHigh - roomLow < kSmallest) {
+      const float mid = (roomLow + roomHigh) / 2.0f;
+      return std::pair{mid - kSmallest / 2.0f, mid + kSmallest / 2.0f};
+    }
+    low = std::clamp(low, roomLow, roomHigh - kSmallest);
+    high = std::clamp(high, low + kSmallest, roomHigh);
+    return std::pair{low, high};
+  };
+  const auto [x0, x1] =
+      fit(box.getMinX(), box.getMaxX(), bounds.getMinX() + kReach, bounds.getMaxX() - kReach);
+  const auto [y0, y1] =
+      fit(box.getMinY(), box.getMaxY(), bounds.getMinY() + kReach, bounds.getMaxY() - kReach);
+  return {x0, y0, x1 - x0, y1 - y0};
+}
 
 void FocusRing::update(float dt) {
   _time = std::fmod(_time + dt, 1000.0f);

@@ -30,6 +30,12 @@ class FocusRing : public pw::Node {
   static constexpr float kGlowWidth = 14.0f;
   /// The gap between the box and the outline.
   static constexpr float kGap = 6.0f;
+  /// How far the ring's drawing reaches beyond the box it surrounds.
+  static constexpr float kReach = kGap + kOutlineWidth + kGlowWidth;
+
+  /// The box to surround so that the whole ring around box stays inside bounds: a button at the screen's
+  /// edge gets its ring drawn a little over itself instead of cut off.
+  [[nodiscard]] static pw::Rect keepInside(const pw::Rect& box, const pw::Rect& bounds);
 
  private:
   pw::Rect _box;

@@ -37,9 +37,10 @@ std::optional<FocusMove> moveFor(pw::KeyCode key) {
 
 }  // namespace
 
-void KeyFocus::attach(pw::Node* screen, Collect collect) {
+void KeyFocus::attach(pw::Node* screen, Collect collect, Ready openingOver) {
   _screen = screen;
   _collect = std::move(collect);
+  _openingOver = std::move(openingOver);
 }
 
 void KeyFocus::ensureRing() {
@@ -69,6 +70,19 @@ bool KeyFocus::keysInUse() {
 
 bool KeyFocus::isShowing() const { return _ring != nullptr && _ring->isVisible(); }
 
+pw::Rect KeyFocus::screenBounds() const {
+  const pw::Director* director = pw::Director::getInstance();
+  const pw::Vec2 seen = director->getVisibleOrigin();
+  const pw::Size shown = director->getVisibleSize();
+  if (_screen == nullptr) {
+    return {seen.x, seen.y, shown.width, shown.height};
+  }
+  const pw::Vec2 low = _screen->convertToNodeSpace(seen);
+  const pw::Vec2 high = _screen->convertToNodeSpace({seen.x + shown.width, seen.y + shown.height});
+  return {std::min(low.x, high.x), std::min(low.y, high.y), std::fabs(high.x - low.x),
+          std::fabs(high.y - low.y)};
+}
+
 pw::Rect KeyFocus::boxOf(const pw::Node* node) const {
   if (node == nullptr || _screen == nullptr || !shownOnScreen(node)) {
     return {};
@@ -97,9 +111,78 @@ pw::Vec2 KeyFocus::centreOf(const pw::Node* node) {
   return node->convertToWorldSpace({size.width / 2.0f, size.height / 2.0f});
 }
 
+KeyFocus::Shown KeyFocus::shownTargets() const {
+  Shown shown;
+  if (!_collect) {
+    return shown;
+  }
+  for (FocusTarget& target : _collect()) {
+    const pw::Rect box = boxOf(target.node);
+    if (box.size.width > 0.0f) {
+      shown.boxes.push_back(box);
+      shown.targets.push_back(std::move(target));
+    }
+  }
+  return shown;
+}
+
+int KeyFocus::indexOfFocused(const Shown& shown) const {
+  for (size_t i = 0; i < shown.targets.size(); ++i) {
+    if (shown.targets[i].node == _focused.get()) {
+      return static_cast<int>(i);
+    }
+  }
+  return -1;
+}
+
+int KeyFocus::choosePlace(const Shown& shown, bool mayTakeBack) const {
+  std::vector<int> wanted;
+  int back = -1;
+  for (size_t i = 0; i < shown.targets.size(); ++i) {
+    if (shown.targets[i].isBack) {
+      back = back < 0 ? static_cast<int>(i) : back;
+    } else {
+      wanted.push_back(static_cast<int>(i));
+    }
+  }
+  if (wanted.empty()) {
+    return mayTakeBack ? back : -1;
+  }
+  const pw::Rect old = _lostBox;
+  if (_placed && old.size.width > 0.0f) {
+    // The target it stood on went away: the nearest one still there is what the child goes on with.
+    int pick = wanted.front();
+    float best = std::numeric_limits<float>::max();
+    for (const int i : wanted) {
+      const pw::Rect& box = shown.boxes[static_cast<size_t>(i)];
+      const float dx = box.getMidX() - old.getMidX();
+      const float dy = box.getMidY() - old.getMidY();
+      if (dx * dx + dy * dy < best) {
+        best = dx * dx + dy * dy;
+        pick = i;
+      }
+    }
+    return pick;
+  }
+  std::vector<pw::Rect> boxes;
+  boxes.reserve(wanted.size());
+  for (const int i : wanted) {
+    boxes.push_back(shown.boxes[static_cast<size_t>(i)]);
+  }
+  return wanted[static_cast<size_t>(readingOrder(boxes).front())];
+}
+
 void KeyFocus::standOn(pw::Node* node) {
   _focused = node;
+  _placed = true;
+  _provisional = false;
   refresh();
+}
+
+void KeyFocus::hideRing() {
+  if (_ring != nullptr) {
+    _ring->setVisible(false);
+  }
 }
 
 void KeyFocus::refresh() {
@@ -107,91 +190,74 @@ void KeyFocus::refresh() {
     return;
   }
   if (!_enabled || !keysInUse()) {
-    _ring->setVisible(false);
+    hideRing();
     return;
   }
-  pw::Rect box = boxOf(_focused.get());
-  if (box.size.width <= 0.0f) {
-    // Nothing focused yet, or the focused node has gone (a card turned, an item put away): the target
-    // nearest to where the ring stood takes over, or the first in reading order.
-    const std::vector<FocusTarget> targets = _collect ? _collect() : std::vector<FocusTarget>{};
-    std::vector<pw::Rect> boxes;
-    std::vector<pw::Node*> nodes;
-    for (const FocusTarget& target : targets) {
-      const pw::Rect candidate = boxOf(target.node);
-      if (candidate.size.width > 0.0f) {
-        boxes.push_back(candidate);
-        nodes.push_back(target.node);
-      }
-    }
-    if (nodes.empty()) {
-      _ring->setVisible(false);
+  const Shown shown = shownTargets();
+  int current = indexOfFocused(shown);
+  if (current < 0 && _placed && !_provisional) {
+    // The target under the ring has gone (a card taken, an item filed, START pressed): where it stood is
+    // where the next one is looked for.
+    _lostBox = _ring->getBox();
+    _provisional = true;
+  }
+  if (current < 0 || _provisional) {
+    if (!_placed && !openingOver()) {
+      hideRing();
       return;
     }
-    size_t pick = static_cast<size_t>(readingOrder(boxes).front());
-    const pw::Rect old = _ring->getBox();
-    if (old.size.width > 0.0f) {
-      float best = std::numeric_limits<float>::max();
-      for (size_t i = 0; i < boxes.size(); ++i) {
-        const float dx = boxes[i].getMidX() - old.getMidX();
-        const float dy = boxes[i].getMidY() - old.getMidY();
-        if (dx * dx + dy * dy < best) {
-          best = dx * dx + dy * dy;
-          pick = i;
-        }
-      }
+    current = choosePlace(shown, !_placed);
+    if (current < 0) {
+      _focused = nullptr;
+      hideRing();
+      return;
     }
-    _focused = nodes[pick];
-    box = boxes[pick];
+    _focused = shown.targets[static_cast<size_t>(current)].node;
+    _placed = true;
   }
-  _ring->surround(box);
+  _ring->surround(FocusRing::keepInside(shown.boxes[static_cast<size_t>(current)], screenBounds()));
   _ring->setVisible(true);
 }
 
-bool KeyFocus::handleKey(pw::KeyCode key, bool takeArrows) {
+bool KeyFocus::handleKey(pw::KeyCode key) {
   const std::optional<FocusMove> move = moveFor(key);
   const bool press = key == pw::KeyCode::Enter;
-  if ((!move && !press) || (move && !takeArrows) || !_collect) {
+  if ((!move && !press) || !_collect || !_enabled) {
     return false;
   }
   ensureRing();
-  std::vector<FocusTarget> targets = _collect();
-  std::vector<pw::Rect> boxes;
-  std::vector<FocusTarget> shown;
-  for (FocusTarget& target : targets) {
-    const pw::Rect box = boxOf(target.node);
-    if (box.size.width > 0.0f) {
-      boxes.push_back(box);
-      shown.push_back(std::move(target));
-    }
-  }
-  if (shown.empty()) {
+  const Shown shown = shownTargets();
+  if (shown.targets.empty()) {
     return false;
   }
-  int current = -1;
-  for (size_t i = 0; i < shown.size(); ++i) {
-    if (shown[i].node == _focused.get()) {
-      current = static_cast<int>(i);
-    }
-  }
+  int current = indexOfFocused(shown);
   // The first key after the mouse only brings the ring back; it neither moves nor presses.
   const bool wasShowing = isShowing() && current >= 0;
   if (!wasShowing) {
-    standOn(current >= 0 ? shown[static_cast<size_t>(current)].node
-                         : shown[static_cast<size_t>(readingOrder(boxes).front())].node);
+    if (!_placed && !openingOver()) {
+      return false;  // the screen is still coming in
+    }
+    if (current < 0) {
+      // Walking may end on the way back; Enter alone never brings the ring there unless it is all there is.
+      current = choosePlace(shown, !_placed || move.has_value());
+    }
+    if (current < 0) {
+      return false;
+    }
+    standOn(shown.targets[static_cast<size_t>(current)].node);
     return true;
   }
   if (move) {
-    const FocusTarget& focused = shown[static_cast<size_t>(current)];
+    const FocusTarget& focused = shown.targets[static_cast<size_t>(current)];
     if (focused.arrows && focused.arrows(key)) {
       return true;
     }
-    standOn(shown[static_cast<size_t>(nextFocus(boxes, current, *move))].node);
+    standOn(shown.targets[static_cast<size_t>(nextFocus(shown.boxes, current, *move))].node);
     return true;
   }
-  if (shown[static_cast<size_t>(current)].press) {
+  if (shown.targets[static_cast<size_t>(current)].press) {
     // The press may replace the screen and with it this object: nothing after it touches members.
-    const std::function<void()> action = shown[static_cast<size_t>(current)].press;
+    const std::function<void()> action = shown.targets[static_cast<size_t>(current)].press;
     action();
   }
   return true;

@@ -4,6 +4,13 @@
 // adds: cards, pieces to carry) in reading order, Enter presses the focused
 // one. The ring shows only while keys are what the player uses last; a touch
 // or the mouse hides it, the next key brings it back where it was.
+//
+// Where the ring first stands is chosen once the screen's opening is over:
+// the first target in reading order that is not the way back (that one only
+// when there is nothing else). When the target under the ring goes away (an
+// item filed, a card taken, START gone) the ring moves to the nearest target
+// still there, never to the way back on its own; with nothing else left it
+// waits, hidden, for the next one.
 
 #include <functional>
 #include <vector>
@@ -23,22 +30,27 @@ struct FocusTarget {
   /// Arrow keys the target takes itself while the ring stands on it (a
   /// slider takes Left and Right); true when it took the key.
   std::function<bool(pw::KeyCode)> arrows;
+  /// The screen's way back: the ring goes there only when the player walks to it, or when it is all the
+  /// screen has.
+  bool isBack = false;
 };
 
 class KeyFocus {
  public:
   using Collect = std::function<std::vector<FocusTarget>()>;
+  using Ready = std::function<bool()>;
 
-  /// Takes the screen the ring goes on (drawn over everything, made at the first key) and the targets.
-  void attach(pw::Node* screen, Collect collect);
-  /// A disabled ring never shows and takes no key (a screen that steers with the arrows).
+  /// Takes the screen the ring goes on (drawn over everything, made at the first key), the targets, and
+  /// whether the screen's opening is over (the ring takes its first place only then).
+  void attach(pw::Node* screen, Collect collect, Ready openingOver);
+  /// A disabled ring never shows and takes no key.
   void setEnabled(bool enabled) { _enabled = enabled; }
   /// On entering the screen: when keys brought the player here, the ring comes straight away.
   void showIfKeysInUse();
-  /// The arrows (when taken) move the ring, Enter presses; true when the key was used.
-  [[nodiscard]] bool handleKey(pw::KeyCode key, bool takeArrows);
+  /// An arrow moves the ring (or the focused slider), Enter presses; true when the key was used.
+  [[nodiscard]] bool handleKey(pw::KeyCode key);
 
-  /// Moves the ring onto node (a target or any node of the screen) and shows it.
+  /// Moves the ring onto node, one of the screen's targets, and shows it.
   void standOn(pw::Node* node);
   [[nodiscard]] pw::Node* getFocused() const { return _focused.get(); }
   /// Whether the ring is on screen now.
@@ -54,15 +66,36 @@ class KeyFocus {
   static constexpr int kRingZ = 100000;
 
  private:
+  /// The targets on screen now, with their boxes.
+  struct Shown {
+    std::vector<FocusTarget> targets;
+    std::vector<pw::Rect> boxes;
+  };
+  [[nodiscard]] Shown shownTargets() const;
+  [[nodiscard]] int indexOfFocused(const Shown& shown) const;
+  /// Where the ring goes when it stands on nothing: -1 when nowhere (only the way back, and mayTakeBack
+  /// is false).
+  [[nodiscard]] int choosePlace(const Shown& shown, bool mayTakeBack) const;
+  [[nodiscard]] bool openingOver() const { return !_openingOver || _openingOver(); }
+  /// The visible area in the screen's space.
+  [[nodiscard]] pw::Rect screenBounds() const;
   void refresh();
   void ensureRing();
+  void hideRing();
   [[nodiscard]] static bool keysInUse();
 
   pw::Node* _screen = nullptr;
   FocusRing* _ring = nullptr;
   Collect _collect;
+  Ready _openingOver;
   pw::RefPtr<pw::Node> _focused;
   bool _enabled = true;
+  // The ring has stood somewhere on this screen: from then on it never falls back to the way back.
+  bool _placed = false;
+  // The ring took its place by itself after its target went away: until a key is pressed it keeps choosing
+  // again, so that targets still coming in (a panel sliding down) are weighed once they stand.
+  bool _provisional = false;
+  pw::Rect _lostBox;
 };
 
 }  // namespace kavrolin

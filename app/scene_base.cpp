@@ -4,6 +4,7 @@
 
 #include "app/bench_report.hpp"
 #include "app/caption_strip.hpp"
+#include "app/input_intent.hpp"
 #include "app/screen_registry.hpp"
 #include "engine/core/actions.hpp"
 #include "engine/core/director.hpp"
@@ -12,6 +13,7 @@
 #include "engine/render/sprite.hpp"
 #include "platform/tirvo_ads.hpp"
 #include "platform/tirvo_analytics.hpp"
+#include "platform/tirvo_internal_ads.hpp"
 #include "services/global_var.hpp"
 #include "services/tirvo_res.hpp"
 
@@ -65,7 +67,8 @@ void SceneBase::finishBuild() {
   };
   keys->onKeyReleased = [this](pw::KeyCode k, pw::Event* e) { onKeyReleased(k, e); };
   dispatcher->addEventListenerWithSceneGraphPriority(keys, this);
-  _keyFocus.attach(this, [this] { return getFocusTargets(); });
+  _keyFocus.attach(
+      this, [this] { return getFocusTargets(); }, [this] { return isOpeningOver(); });
   _freeze = false;
   _destination = 0;
 }
@@ -128,12 +131,6 @@ void SceneBase::replaceWith(kavrolin::ScreenId id) {
   }
 }
 
-std::vector<kavrolin::FocusTarget> SceneBase::getFocusTargets() {
-  std::vector<kavrolin::FocusTarget> targets;
-  collectFocusTargets(targets);
-  return targets;
-}
-
 namespace {
 
 void collectMenuItems(pw::Node* node, std::vector<kavrolin::FocusTarget>& out) {
@@ -165,6 +162,25 @@ void collectMenuItems(pw::Node* node, std::vector<kavrolin::FocusTarget>& out) {
 }
 
 }  // namespace
+
+pw::Node* SceneBase::getCoveringPanel() const {
+  pw::Node* panel = getChildByName(TirvoInternalAds::kLayerExit);
+  return panel != nullptr && panel->isVisible() ? panel : nullptr;
+}
+
+std::vector<kavrolin::FocusTarget> SceneBase::getFocusTargets() {
+  std::vector<kavrolin::FocusTarget> targets;
+  if (pw::Node* panel = getCoveringPanel()) {
+    // Nothing under the panel can be reached while it is up.
+    collectMenuItems(panel, targets);
+  } else {
+    collectFocusTargets(targets);
+  }
+  for (kavrolin::FocusTarget& target : targets) {
+    target.isBack = target.isBack || (target.node != nullptr && target.node == _backSender);
+  }
+  return targets;
+}
 
 void SceneBase::collectFocusTargets(std::vector<kavrolin::FocusTarget>& out) {
   for (pw::Node* child : getChildren()) {
@@ -202,7 +218,16 @@ bool SceneBase::handleFocusKey(pw::KeyCode key) {
   if (_carry) {
     return handleCarryKey(key);
   }
-  return !_screenTakesArrows && _keyFocus.handleKey(key, true);
+  switch (kavrolin::intentOf(key, _screenTakesArrows)) {
+    case kavrolin::Intent::Confirm:
+    case kavrolin::Intent::Move:
+      return _keyFocus.handleKey(key);
+    case kavrolin::Intent::Back:
+    case kavrolin::Intent::Steer:
+    case kavrolin::Intent::None:
+      return false;  // the screen's own: its back handler, its steering
+  }
+  return false;
 }
 
 bool SceneBase::handleCarryKey(pw::KeyCode key) {

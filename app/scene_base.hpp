@@ -54,6 +54,9 @@ class SceneBase : public pw::Layer {
   /// Brings the focus ring when the player arrived with keys.
   void onEnter() override;
 
+  /// Whether the opening is over, so that the ring may take its first place: by default once the freeze
+  /// flag the opening set is cleared; screens that do not freeze while opening say it themselves.
+  [[nodiscard]] virtual bool isOpeningOver() const { return !_freeze; }
   /// The freeze flag: while set, the screen's handlers ignore presses.
   [[nodiscard]] bool isFrozen() const { return _freeze; }
   [[nodiscard]] int getDestination() const { return _destination; }
@@ -166,12 +169,12 @@ class SceneBase : public pw::Layer {
   /// What the focus ring can stand on: every enabled, visible image button of the screen's menus. Screens
   /// with other things to press (cards, pieces) add them after calling this.
   virtual void collectFocusTargets(std::vector<kavrolin::FocusTarget>& out);
-  /// A screen that steers with the arrow keys takes them (and Enter) for itself; the ring then steps aside
-  /// (its buttons stay a tap or the back key away).
-  void setArrowKeysForScreen(bool screenTakesThem) {
-    _screenTakesArrows = screenTakesThem;
-    _keyFocus.setEnabled(!screenTakesThem);
-  }
+  /// A screen that steers with the arrow keys (and its own letters) takes them for itself; Enter still
+  /// presses what the ring stands on (START, the turbo) and the back key still goes back.
+  void setArrowKeysForScreen(bool screenTakesThem) { _screenTakesArrows = screenTakesThem; }
+  /// A panel covering the screen (the cross-promotion exit panel) owns the ring: only its buttons are
+  /// targets while it is up. Null when none is up.
+  [[nodiscard]] pw::Node* getCoveringPanel() const;
 
   /// Presses node as a tap on its centre would, through this screen's own touch handlers (for pieces the
   /// screen handles itself, such as cards).

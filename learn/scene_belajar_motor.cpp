@@ -256,6 +256,20 @@ bool SceneBelajarMotor::onTouchBegan(pw::Touch* touch, pw::Event* /*event*/) {
   return true;
 }
 
+void SceneBelajarMotor::collectFocusTargets(std::vector<kavrolin::FocusTarget>& out) {
+  SceneBase::collectFocusTargets(out);
+  for (size_t i = 0; i < kItems; ++i) {
+    if (_icons[i] != nullptr && _toDo[i]) {
+      // As a touch on its hit box: nothing while another explanation runs.
+      out.push_back({_icons[i], [this, i] {
+                       if (!_freeze && _toDo[i]) {
+                         startItem(static_cast<Item>(i));
+                       }
+                     }});
+    }
+  }
+}
+
 void SceneBelajarMotor::startItem(Item item) {
   const auto& entry = Layout::kItemEntries[static_cast<size_t>(item)];
   _freeze = true;

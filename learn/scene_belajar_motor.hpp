@@ -12,6 +12,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 #include "app/scene_base.hpp"
 #include "engine/core/types.hpp"
@@ -74,6 +75,8 @@ class SceneBelajarMotor : public SceneBase {
  private:
   struct Layout;
 
+  /// The icons still to do are pressed with Enter as with a touch.
+  void collectFocusTargets(std::vector<kavrolin::FocusTarget>& out) override;
   void startItem(Item item);
   /// The icon's pop, the start of every item's animation.
   void popIcon(Item item);

@@ -182,5 +182,12 @@ void SceneMore::onWebViewDidFailLoading(pw::WebView* /*view*/, const std::string
   if (_webView) {
     _webView->setVisible(false);
   }
+  // Without a page there is no exit link: a child with only a mouse or a finger needs the close button.
+  if (_menu != nullptr) {
+    _menu->setVisible(true);
+  }
+  if (_buttonReload != nullptr) {
+    _buttonReload->setVisible(false);
+  }
   kavrolin::showConnectionFailed();
 }

@@ -432,6 +432,18 @@ void SceneBermain04::onKeyPressed(pw::KeyCode key, pw::Event* event) {
   }
 }
 
+void SceneBermain04::collectFocusTargets(std::vector<kavrolin::FocusTarget>& out) {
+  SceneBase::collectFocusTargets(out);
+  if (_buttonTurbo != nullptr && _playing && !_closed) {
+    // Pressing it while it charges does nothing, as a tap does nothing.
+    out.push_back({_buttonTurbo, [this] {
+                     if (!_closed) {
+                       useTurbo();
+                     }
+                   }});
+  }
+}
+
 void SceneBermain04::steer(int direction) {
   if (!_canMove || _closed) {
     return;

@@ -114,6 +114,8 @@ class SceneBermain04 : public SceneBase {
     }
   }
   void addItem(const LayoutItem& item);
+  /// The turbo is pressed with Enter too, once the round runs.
+  void collectFocusTargets(std::vector<kavrolin::FocusTarget>& out) override;
   void preload();
   void unload();
   void initSrc();

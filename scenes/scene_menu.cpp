@@ -269,6 +269,7 @@ void SceneMenu::playOpening() {
 }
 
 void SceneMenu::afterOpening() {
+  _opened = true;
   TirvoAds::showCrossInterstitial();
   runForever(_title, {pw::DelayTime::create(1.2f), pw::MoveBy::create(2.5f, {10.0f, -10.0f}),
                       pw::MoveBy::create(2.5f, {-20.0f, 0.0f}), pw::MoveBy::create(2.5f, {10.0f, 10.0f})});

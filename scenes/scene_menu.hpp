@@ -47,6 +47,8 @@ class SceneMenu : public SceneBase {
   /// Brings the pictures and buttons in and plays the title; the idle loops start after 1.5 s.
   void playOpening() override;
   void afterOpening() override;
+  /// The menu does not freeze while it opens; the ring waits for the end of the opening all the same.
+  [[nodiscard]] bool isOpeningOver() const override { return _opened; }
   /// Sends the pictures and buttons away; after 1.0 s the destination read then is opened.
   void playClosing() override;
   void afterClosing() override;
@@ -95,6 +97,7 @@ class SceneMenu : public SceneBase {
   pw::MenuItemSprite* _buttonBelajar = nullptr;
   pw::MenuItemSprite* _buttonBermain = nullptr;
   pw::MenuItemSprite* _buttonSetting = nullptr;
+  bool _opened = false;
   bool _dulboReady = true;
   bool _titleReady = true;
   bool _busReady = true;

@@ -229,6 +229,15 @@ void SceneResult::runStar(pw::Sprite* star, float delay, void (SceneResult::*sou
 
 void SceneResult::afterOpening() {}
 
+bool SceneResult::isOpeningOver() const {
+  for (const pw::MenuItemSprite* button : {_buttonMenu, _buttonPlayAgain}) {
+    if (button != nullptr && (!button->isVisible() || button->getNumberOfRunningActions() != 0)) {
+      return false;
+    }
+  }
+  return true;
+}
+
 void SceneResult::sStarHit1() { TirvoAudio::playEffect(Layout::kStarHits[0], false); }
 
 void SceneResult::sStarHit2() { TirvoAudio::playEffect(Layout::kStarHits[1], false); }

@@ -37,6 +37,8 @@ class SceneResult : public SceneBase {
   /// Awards the stars one by one; the buttons come after the last.
   void playOpening() override;
   void afterOpening() override;
+  /// The buttons come after the stars: the ring waits for both to have grown in.
+  [[nodiscard]] bool isOpeningOver() const override;
   /// Leaves at once: no closing animation.
   void playClosing() override;
   /// Asks for an interstitial and opens the destination.

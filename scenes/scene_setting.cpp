@@ -285,7 +285,8 @@ bool SceneSetting::stepKnob(const Slider& slider, pw::KeyCode key) {
     return false;
   }
   pw::Sprite* knob = this->*slider.knob;
-  if (_freeze || _dragMode != kDragNone || knob == nullptr) {
+  // The drag mode outlives the drag (the next touch sets it anew): only a finger still on a knob holds it.
+  if (_freeze || _dragTouch.isHeld() || knob == nullptr) {
     return true;  // a held or frozen knob stays where it is
   }
   const kavrolin::SliderTrack track{Layout::kBarX + rx};

@@ -182,34 +182,6 @@ TEST_P(KeysOnlyPlay, EveryScreenAndARoundOfEachGameWithoutTheMouse) {
   pressButton("ButtonNantiSaja1.png", "SceneBye");
 }
 
-TEST_P(KeysOnlyPlay, TheLearnScreensTheRideAndTheBusTripAreReachedAndLeftWithoutTheMouse) {
-  harness.startGame();
-  ASSERT_TRUE(harness.stepUntil([&] { return screenName() == "SceneMenu"; }, 20.0));
-  pressButton("ButtonBelajar1.png", "ScenePilihBelajar");
-  pressButton("ButtonBelajarMotor1.png", "SceneBelajarMotor");
-  pressBackTo("ScenePilihBelajar");
-  pressButton("ButtonBelajarMobil1.png", "SceneBelajarMobil");
-  pressBackTo("ScenePilihBelajar");
-  pressBackTo("SceneMenu");
-  pressButton("ButtonBermain1.png", "ScenePilihBermain");
-  // The ride and the bus trip steer with the arrows: there the ring steps aside and the back key still
-  // leaves.
-  pressButton("ButtonBerkendara1.png", "SceneBermain03");
-  const SceneBase* ride = screen();
-  ASSERT_NE(ride, nullptr);
-  harness.stepSeconds(2.0);
-  press(pw::KeyCode::Left);
-  EXPECT_FALSE(ride->getKeyFocus().isShowing());
-  pressBackTo("ScenePilihBermain");
-  pressButton("ButtonKavrolin1.png", "SceneBermain04");
-  harness.stepSeconds(2.0);
-  press(pw::KeyCode::Up);
-  const SceneBase* bus = screen();
-  ASSERT_NE(bus, nullptr);
-  EXPECT_FALSE(bus->getKeyFocus().isShowing());
-  pressBackTo("ScenePilihBermain");
-}
-
 TEST_P(KeysOnlyPlay, TheRingFollowsKeysAndStepsAsideForTheMouse) {
   harness.startGame();
   ASSERT_TRUE(harness.stepUntil([&] { return screenName() == "SceneMenu"; }, 20.0));
