@@ -111,19 +111,22 @@ pw::Vec2 KeyFocus::centreOf(const pw::Node* node) {
   return node->convertToWorldSpace({size.width / 2.0f, size.height / 2.0f});
 }
 
-KeyFocus::Shown KeyFocus::shownTargets() const {
-  Shown shown;
+const KeyFocus::Shown& KeyFocus::shownTargets() {
+  _collected.clear();
+  _shown.targets.clear();
+  _shown.boxes.clear();
   if (!_collect) {
-    return shown;
+    return _shown;
   }
-  for (FocusTarget& target : _collect()) {
+  _collect(_collected);
+  for (FocusTarget& target : _collected) {
     const pw::Rect box = boxOf(target.node);
     if (box.size.width > 0.0f) {
-      shown.boxes.push_back(box);
-      shown.targets.push_back(std::move(target));
+      _shown.boxes.push_back(box);
+      _shown.targets.push_back(std::move(target));
     }
   }
-  return shown;
+  return _shown;
 }
 
 int KeyFocus::indexOfFocused(const Shown& shown) const {
@@ -136,40 +139,47 @@ int KeyFocus::indexOfFocused(const Shown& shown) const {
 }
 
 int KeyFocus::choosePlace(const Shown& shown, bool mayTakeBack) const {
-  std::vector<int> wanted;
   int back = -1;
+  int wanted = 0;
   for (size_t i = 0; i < shown.targets.size(); ++i) {
     if (shown.targets[i].isBack) {
       back = back < 0 ? static_cast<int>(i) : back;
     } else {
-      wanted.push_back(static_cast<int>(i));
+      ++wanted;
     }
   }
-  if (wanted.empty()) {
+  if (wanted == 0) {
     return mayTakeBack ? back : -1;
   }
-  const pw::Rect old = _lostBox;
+  const pw::Rect& old = _lostBox;
   if (_placed && old.size.width > 0.0f) {
-    // The target it stood on went away: the nearest one still there is what the child goes on with.
-    int pick = wanted.front();
+    // The target it stood on went away: the nearest one still there is what the child goes on with. Every
+    // frame while the ring waits, so nothing here takes memory.
+    int pick = -1;
     float best = std::numeric_limits<float>::max();
-    for (const int i : wanted) {
-      const pw::Rect& box = shown.boxes[static_cast<size_t>(i)];
-      const float dx = box.getMidX() - old.getMidX();
-      const float dy = box.getMidY() - old.getMidY();
+    for (size_t i = 0; i < shown.targets.size(); ++i) {
+      if (shown.targets[i].isBack) {
+        continue;
+      }
+      const float dx = shown.boxes[i].getMidX() - old.getMidX();
+      const float dy = shown.boxes[i].getMidY() - old.getMidY();
       if (dx * dx + dy * dy < best) {
         best = dx * dx + dy * dy;
-        pick = i;
+        pick = static_cast<int>(i);
       }
     }
     return pick;
   }
+  // The first place, once per screen.
   std::vector<pw::Rect> boxes;
-  boxes.reserve(wanted.size());
-  for (const int i : wanted) {
-    boxes.push_back(shown.boxes[static_cast<size_t>(i)]);
+  std::vector<int> indices;
+  for (size_t i = 0; i < shown.targets.size(); ++i) {
+    if (!shown.targets[i].isBack) {
+      boxes.push_back(shown.boxes[i]);
+      indices.push_back(static_cast<int>(i));
+    }
   }
-  return wanted[static_cast<size_t>(readingOrder(boxes).front())];
+  return indices[static_cast<size_t>(readingOrder(boxes).front())];
 }
 
 void KeyFocus::standOn(pw::Node* node) {
@@ -193,7 +203,7 @@ void KeyFocus::refresh() {
     hideRing();
     return;
   }
-  const Shown shown = shownTargets();
+  const Shown& shown = shownTargets();
   int current = indexOfFocused(shown);
   if (current < 0 && _placed && !_provisional) {
     // The target under the ring has gone (a card taken, an item filed, START pressed): where it stood is
@@ -226,7 +236,8 @@ bool KeyFocus::handleKey(pw::KeyCode key) {
     return false;
   }
   ensureRing();
-  const Shown shown = shownTargets();
+  // standOn below fills the list again: nothing of it is read after a call of standOn.
+  const Shown& shown = shownTargets();
   if (shown.targets.empty()) {
     return false;
   }

@@ -37,7 +37,8 @@ struct FocusTarget {
 
 class KeyFocus {
  public:
-  using Collect = std::function<std::vector<FocusTarget>()>;
+  /// Fills the (cleared) list with the screen's targets; called every frame, so it keeps to the list's room.
+  using Collect = std::function<void(std::vector<FocusTarget>&)>;
   using Ready = std::function<bool()>;
 
   /// Takes the screen the ring goes on (drawn over everything, made at the first key), the targets, and
@@ -71,7 +72,8 @@ class KeyFocus {
     std::vector<FocusTarget> targets;
     std::vector<pw::Rect> boxes;
   };
-  [[nodiscard]] Shown shownTargets() const;
+  /// Collects the targets on screen now into _shown (its room is kept from frame to frame).
+  const Shown& shownTargets();
   [[nodiscard]] int indexOfFocused(const Shown& shown) const;
   /// Where the ring goes when it stands on nothing: -1 when nowhere (only the way back, and mayTakeBack
   /// is false).
@@ -96,6 +98,8 @@ class KeyFocus {
   // again, so that targets still coming in (a panel sliding down) are weighed once they stand.
   bool _provisional = false;
   pw::Rect _lostBox;
+  std::vector<FocusTarget> _collected;
+  Shown _shown;
 };
 
 }  // namespace kavrolin

@@ -68,7 +68,8 @@ void SceneBase::finishBuild() {
   keys->onKeyReleased = [this](pw::KeyCode k, pw::Event* e) { onKeyReleased(k, e); };
   dispatcher->addEventListenerWithSceneGraphPriority(keys, this);
   _keyFocus.attach(
-      this, [this] { return getFocusTargets(); }, [this] { return isOpeningOver(); });
+      this, [this](std::vector<kavrolin::FocusTarget>& out) { fillFocusTargets(out); },
+      [this] { return isOpeningOver(); });
   _freeze = false;
   _destination = 0;
 }
@@ -170,16 +171,21 @@ pw::Node* SceneBase::getCoveringPanel() const {
 
 std::vector<kavrolin::FocusTarget> SceneBase::getFocusTargets() {
   std::vector<kavrolin::FocusTarget> targets;
+  fillFocusTargets(targets);
+  return targets;
+}
+
+void SceneBase::fillFocusTargets(std::vector<kavrolin::FocusTarget>& out) {
+  out.clear();
   if (pw::Node* panel = getCoveringPanel()) {
     // Nothing under the panel can be reached while it is up.
-    collectMenuItems(panel, targets);
+    collectMenuItems(panel, out);
   } else {
-    collectFocusTargets(targets);
+    collectFocusTargets(out);
   }
-  for (kavrolin::FocusTarget& target : targets) {
+  for (kavrolin::FocusTarget& target : out) {
     target.isBack = target.isBack || (target.node != nullptr && target.node == _backSender);
   }
-  return targets;
 }
 
 void SceneBase::collectFocusTargets(std::vector<kavrolin::FocusTarget>& out) {

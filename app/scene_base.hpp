@@ -68,6 +68,8 @@ class SceneBase : public pw::Layer {
   [[nodiscard]] const kavrolin::KeyFocus& getKeyFocus() const { return _keyFocus; }
   /// What the ring walks now, in no particular order (the ring orders them by where they stand).
   [[nodiscard]] std::vector<kavrolin::FocusTarget> getFocusTargets();
+  /// The same into out (cleared), which keeps its room: the ring asks every frame.
+  void fillFocusTargets(std::vector<kavrolin::FocusTarget>& out);
   /// Whether a piece is being carried with the keys (beginKeyCarry).
   [[nodiscard]] bool isCarryingWithKeys() const { return _carry.has_value(); }
   /// The id of the touches the keys make on a screen's own touch handlers.

@@ -6,6 +6,8 @@
 
 #include <vector>
 
+#include "app/focus_ring.hpp"
+
 namespace {
 
 using kavrolin::FocusMove;
@@ -47,6 +49,39 @@ TEST(FocusOrder, ArrowsWalkTheOrderAndTheRows) {
     EXPECT_EQ(kavrolin::nextFocus(kBoard, c.from, c.move), c.to);
   }
   EXPECT_EQ(kavrolin::nextFocus({}, -1, FocusMove::Left), -1);
+}
+
+// The ring around a box is drawn whole inside the screen: a box near an edge is pulled in (the ring then
+// overlaps its button a little), a box well inside stays as it is. Screen 0..1366 x 0..768; the ring reaches
+// kReach beyond its box.
+TEST(FocusRingInside, ABoxAtTheEdgeIsPulledInAndOneInsideStays) {
+  const pw::Rect screen{0, 0, 1366, 768};
+  const float r = kavrolin::FocusRing::kReach;
+  const struct {
+    const char* what;
+    pw::Rect box;
+    pw::Rect kept;
+  } cases[] = {
+      {"inside", {500, 300, 200, 100}, {500, 300, 200, 100}},
+      // The back button at the top right: 90 wide, its top and right 10 from the edges.
+      {"top right", {1266, 668, 90, 90}, {1266, 668, 1366 - r - 1266, 768 - r - 668}},
+      // The promotion tab at the left edge, touching it.
+      {"left edge", {0, 600, 120, 100}, {r, 600, 120 - r, 100}},
+      {"bottom", {600, -20, 100, 60}, {600, r, 100, 40 - r}},
+      {"wider than the screen", {-50, 300, 1500, 100}, {r, 300, 1366 - 2 * r, 100}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const pw::Rect kept = kavrolin::FocusRing::keepInside(c.box, screen);
+    EXPECT_FLOAT_EQ(kept.getMinX(), c.kept.getMinX());
+    EXPECT_FLOAT_EQ(kept.getMinY(), c.kept.getMinY());
+    EXPECT_FLOAT_EQ(kept.getMaxX(), c.kept.getMaxX());
+    EXPECT_FLOAT_EQ(kept.getMaxY(), c.kept.getMaxY());
+    EXPECT_GE(kept.getMinX() - r, screen.getMinX());
+    EXPECT_LE(kept.getMaxX() + r, screen.getMaxX());
+    EXPECT_GE(kept.getMinY() - r, screen.getMinY());
+    EXPECT_LE(kept.getMaxY() + r, screen.getMaxY());
+  }
 }
 
 }  // namespace

@@ -50,10 +50,15 @@ class KeysOnlyPlay : public testing::TestWithParam<Input> {
     return s != nullptr && node != nullptr && s->getKeyFocus().getFocused() == node &&
            s->getKeyFocus().isShowing();
   }
-  // Walks the ring with Right until it stands on node (the reading order visits every target).
+  // Walks the ring with Right until it stands on node (the reading order visits every target); a slider's
+  // knob keeps Left and Right for itself, so there Down walks on.
   bool focusOn(const pw::Node* node) {
-    for (int i = 0; i < 40 && !ringOn(node); ++i) {
+    for (int i = 0; i < 60 && !ringOn(node); ++i) {
+      const pw::Node* before = screen() != nullptr ? screen()->getKeyFocus().getFocused() : nullptr;
       press(pw::KeyCode::Right);
+      if (before != nullptr && ringOn(before)) {
+        press(pw::KeyCode::Down);
+      }
     }
     return ringOn(node);
   }
@@ -65,7 +70,8 @@ class KeysOnlyPlay : public testing::TestWithParam<Input> {
           pw::Node* sprite = harness.findByFrameName(picture);
           found = sprite != nullptr ? sprite->getParent() : nullptr;
           SceneBase* s = screen();
-          if (found == nullptr || s == nullptr || s->isFrozen()) {
+          // The ring takes its first place once the screen's opening is over.
+          if (found == nullptr || s == nullptr || s->isFrozen() || !s->isOpeningOver()) {
             return false;
           }
           for (const auto& target : s->getFocusTargets()) {

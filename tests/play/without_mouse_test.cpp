@@ -155,8 +155,8 @@ class WithoutMouse : public testing::TestWithParam<Setup> {
         [&] {
           pw::Node* sprite = harness.findByFrameName(picture);
           found = sprite != nullptr ? sprite->getParent() : nullptr;
-          return found != nullptr && screen() != nullptr && screen()->isOpeningOver() && !screen()->isFrozen() &&
-                 isTarget(found);
+          return found != nullptr && screen() != nullptr && screen()->isOpeningOver() &&
+                 !screen()->isFrozen() && isTarget(found);
         },
         seconds);
     return found;
@@ -170,7 +170,8 @@ class WithoutMouse : public testing::TestWithParam<Setup> {
   // something to press that is not the way back, and is drawn whole inside the screen.
   void lookAtRing(const std::string& where, const pw::Node* wanted = nullptr) {
     SCOPED_TRACE(where);
-    ASSERT_TRUE(harness.stepUntil([&] { return focused() != nullptr; }, 6.0)) << "no ring on " << screenName();
+    ASSERT_TRUE(harness.stepUntil([&] { return focused() != nullptr; }, 6.0))
+        << "no ring on " << screenName();
     if (wanted != nullptr) {
       EXPECT_TRUE(ringOn(wanted)) << "the ring's first place";
     }
@@ -228,7 +229,8 @@ class WithoutMouse : public testing::TestWithParam<Setup> {
   // Starts the game; on the main menu the first key brings the ring.
   void toMenu() {
     harness.startGame();
-    ASSERT_TRUE(harness.stepUntil([&] { return screenName() == "SceneMenu" && screen()->isOpeningOver(); }, 20.0));
+    ASSERT_TRUE(
+        harness.stepUntil([&] { return screenName() == "SceneMenu" && screen()->isOpeningOver(); }, 20.0));
     EXPECT_EQ(focused(), nullptr) << "a ring before any key";
     press(pw::KeyCode::Right);
   }
@@ -470,8 +472,8 @@ TEST_P(WithoutMouse, TheCarCheckAndTheMotorbikeLessonArePlayedToTheirFinale) {
   pressButton("ButtonBelajar1.png", "ScenePilihBelajar");
   lookAtRing("ScenePilihBelajar");
   pressButton("ButtonBelajarMobil1.png", "SceneBelajarMobil");
-  const char* checks[] = {"ButtonSabukPengaman1.png", "ButtonTidur1.png",  "ButtonBan1.png",
-                          "ButtonPerkakas1.png",      "ButtonP3K1.png",    "ButtonMesin1.png"};
+  const char* checks[] = {"ButtonSabukPengaman1.png", "ButtonTidur1.png", "ButtonBan1.png",
+                          "ButtonPerkakas1.png",      "ButtonP3K1.png",   "ButtonMesin1.png"};
   lookAtRing("SceneBelajarMobil", button(checks[0]));
   for (const char* check : checks) {
     SCOPED_TRACE(check);
@@ -501,7 +503,8 @@ TEST_P(WithoutMouse, TheCarCheckAndTheMotorbikeLessonArePlayedToTheirFinale) {
     EXPECT_EQ(lesson->getCompletedCount() + (lesson->isFrozen() ? 1 : 0), done + 1);
   }
   // The finale: the rider rides off and the screen goes back to the learn selection.
-  ASSERT_TRUE(harness.stepUntil([&] { return lesson->getCompletedCount() == SceneBelajarMotor::kItems; }, 30.0));
+  ASSERT_TRUE(
+      harness.stepUntil([&] { return lesson->getCompletedCount() == SceneBelajarMotor::kItems; }, 30.0));
   ASSERT_TRUE(reach("ScenePilihBelajar", 40.0));
   backTo("SceneMenu");
   // Learning counts no round.
@@ -548,6 +551,21 @@ TEST_P(WithoutMouse, BothSlidersGoToBothEndsThenTheReportCardAndTheExitQuestion)
   backTo("SceneExit");
   pressButton("ButtonNantiSaja1.png", "SceneBye");
 }
+
+// The gamepad's Start presses what the ring stands on, as Enter and A do: here the ride's START.
+class GamepadStart : public WithoutMouse {};
+TEST_P(GamepadStart, PressesLikeEnter) {
+  toMenu();
+  pressButton("ButtonBermain1.png", "ScenePilihBermain");
+  pressButton("ButtonBerkendara1.png", "SceneBermain03");
+  kavrolin::test::RideDriver ride(harness);
+  ASSERT_NE(ride.game(), nullptr);
+  ASSERT_TRUE(focusOn(button("ButtonMulai1.png")));
+  harness.pressGamepad(pw::GamepadButton::Start);
+  EXPECT_TRUE(ride.game()->isRiding());
+}
+INSTANTIATE_TEST_SUITE_P(, GamepadStart, testing::Values(Setup{Input::Gamepad, 1366.0f, 768.0f}),
+                         [](const testing::TestParamInfo<Setup>& param) { return nameOf(param.param); });
 
 // A knob that was dragged by a finger still takes the arrows once the finger is gone.
 TEST_P(WithoutMouse, AKnobDraggedByTouchStillStepsWithTheArrows) {

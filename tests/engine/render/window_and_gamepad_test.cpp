@@ -74,11 +74,28 @@ TEST(CursorIdle, HidesAfterAFewSecondsInFullScreenOnlyAndShowsOnMovement) {
 }
 
 TEST(Gamepad, ButtonsStandForKeysAndTheStickPressesOncePerPush) {
-  EXPECT_EQ(pw::keyForGamepadButton(pw::GamepadButton::A), pw::KeyCode::Enter);
-  EXPECT_EQ(pw::keyForGamepadButton(pw::GamepadButton::B), pw::KeyCode::Back);
-  EXPECT_EQ(pw::keyForGamepadButton(pw::GamepadButton::Left), pw::KeyCode::Left);
-  EXPECT_EQ(pw::keyForGamepadButton(pw::GamepadButton::Down), pw::KeyCode::Down);
-  EXPECT_EQ(pw::keyForGamepadButton(pw::GamepadButton::Y), pw::KeyCode::None);
+  // Start presses like A (a child who knows consoles presses Start to begin), the Back button goes back.
+  const struct {
+    pw::GamepadButton button;
+    pw::KeyCode key;
+  } buttons[] = {
+      {pw::GamepadButton::A, pw::KeyCode::Enter},
+      {pw::GamepadButton::Start, pw::KeyCode::Enter},
+      {pw::GamepadButton::B, pw::KeyCode::Back},
+      {pw::GamepadButton::Back, pw::KeyCode::Back},
+      {pw::GamepadButton::Up, pw::KeyCode::Up},
+      {pw::GamepadButton::Down, pw::KeyCode::Down},
+      {pw::GamepadButton::Left, pw::KeyCode::Left},
+      {pw::GamepadButton::Right, pw::KeyCode::Right},
+      {pw::GamepadButton::X, pw::KeyCode::None},
+      {pw::GamepadButton::Y, pw::KeyCode::None},
+      {pw::GamepadButton::LeftShoulder, pw::KeyCode::None},
+      {pw::GamepadButton::RightShoulder, pw::KeyCode::None},
+  };
+  for (const auto& entry : buttons) {
+    SCOPED_TRACE(static_cast<int>(entry.button));
+    EXPECT_EQ(pw::keyForGamepadButton(entry.button), entry.key);
+  }
   pw::StickAxis axis;
   const struct {
     int value;
@@ -113,7 +130,7 @@ class WindowApplication : public pw::Application {
       SDL_PushEvent(&event);
     }
     for (Uint8 button : {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, SDL_CONTROLLER_BUTTON_A, SDL_CONTROLLER_BUTTON_Y,
-                         SDL_CONTROLLER_BUTTON_B}) {
+                         SDL_CONTROLLER_BUTTON_B, SDL_CONTROLLER_BUTTON_START}) {
       SDL_Event event{};
       event.type = SDL_CONTROLLERBUTTONDOWN;
       event.cbutton.button = button;
@@ -151,10 +168,11 @@ TEST(ApplicationWindow, F11AndAltEnterSwitchFullScreenAreRememberedAndGamepadsAr
         {SDLK_F11, KMOD_NONE}, {SDLK_RETURN, KMOD_LALT}, {SDLK_F11, KMOD_NONE}, {SDLK_RETURN, KMOD_NONE}};
     EXPECT_EQ(app.run(options), 0);
     EXPECT_TRUE(app.isFullscreen());
-    EXPECT_EQ(app.pressed,
-              (std::vector<pw::KeyCode>{pw::KeyCode::Enter, pw::KeyCode::Right, pw::KeyCode::Enter,
-                                        pw::KeyCode::Back, pw::KeyCode::Up, pw::KeyCode::Down}))
-        << "the switches reach no screen; Y means nothing; the stick pushes up once, then down";
+    EXPECT_EQ(app.pressed, (std::vector<pw::KeyCode>{pw::KeyCode::Enter, pw::KeyCode::Right,
+                                                     pw::KeyCode::Enter, pw::KeyCode::Back,
+                                                     pw::KeyCode::Enter, pw::KeyCode::Up, pw::KeyCode::Down}))
+        << "the switches reach no screen; Y means nothing; Start presses; the stick pushes up once, then "
+           "down";
   }
   EXPECT_EQ(pw::WindowState::load(stateFile),
             (pw::WindowState{.width = 800, .height = 600, .fullscreen = true}));
