@@ -6,7 +6,9 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <optional>
+#include <shared_mutex>
 
 #if defined(__EMSCRIPTEN__)
 #include <emscripten.h>
@@ -16,6 +18,7 @@
 #include "engine/core/director.hpp"
 #include "engine/core/key_code.hpp"
 #include "engine/render/damage_redraw.hpp"
+#include "engine/render/font_library.hpp"
 #include "engine/render/frame_pacer.hpp"
 #include "engine/render/frame_record.hpp"
 #include "engine/render/offscreen_target.hpp"
@@ -209,7 +212,7 @@ bool Application::start() {
   if ((IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) == 0) {
     logError("Application: no PNG support: %s", IMG_GetError());
   }
-  if (!TTF_WasInit() && TTF_Init() != 0) {
+  if (!startFontLibrary()) {
     logError("Application: SDL_ttf does not start: %s", TTF_GetError());
   }
 
@@ -430,8 +433,13 @@ void Application::shutdown() {
   SpriteFrameCache::getInstance().removeSpriteFrames();
   TextureCache::getInstance().removeAllTextures();
   closeAllFonts();
-  if (TTF_WasInit()) {
-    TTF_Quit();
+  {
+    // A page still being laid out on another thread measures with fonts of SDL_ttf until it stops.
+    const std::unique_lock inUse(fontLibraryInUse());
+    const std::lock_guard lock(fontOpenMutex());
+    if (TTF_WasInit()) {
+      TTF_Quit();
+    }
   }
   IMG_Quit();
   SDL_Quit();

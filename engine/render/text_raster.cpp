@@ -7,11 +7,13 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <set>
 #include <tuple>
 #include <vector>
 
 #include "engine/base/log.hpp"
+#include "engine/render/font_library.hpp"
 #include "engine/services/file_utils.hpp"
 
 namespace pw {
@@ -26,7 +28,7 @@ std::map<FontKey, TTF_Font*, std::less<>>& openFonts() {
 }
 
 TTF_Font* getFont(const std::string& file, float size, int outline) {
-  if (!TTF_WasInit() && TTF_Init() != 0) {
+  if (!startFontLibrary()) {
     logError("Label: SDL_ttf does not start: %s", TTF_GetError());
     return nullptr;
   }
@@ -40,7 +42,11 @@ TTF_Font* getFont(const std::string& file, float size, int outline) {
     return it->second;
   }
   const FontKey key{path, points, outline};
-  TTF_Font* font = TTF_OpenFont(path.c_str(), points);
+  TTF_Font* font = nullptr;
+  {
+    const std::lock_guard lock(fontOpenMutex());
+    font = TTF_OpenFont(path.c_str(), points);
+  }
   if (!font) {
     static std::set<std::string> reported;
     if (reported.insert(path).second) {
@@ -228,6 +234,7 @@ SDL_Surface* rasterizeText(const std::string& text, const TextStyle& style, Size
 }
 
 void closeAllFonts() {
+  const std::lock_guard lock(fontOpenMutex());
   for (auto& [key, font] : openFonts()) {
     TTF_CloseFont(font);
   }

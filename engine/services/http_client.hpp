@@ -20,6 +20,21 @@ struct HttpGetOptions {
   bool keepBody = true;
   /// Time limits of this request instead of the client's.
   std::optional<NetworkTimeouts> timeouts;
+  /// False: a redirect is handed back as the answer (its status and where it
+  /// points) for the caller to decide on; true: followed here, to http and
+  /// https only, a few at most.
+  bool followRedirects = true;
+};
+
+/// An answer with what a caller that reads headers needs.
+struct HttpAnswer {
+  /// As for HttpClient::Completion: 0 when no complete answer came.
+  int status = 0;
+  std::string body;
+  /// The Content-Type header as sent; empty when none came.
+  std::string contentType;
+  /// Where a redirect points (a whole address), when followRedirects was false.
+  std::string redirectUrl;
 };
 
 class HttpClient {
@@ -37,6 +52,9 @@ class HttpClient {
   /// Failures are logged once each.
   void get(const std::string& url, Completion completion = {});
   void get(const std::string& url, const HttpGetOptions& options, Completion completion = {});
+  /// As get, with the answer's headers the caller may need.
+  using AnswerCompletion = std::function<void(const HttpAnswer& answer)>;
+  void fetch(const std::string& url, const HttpGetOptions& options, AnswerCompletion completion);
 
   /// Time limits for requests sent from now on (defaults 10 s to connect, 30 s in all).
   void setTimeouts(NetworkTimeouts timeouts);

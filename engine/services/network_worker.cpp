@@ -7,6 +7,7 @@
 
 #include "engine/base/log.hpp"
 #include "engine/base/main_thread_queue.hpp"
+#include "engine/services/web_url.hpp"
 
 namespace pw {
 
@@ -18,6 +19,7 @@ namespace {
 
 struct Active {
   CURL* easy = nullptr;
+  CurlUrl url;  // what the transfer was handed: the address as our checks read it
   std::shared_ptr<NetworkTransfer> transfer;
   size_t received = 0;
   bool tooLarge = false;
@@ -54,6 +56,9 @@ curl_off_t announcedLimit(size_t maxBodyBytes) {
   return static_cast<curl_off_t>(maxBodyBytes >= kLimit - slack ? kLimit : maxBodyBytes + slack);
 }
 
+// A file moved once or twice is normal; a chain longer than this is a loop or a trick.
+constexpr long kMaxRedirects = 5;
+
 bool isCannotStart(CURLcode code) {
   switch (code) {
     case CURLE_UNSUPPORTED_PROTOCOL:
@@ -70,6 +75,14 @@ bool isCannotStart(CURLcode code) {
 TransferResult resultOf(const Active& active, CURLcode code) {
   TransferResult result;
   curl_easy_getinfo(active.easy, CURLINFO_RESPONSE_CODE, &result.status);
+  const char* text = nullptr;
+  if (curl_easy_getinfo(active.easy, CURLINFO_CONTENT_TYPE, &text) == CURLE_OK && text != nullptr) {
+    result.contentType = text;
+  }
+  text = nullptr;
+  if (curl_easy_getinfo(active.easy, CURLINFO_REDIRECT_URL, &text) == CURLE_OK && text != nullptr) {
+    result.redirectUrl = text;
+  }
   if (code == CURLE_OK) {
     if (result.status >= 200 && result.status < 300) {
       return result;
@@ -207,19 +220,25 @@ void NetworkWorker::run() {
   const auto begin = [&](std::shared_ptr<NetworkTransfer> transfer) {
     std::string error;
     if (!transfer->open(error)) {
-      transfer->finish({TransferOutcome::CannotStart, 0, error});
+      transfer->finish({TransferOutcome::CannotStart, 0, error, {}, {}});
       return;
     }
     auto entry = std::make_unique<Active>();
     entry->transfer = std::move(transfer);
     entry->easy = curl_easy_init();
     if (!entry->easy) {
-      entry->transfer->finish({TransferOutcome::CannotStart, 0, "cannot create a libcurl handle"});
+      entry->transfer->finish({TransferOutcome::CannotStart, 0, "cannot create a libcurl handle", {}, {}});
       return;
     }
     CURL* easy = entry->easy;
     const NetworkTimeouts& timeouts = entry->transfer->getTimeouts();
-    curl_easy_setopt(easy, CURLOPT_URL, entry->transfer->getUrl().c_str());
+    entry->url = parseCurlUrl(entry->transfer->getUrl());
+    if (!entry->url) {
+      curl_easy_cleanup(easy);
+      entry->transfer->finish({TransferOutcome::CannotStart, 0, "not an http or https address", {}, {}});
+      return;
+    }
+    curl_easy_setopt(easy, CURLOPT_CURLU, entry->url.get());
     curl_easy_setopt(easy, CURLOPT_PRIVATE, entry.get());
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, onWrite);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, entry.get());
@@ -228,8 +247,8 @@ void NetworkWorker::run() {
     // Only web addresses: a feed naming file:// or another scheme gets nothing.
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 5L);
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, entry->transfer->followsRedirects() ? 1L : 0L);
+    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, kMaxRedirects);
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(timeouts.connect.count()));
     curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(timeouts.total.count()));
     curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
@@ -237,7 +256,7 @@ void NetworkWorker::run() {
     curl_easy_setopt(easy, CURLOPT_USERAGENT, "Kavrolin");
     if (curl_multi_add_handle(multi, easy) != CURLM_OK) {
       curl_easy_cleanup(easy);
-      entry->transfer->finish({TransferOutcome::CannotStart, 0, "cannot queue the transfer"});
+      entry->transfer->finish({TransferOutcome::CannotStart, 0, "cannot queue the transfer", {}, {}});
       return;
     }
     active.push_back(std::move(entry));

@@ -39,6 +39,10 @@ struct TransferResult {
   TransferOutcome outcome = TransferOutcome::Ok;
   long status = 0;    ///< HTTP status of the answer, 0 when none came
   std::string error;  ///< empty when Ok
+  /// The answer's Content-Type as sent (empty when it sent none).
+  std::string contentType;
+  /// Where a redirect answer points (a whole address); empty for other answers.
+  std::string redirectUrl;
 };
 
 /// One request. The worker calls open, then write any number of times, then
@@ -57,6 +61,9 @@ class NetworkTransfer {
   [[nodiscard]] const std::string& getUrl() const { return _url; }
   [[nodiscard]] const NetworkTimeouts& getTimeouts() const { return _timeouts; }
   [[nodiscard]] size_t getMaxBodyBytes() const { return _maxBodyBytes; }
+  /// Whether the worker follows redirects itself (to http and https only, a
+  /// few at most); without it a redirect is the answer.
+  [[nodiscard]] virtual bool followsRedirects() const { return true; }
 
   /// Requests that the transfer stop; safe from any thread, at any time.
   void cancel() { _cancelled.store(true, std::memory_order_release); }

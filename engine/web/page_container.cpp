@@ -4,12 +4,16 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
 
 #include "engine/base/log.hpp"
+#include "engine/render/font_library.hpp"
+#include "engine/web/page_elements.hpp"
 #include "engine/web/web_address.hpp"
 
 namespace pw {
@@ -108,17 +112,12 @@ void PageContainer::putStylesheet(const std::string& address, std::string text) 
   _missingCss.erase(address);
 }
 
-void PageContainer::putImage(const std::string& address, RefPtr<Texture> texture) {
-  _images[address] = std::move(texture);
-}
-
-void PageContainer::reset() {
-  _css.clear();
-  _missingCss.clear();
-  _images.clear();
-  _textCache.clear();
-  _caption.clear();
-  _paints.clear();
+RefPtr<Texture> PageContainer::picture(const std::string& address) const {
+  if (_pictures == nullptr) {
+    return nullptr;
+  }
+  const auto found = _pictures->find(address);
+  return found == _pictures->end() ? nullptr : found->second;
 }
 
 std::string PageContainer::resolve(const char* src, const char* baseurl) const {
@@ -131,8 +130,11 @@ std::string PageContainer::resolve(const char* src, const char* baseurl) const {
 litehtml::uint_ptr PageContainer::create_font(const char* faceName, int size, int weight,
                                               litehtml::font_style italic, unsigned int decoration,
                                               litehtml::font_metrics* fm) {
-  if (!TTF_WasInit() && TTF_Init() != 0) {
-    logError("web view: SDL_ttf does not start: %s", TTF_GetError());
+  if (!startFontLibrary()) {
+    static std::atomic<bool> reported{false};
+    if (!reported.exchange(true)) {
+      logError("web view: SDL_ttf does not start: %s", TTF_GetError());
+    }
     return 0;
   }
   const bool bold = weight >= 600;
@@ -154,11 +156,14 @@ litehtml::uint_ptr PageContainer::create_font(const char* faceName, int size, in
     file = _fontFiles.sans;
   }
   const int points = std::clamp(size, 1, 400);
-  TTF_Font* ttf = TTF_OpenFont(file.c_str(), points);
+  TTF_Font* ttf = nullptr;
+  {
+    const std::lock_guard lock(fontOpenMutex());
+    ttf = TTF_OpenFont(file.c_str(), points);
+  }
   if (!ttf) {
-    static bool reported = false;
-    if (!reported) {
-      reported = true;
+    static std::atomic<bool> reported{false};
+    if (!reported.exchange(true)) {
       logError("web view: cannot open font '%s': %s", file.c_str(), TTF_GetError());
     }
     return 0;
@@ -172,7 +177,7 @@ litehtml::uint_ptr PageContainer::create_font(const char* faceName, int size, in
     style |= TTF_STYLE_STRIKETHROUGH;
   }
   TTF_SetFontStyle(ttf, style);
-  static int nextId = 0;
+  static std::atomic<int> nextId{0};
   auto* font = new Font{ttf, decoration, ++nextId};
   if (fm) {
     fm->ascent = TTF_FontAscent(ttf);
@@ -193,7 +198,13 @@ void PageContainer::delete_font(litehtml::uint_ptr hFont) {
   const std::string prefix = std::to_string(font->id) + "|";
   std::erase_if(_textCache,
                 [&](const auto& entry) { return entry.first.compare(0, prefix.size(), prefix) == 0; });
-  TTF_CloseFont(font->ttf);
+  {
+    // After SDL_ttf has ended, its fonts are gone with it.
+    const std::lock_guard lock(fontOpenMutex());
+    if (TTF_WasInit()) {
+      TTF_CloseFont(font->ttf);
+    }
+  }
   delete font;
 }
 
@@ -363,8 +374,8 @@ void PageContainer::draw_list_marker(litehtml::uint_ptr hdc, const litehtml::lis
   }
   if (!marker.image.empty()) {
     const std::string address = resolve(marker.image.c_str(), marker.baseurl);
-    if (auto it = _images.find(address); it != _images.end() && it->second) {
-      drawTexture(it->second.get(), static_cast<float>(marker.pos.x), static_cast<float>(marker.pos.y),
+    if (const RefPtr<Texture> texture = picture(address)) {
+      drawTexture(texture.get(), static_cast<float>(marker.pos.x), static_cast<float>(marker.pos.y),
                   static_cast<float>(marker.pos.width), static_cast<float>(marker.pos.height));
       return;
     }
@@ -418,11 +429,11 @@ void PageContainer::draw_background(litehtml::uint_ptr hdc, const litehtml::back
   if (bg.image.empty()) {
     return;
   }
-  const auto found = _images.find(resolve(bg.image.c_str(), bg.baseurl.c_str()));
-  if (found == _images.end() || !found->second || bg.image_size.width <= 0 || bg.image_size.height <= 0) {
+  const RefPtr<Texture> held = picture(resolve(bg.image.c_str(), bg.baseurl.c_str()));
+  if (!held || bg.image_size.width <= 0 || bg.image_size.height <= 0) {
     return;
   }
-  Texture* texture = found->second.get();
+  Texture* texture = held.get();
   const int w = bg.image_size.width;
   const int h = bg.image_size.height;
   const bool repeatX =
@@ -496,13 +507,11 @@ void PageContainer::load_image(const char* src, const char* baseurl, bool) {
     return;
   }
   const std::string address = resolve(src, baseurl);
-  if (_images.contains(address)) {
+  if (_pictureSizes.contains(address) ||
+      std::find(_wantedPictures.begin(), _wantedPictures.end(), address) != _wantedPictures.end()) {
     return;
   }
-  _images.emplace(address, nullptr);
-  if (onImageWanted) {
-    onImageWanted(address);
-  }
+  _wantedPictures.push_back(address);
 }
 
 void PageContainer::get_image_size(const char* src, const char* baseurl, litehtml::size& sz) {
@@ -511,12 +520,10 @@ void PageContainer::get_image_size(const char* src, const char* baseurl, litehtm
   if (!src) {
     return;
   }
-  const auto found = _images.find(resolve(src, baseurl));
-  if (found == _images.end() || !found->second) {
-    return;
+  const auto found = _pictureSizes.find(resolve(src, baseurl));
+  if (found != _pictureSizes.end()) {
+    sz = found->second;
   }
-  sz.width = found->second->getPixelsWide();
-  sz.height = found->second->getPixelsHigh();
 }
 
 void PageContainer::import_css(litehtml::tstring& text, const litehtml::tstring& url,
@@ -568,9 +575,9 @@ void PageContainer::get_client_rect(litehtml::position& client) const {
   client.height = _clientHeight;
 }
 
-std::shared_ptr<litehtml::element> PageContainer::create_element(const char*, const litehtml::string_map&,
-                                                                 const std::shared_ptr<litehtml::document>&) {
-  return nullptr;
+std::shared_ptr<litehtml::element> PageContainer::create_element(
+    const char* tag_name, const litehtml::string_map&, const std::shared_ptr<litehtml::document>& doc) {
+  return createBudgetedElement(tag_name, doc, &_budget);
 }
 
 void PageContainer::get_media_features(litehtml::media_features& media) const {

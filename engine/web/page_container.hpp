@@ -1,7 +1,10 @@
 #pragma once
 // The bridge between litehtml and the engine: litehtml lays the page out and
-// asks this container to measure text, fetch pictures and stylesheets, and
-// draw; the container answers with SDL_ttf fonts, textures and renderer quads.
+// asks this container to measure text, size pictures, import stylesheets and
+// draw; the container answers with SDL_ttf fonts, what the view has fetched
+// and renderer quads. A page is parsed and laid out on the layout thread with
+// the stylesheets and picture sizes known then; it then moves to the main
+// thread, which draws it and passes it the reader's taps.
 // Private to the web view (only engine/web includes it).
 
 #include <litehtml/litehtml.h>
@@ -16,6 +19,7 @@
 #include "engine/core/renderer.hpp"
 #include "engine/core/types.hpp"
 #include "engine/render/texture.hpp"
+#include "engine/web/layout_budget.hpp"
 
 namespace pw {
 
@@ -64,8 +68,6 @@ class PageContainer final : public litehtml::document_container {
   /// The width the page is laid out at and the height of its window, in page pixels.
   void setClientSize(int width, int height);
 
-  /// Called for each picture address the page needs and has not asked for before.
-  std::function<void(const std::string& address)> onImageWanted;
   /// Called for a link the reader tapped (already resolved to a whole address).
   std::function<void(const std::string& address)> onLinkTapped;
 
@@ -75,12 +77,18 @@ class PageContainer final : public litehtml::document_container {
   void putStylesheet(const std::string& address, std::string text);
   [[nodiscard]] size_t getStylesheetCount() const { return _css.size(); }
 
-  /// Pictures: a decoded one, or a failed one (drawn as nothing, sized 0).
-  void putImage(const std::string& address, RefPtr<Texture> texture);
-  [[nodiscard]] bool hasImage(const std::string& address) const { return _images.contains(address); }
+  /// Pictures the layout knows the size of (one that failed has size 0 x 0).
+  void setPictureSizes(std::map<std::string, litehtml::size> sizes) { _pictureSizes = std::move(sizes); }
+  /// Pictures the page names whose size the layout did not know, in the order it asked.
+  [[nodiscard]] const std::vector<std::string>& getWantedPictures() const { return _wantedPictures; }
+  /// What the pictures are drawn from (main thread; an address missing here draws nothing).
+  void setPictures(const std::map<std::string, RefPtr<Texture>>* pictures) { _pictures = pictures; }
+  /// Every stylesheet the page may import, by address (an empty text for one that failed).
+  void setStylesheets(std::map<std::string, std::string> sheets) { _css = std::move(sheets); }
 
-  /// Drops every page-bound resource (a new page starts from nothing).
-  void reset();
+  /// What the page's layout may spend; its elements ask it.
+  [[nodiscard]] LayoutBudget& getBudget() { return _budget; }
+
   [[nodiscard]] const std::string& getCaption() const { return _caption; }
 
   // litehtml::document_container
@@ -127,6 +135,7 @@ class PageContainer final : public litehtml::document_container {
  private:
   struct Font;
   [[nodiscard]] std::string resolve(const char* src, const char* baseurl) const;
+  [[nodiscard]] RefPtr<Texture> picture(const std::string& address) const;
   [[nodiscard]] Vec2 toWorld(const PageCanvas& canvas, float x, float y) const;
   [[nodiscard]] Rect toWorldRect(const PageCanvas& canvas, const litehtml::position& pos) const;
   void fillRect(float x, float y, float w, float h, const litehtml::web_color& color);
@@ -145,7 +154,10 @@ class PageContainer final : public litehtml::document_container {
   PageFontFiles _fontFiles;
   std::map<std::string, std::string> _css;
   std::set<std::string> _missingCss;
-  std::map<std::string, RefPtr<Texture>> _images;  // null: asked for, failed or on its way
+  std::map<std::string, litehtml::size> _pictureSizes;
+  std::vector<std::string> _wantedPictures;
+  const std::map<std::string, RefPtr<Texture>>* _pictures = nullptr;
+  LayoutBudget _budget;
   std::map<std::string, RefPtr<Texture>> _textCache;
 };
 

@@ -76,3 +76,38 @@ int estimateNestingDepth(const std::string& html, int stopAt) {
 }
 
 }  // namespace pw
+
+namespace pw {
+
+int64_t estimatePageNodes(const std::string& html, int64_t stopAt) {
+  int64_t nodes = 0;
+  bool inTag = false;
+  bool inWord = false;
+  const size_t n = html.size();
+  for (size_t i = 0; i < n && nodes < stopAt; ++i) {
+    const auto c = static_cast<unsigned char>(html[i]);
+    if (inTag) {
+      inTag = c != '>';
+      continue;
+    }
+    if (c == '<' && i + 1 < n && html[i + 1] != '/') {
+      inTag = true;
+      inWord = false;
+      ++nodes;
+      continue;
+    }
+    if (c == '<') {
+      inTag = true;
+      inWord = false;
+      continue;
+    }
+    const bool space = c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
+    if (!space && !inWord) {
+      nodes += 2;  // the word and the gap before the next one
+    }
+    inWord = !space;
+  }
+  return std::min(nodes, stopAt);
+}
+
+}  // namespace pw

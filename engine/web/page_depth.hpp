@@ -3,6 +3,7 @@
 // is parsed: the layout walks the tree recursively, so a page of a million
 // nested boxes must be refused before it reaches the layout.
 
+#include <cstdint>
 #include <string>
 
 namespace pw {
@@ -11,5 +12,14 @@ namespace pw {
 /// most. Elements that close themselves (br, img, ...) or are closed by
 /// their next sibling (p, li, td, ...) do not count, so ordinary pages stay shallow.
 [[nodiscard]] int estimateNestingDepth(const std::string& html, int stopAt);
+
+}  // namespace pw
+
+namespace pw {
+
+/// About how many elements litehtml makes of the text (one per tag, one per
+/// word and one per gap between words), counting up to stopAt at most: what
+/// a page costs to hold and lay out grows with it.
+[[nodiscard]] int64_t estimatePageNodes(const std::string& html, int64_t stopAt);
 
 }  // namespace pw

@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <optional>
+
+#include "engine/services/web_url.hpp"
 
 namespace pw {
 namespace {
@@ -35,42 +38,16 @@ std::string schemeOf(const std::string& address) {
 }  // namespace
 
 std::string addressHost(const std::string& address) {
-  const std::string scheme = schemeOf(address);
-  if (scheme != "http" && scheme != "https") {
-    return {};
-  }
-  const size_t start = scheme.size() + 1;
-  if (address.compare(start, 2, "//") != 0) {
-    return {};
-  }
-  const size_t authorityStart = start + 2;
-  const size_t authorityEnd = address.find_first_of("/?#\\", authorityStart);
-  std::string authority = address.substr(
-      authorityStart, authorityEnd == std::string::npos ? std::string::npos : authorityEnd - authorityStart);
-  // Whatever stands before the last '@' is a user name, not the host.
-  if (const size_t at = authority.rfind('@'); at != std::string::npos) {
-    authority.erase(0, at + 1);
-  }
-  std::string host;
-  if (!authority.empty() && authority[0] == '[') {
-    const size_t close = authority.find(']');
-    if (close == std::string::npos) {
-      return {};
-    }
-    host = authority.substr(0, close + 1);
-  } else {
-    host = authority.substr(0, authority.find(':'));
-  }
-  for (const char c : host) {
-    const auto u = static_cast<unsigned char>(c);
-    if (u <= 0x20 || u == 0x7F) {
-      return {};
-    }
-  }
-  return lower(host);
+  const std::optional<WebAddressParts> parts = parseWebAddress(address);
+  return parts ? parts->host : std::string();
 }
 
-bool isWebAddress(const std::string& address) { return !addressHost(address).empty(); }
+std::string canonicalWebAddress(const std::string& address) {
+  const std::optional<WebAddressParts> parts = parseWebAddress(address);
+  return parts ? parts->normalized : std::string();
+}
+
+bool isWebAddress(const std::string& address) { return parseWebAddress(address).has_value(); }
 
 bool isHostInDomain(const std::string& host, const std::string& domain) {
   if (domain.empty() || host.empty()) {

@@ -1,7 +1,11 @@
 #include "engine/web/web_view.hpp"
 
 #include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <chrono>
 #include <cmath>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -11,13 +15,14 @@
 #include "engine/core/event_dispatcher.hpp"
 #include "engine/core/event_listener.hpp"
 #include "engine/core/touch.hpp"
+#include "engine/render/font_library.hpp"
 #include "engine/render/picture_decoder.hpp"
 #include "engine/render/picture_measure.hpp"
 #include "engine/services/http_client.hpp"
 #include "engine/services/url_for_log.hpp"
-#include "engine/web/master_stylesheet.hpp"
 #include "engine/web/page_container.hpp"
 #include "engine/web/page_depth.hpp"
+#include "engine/web/page_layout.hpp"
 #include "engine/web/web_address.hpp"
 
 namespace pw {
@@ -40,21 +45,36 @@ WebViewLimits& defaults() {
   return limits;
 }
 
-litehtml::context& sharedContext() {
-  static litehtml::context context;
-  static const bool loaded = [] {
-    context.load_master_stylesheet(webViewMasterStylesheet());
-    return true;
-  }();
-  (void)loaded;
-  return context;
+// Whether a Content-Type names a page we show: HTML, in any letter case, with or without parameters.
+bool isHtmlType(const std::string& contentType) {
+  std::string type = contentType.substr(0, contentType.find(';'));
+  std::erase_if(type, [](unsigned char c) { return std::isspace(c) != 0; });
+  std::transform(type.begin(), type.end(), type.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return type == "text/html" || type == "application/xhtml+xml";
 }
+
+// Real time a layout may run past its own budget before the view stops waiting for it.
+constexpr std::chrono::milliseconds kLayoutGrace{2'000};
 
 }  // namespace
 
 struct WebView::Impl {
-  PageContainer container;
-  litehtml::document::ptr document;
+  // The page on show, drawn and tapped on the main thread.
+  std::unique_ptr<PageLayout> page;
+  // What the committed page is made of; each layout starts from a copy.
+  bool committed = false;
+  uint64_t pageId = 0;
+  std::string html;
+  std::map<std::string, std::string> stylesheets;
+  std::set<std::string> requestedStylesheets;
+  std::map<std::string, litehtml::size> pictureSizes;
+  std::map<std::string, RefPtr<Texture>> pictures;
+  std::set<std::string> requestedPictures;
+  // The layout under way on the layout thread, if any; dirty: something changed since it started.
+  std::shared_ptr<std::atomic<bool>> layoutCancel;
+  std::chrono::steady_clock::time_point layoutStarted;
+  bool layoutDirty = false;
   // The container's recording holds what the document paints at this scroll
   // and window; anything that changes the page throws it away.
   bool recorded = false;
@@ -67,8 +87,9 @@ struct WebView::Navigation {
   std::string url;
   bool addToHistory = true;
   bool committed = false;  // the page's own body is here
-  std::string html;
+  int redirects = 0;
   int stylesheetRounds = 0;
+  bool stylesSettled = false;
   int pendingStylesheets = 0;
   int pendingImages = 0;
   int requestedImages = 0;
@@ -97,11 +118,8 @@ RefPtr<WebView> WebView::create() {
 WebView::WebView()
     : _impl(std::make_unique<Impl>()), _alive(std::make_shared<bool>(true)), _limits(getDefaultLimits()) {
   setAnchorPoint(Vec2::ANCHOR_MIDDLE);
-  _impl->container.onImageWanted = [this](const std::string& address) { fetchImage(address); };
-  _impl->container.onLinkTapped = [this](const std::string& address) {
-    // litehtml is still inside its click handling: follow the link once it has returned.
-    _pendingLink = address;
-  };
+  // Fonts are opened on the layout thread, which must not be the one to start SDL_ttf.
+  (void)startFontLibrary();
 }
 
 WebView::~WebView() {
@@ -110,7 +128,7 @@ WebView::~WebView() {
   if (_touchListener) {
     _touchListener->onTouchBegan = nullptr;
   }
-  _impl->document.reset();
+  cancelLayout();
 }
 
 bool WebView::init() {
@@ -209,7 +227,10 @@ void WebView::stopLoading() {
 
 bool WebView::isLoading() const { return _nav != nullptr; }
 
-const std::string& WebView::getTitle() const { return _impl->container.getCaption(); }
+const std::string& WebView::getTitle() const {
+  static const std::string none;
+  return _impl->page ? _impl->page->container->getCaption() : none;
+}
 
 void WebView::goBack() {
   if (!canGoBack()) {
@@ -227,31 +248,41 @@ void WebView::goBack() {
 void WebView::navigate(const std::string& url, bool addToHistory, bool ask) {
   const RefPtr<WebView> keep(this);  // the handler may take the view out of its scene
   const std::shared_ptr<bool> alive = _alive;
-  if (ask && _shouldStart && !_shouldStart(this, url)) {
+  // The handler is asked about the address as it will be fetched: what it
+  // decides on is exactly what the transfer connects to.
+  const std::string address = canonicalWebAddress(url);
+  const std::string asked = address.empty() ? url : address;
+  if (ask && _shouldStart && !_shouldStart(this, asked)) {
     return;
   }
   if (!*alive) {
     return;
   }
-  if (!isWebAddress(url)) {
+  if (address.empty()) {
     logWarning("web view: not a web address, not loaded: %s", urlForLog(url).c_str());
     fail(url);
     return;
   }
-  const uint64_t loadId = ++_loadId;
   _nav = std::make_unique<Navigation>();
-  _nav->url = url;
+  _nav->url = address;
   _nav->addToHistory = addToHistory;
+  fetchPage();
+}
+
+void WebView::fetchPage() {
+  const uint64_t loadId = ++_loadId;
   HttpGetOptions options;
   options.maxBodyBytes = _limits.maxPageBytes;
   options.timeouts = _limits.timeouts;
+  // Each step of a redirect is an address of its own, asked about like a tapped link.
+  options.followRedirects = false;
   const std::weak_ptr<bool> weak = _alive;
-  HttpClient::shared().get(url, options, [this, weak, loadId](int status, const std::string& body) {
+  HttpClient::shared().fetch(_nav->url, options, [this, weak, loadId](const HttpAnswer& answer) {
     const std::shared_ptr<bool> still = weak.lock();
     if (!still || !*still) {
       return;
     }
-    onPageArrived(loadId, status, body);
+    onPageArrived(loadId, answer);
   });
 }
 
@@ -265,8 +296,13 @@ void WebView::fail(const std::string& address) {
   }
 }
 
-void WebView::onPageArrived(uint64_t loadId, int status, const std::string& body) {
+void WebView::onPageArrived(uint64_t loadId, const HttpAnswer& answer) {
   if (loadId != _loadId || !_nav) {
+    return;
+  }
+  const int status = answer.status;
+  if (status >= 300 && status < 400 && !answer.redirectUrl.empty()) {
+    followRedirect(answer.redirectUrl);
     return;
   }
   if (status < 200 || status >= 300) {
@@ -274,14 +310,70 @@ void WebView::onPageArrived(uint64_t loadId, int status, const std::string& body
     fail(_nav->url);
     return;
   }
-  if (estimateNestingDepth(body, _limits.maxNestingDepth + 1) > _limits.maxNestingDepth) {
+  if (!isHtmlType(answer.contentType)) {
+    logWarning("web view: %s is not a page (%s), not shown", urlForLog(_nav->url).c_str(),
+               answer.contentType.empty() ? "no content type" : answer.contentType.c_str());
+    fail(_nav->url);
+    return;
+  }
+  if (estimateNestingDepth(answer.body, _limits.maxNestingDepth + 1) > _limits.maxNestingDepth) {
     logWarning("web view: page %s nests deeper than %d elements", urlForLog(_nav->url).c_str(),
                _limits.maxNestingDepth);
     fail(_nav->url);
     return;
   }
+  if (estimatePageNodes(answer.body, _limits.maxElements + 1) > _limits.maxElements) {
+    logWarning("web view: page %s has more than %lld elements", urlForLog(_nav->url).c_str(),
+               static_cast<long long>(_limits.maxElements));
+    fail(_nav->url);
+    return;
+  }
+  commitPage(answer.body);
+}
+
+void WebView::followRedirect(const std::string& target) {
+  if (++_nav->redirects > _limits.maxRedirects) {
+    logWarning("web view: page %s redirects more than %d times", urlForLog(_nav->url).c_str(),
+               _limits.maxRedirects);
+    fail(_nav->url);
+    return;
+  }
+  const RefPtr<WebView> keep(this);
+  const std::shared_ptr<bool> alive = _alive;
+  const uint64_t loadId = _loadId;
+  const std::string address = canonicalWebAddress(target);
+  const std::string asked = address.empty() ? target : address;
+  const bool allowed = !_shouldStart || _shouldStart(this, asked);
+  if (!*alive || loadId != _loadId || !_nav) {
+    return;  // the handler went elsewhere
+  }
+  if (!allowed) {
+    // The address was refused (the handler may have sent it elsewhere): the
+    // view stays on the page it shows, as after a refused link, or fails
+    // when it has none yet.
+    const std::string from = _nav->url;
+    ++_loadId;
+    _nav.reset();
+    if (_impl->page && !_url.empty()) {
+      if (_didFinish) {
+        _didFinish(this, _url);
+      }
+    } else if (_didFail) {
+      _didFail(this, from);
+    }
+    return;
+  }
+  if (address.empty()) {
+    logWarning("web view: page %s redirects to what is not a web address", urlForLog(_nav->url).c_str());
+    fail(_nav->url);
+    return;
+  }
+  _nav->url = address;
+  fetchPage();
+}
+
+void WebView::commitPage(std::string html) {
   _nav->committed = true;
-  _nav->html = body;
   _url = _nav->url;
   if (_nav->addToHistory) {
     _history.push_back(_url);
@@ -290,42 +382,146 @@ void WebView::onPageArrived(uint64_t loadId, int status, const std::string& body
     }
   }
   _scrollPx = 0;
-  _impl->document.reset();
-  _impl->container.reset();
-  _impl->container.setPageAddress(_url);
-  buildDocument();
+  cancelLayout();
+  _impl->page.reset();
+  _impl->recorded = false;
+  _impl->committed = true;
+  ++_impl->pageId;
+  _impl->html = std::move(html);
+  _impl->stylesheets.clear();
+  _impl->requestedStylesheets.clear();
+  _impl->pictureSizes.clear();
+  _impl->pictures.clear();
+  _impl->requestedPictures.clear();
+  startLayout();
 }
 
-void WebView::buildDocument() {
-  _impl->container.clearMissingStylesheets();
-  _impl->container.setClientSize(layoutWidth(), viewHeightPx());
-  _impl->document =
-      litehtml::document::createFromUTF8(_nav->html.c_str(), &_impl->container, &sharedContext());
-  relayout();
-  if (!_nav) {
+void WebView::cancelLayout() {
+  if (_impl->layoutCancel) {
+    _impl->layoutCancel->store(true);
+    _impl->layoutCancel.reset();
+  }
+  _impl->layoutDirty = false;
+  unschedule("layout-watch");
+}
+
+void WebView::startLayout() {
+  if (!_impl->committed) {
     return;
   }
-  if (!_impl->container.getMissingStylesheets().empty() &&
-      _nav->stylesheetRounds < _limits.maxStylesheetRounds) {
-    fetchStylesheets();
-    if (_nav && _nav->pendingStylesheets > 0) {
-      return;
-    }
+  if (_impl->layoutCancel) {
+    _impl->layoutDirty = true;  // laid out again once this one is here
+    return;
   }
-  _nav->stylesheetRounds = _limits.maxStylesheetRounds;  // no more rounds: the page stands as it is
+  auto request = std::make_shared<PageLayoutRequest>();
+  request->html = _impl->html;
+  request->address = _url;
+  request->stylesheets = _impl->stylesheets;
+  request->pictureSizes = _impl->pictureSizes;
+  request->width = layoutWidth();
+  request->viewHeight = getContentSize().height;
+  request->scalesToFit = _scalesPageToFit;
+  request->limits = _limits.layout;
+  auto cancel = std::make_shared<std::atomic<bool>>(false);
+  _impl->layoutCancel = cancel;
+  _impl->layoutStarted = std::chrono::steady_clock::now();
+  _impl->layoutDirty = false;
+  const uint64_t pageId = _impl->pageId;
+  const std::weak_ptr<bool> weak = _alive;
+  PageLayoutThread::submit(std::move(request), cancel,
+                           [this, weak, pageId](std::unique_ptr<PageLayout> layout) {
+                             const std::shared_ptr<bool> still = weak.lock();
+                             if (!still || !*still) {
+                               return;
+                             }
+                             onLayoutDone(pageId, std::move(layout));
+                           });
+  // The layout stops itself within its budget; should it not, the view stops waiting.
+  schedule([this](float) { watchLayout(); }, "layout-watch");
+}
+
+void WebView::watchLayout() {
+  if (!_impl->layoutCancel) {
+    unschedule("layout-watch");
+    return;
+  }
+  if (std::chrono::steady_clock::now() - _impl->layoutStarted < _limits.layout.time + kLayoutGrace) {
+    return;
+  }
+  logWarning("web view: the layout of %s did not end in time; the page is left", urlForLog(_url).c_str());
+  cancelLayout();
+  _impl->committed = false;
+  if (_nav) {
+    fail(_nav->url);
+  }
+}
+
+void WebView::onLayoutDone(uint64_t pageId, std::unique_ptr<PageLayout> layout) {
+  if (pageId != _impl->pageId || !layout) {
+    return;
+  }
+  _impl->layoutCancel.reset();
+  unschedule("layout-watch");
+  if (!layout->complete) {
+    logWarning("web view: page %s costs more to lay out than a page may (%.1f s, %lld steps); left",
+               urlForLog(_url).c_str(), layout->seconds, static_cast<long long>(layout->steps));
+    layout.reset();
+    _impl->page.reset();
+    _impl->committed = false;
+    _impl->layoutDirty = false;
+    if (_nav) {
+      fail(_nav->url);
+    }
+    return;
+  }
+  layout->container->setPictures(&_impl->pictures);
+  layout->container->onLinkTapped = [this](const std::string& address) {
+    // litehtml is still inside its click handling: follow the link once it has returned.
+    _pendingLink = address;
+  };
+  _impl->page = std::move(layout);
+  _impl->recorded = false;
+  _scale = _impl->page->scale;
+  setScroll(getScroll());
+  if (_nav && _nav->committed) {
+    for (const std::string& address : _impl->page->container->getWantedPictures()) {
+      if (_impl->requestedPictures.insert(address).second) {
+        fetchImage(address);
+      }
+    }
+    std::vector<std::string> sheets;
+    for (const std::string& address : _impl->page->container->getMissingStylesheets()) {
+      if (!_impl->stylesheets.contains(address) && !_impl->requestedStylesheets.contains(address)) {
+        sheets.push_back(address);
+      }
+    }
+    if (!sheets.empty() && _nav->stylesheetRounds < _limits.maxStylesheetRounds) {
+      fetchStylesheets(sheets);
+    } else {
+      for (const std::string& address : sheets) {
+        _impl->stylesheets[address];  // no more rounds: left out
+      }
+    }
+    _nav->stylesSettled = _nav->pendingStylesheets == 0;
+  }
+  if (_impl->layoutDirty) {
+    _impl->layoutDirty = false;
+    startLayout();
+    return;
+  }
   finishIfSettled();
 }
 
-void WebView::fetchStylesheets() {
+void WebView::fetchStylesheets(const std::vector<std::string>& addresses) {
   ++_nav->stylesheetRounds;
-  const std::set<std::string> wanted = _impl->container.getMissingStylesheets();
-  for (const std::string& address : wanted) {
+  for (const std::string& address : addresses) {
     if (_nav->requestedStylesheets >= _limits.maxStylesheets) {
-      _impl->container.putStylesheet(address, {});  // left out: the page has too many
+      _impl->stylesheets[address];  // left out: the page has too many
       continue;
     }
     ++_nav->requestedStylesheets;
     ++_nav->pendingStylesheets;
+    _impl->requestedStylesheets.insert(address);
     HttpGetOptions options;
     options.maxBodyBytes = _limits.maxStylesheetBytes;
     options.timeouts = _limits.timeouts;
@@ -338,9 +534,9 @@ void WebView::fetchStylesheets() {
                                  return;
                                }
                                const bool ok = status >= 200 && status < 300;
-                               _impl->container.putStylesheet(address, ok ? body : std::string());
+                               _impl->stylesheets[address] = ok ? body : std::string();
                                if (--_nav->pendingStylesheets == 0) {
-                                 buildDocument();
+                                 startLayout();
                                }
                              });
   }
@@ -348,7 +544,7 @@ void WebView::fetchStylesheets() {
 
 void WebView::fetchImage(const std::string& address) {
   if (!_nav || !isWebAddress(address) || _nav->requestedImages >= _limits.maxImages) {
-    _impl->container.putImage(address, nullptr);
+    _impl->pictureSizes[address] = litehtml::size();
     return;
   }
   ++_nav->requestedImages;
@@ -392,9 +588,7 @@ void WebView::onImageArrived(uint64_t loadId, const std::string& address, int st
   if (!measure) {
     --_nav->pendingImages;
     logWarning("web view: picture %s left out: %s", urlForLog(address).c_str(), why.c_str());
-    _impl->container.putImage(address, nullptr);
-    relayout();
-    finishIfSettled();
+    putPicture(address, nullptr);
     return;
   }
   _nav->imagePixels += static_cast<size_t>(measure->pixels());
@@ -411,15 +605,26 @@ void WebView::onImageArrived(uint64_t loadId, const std::string& address, int st
         if (!texture) {
           logWarning("web view: picture %s left out: %s", urlForLog(address).c_str(), failure.c_str());
         }
-        _impl->container.putImage(address, std::move(texture));
-        relayout();
-        finishIfSettled();
+        putPicture(address, std::move(texture));
       });
 }
 
+void WebView::putPicture(const std::string& address, RefPtr<Texture> texture) {
+  // The layout needs only the size (0 x 0 for a picture left out); the drawing needs the texture.
+  litehtml::size size;
+  if (texture) {
+    size.width = texture->getPixelsWide();
+    size.height = texture->getPixelsHigh();
+  }
+  _impl->pictureSizes[address] = size;
+  _impl->pictures[address] = std::move(texture);
+  startLayout();
+  finishIfSettled();
+}
+
 void WebView::finishIfSettled() {
-  if (!_nav || !_nav->committed || _nav->pendingStylesheets > 0 || _nav->pendingImages > 0 ||
-      _nav->stylesheetRounds < _limits.maxStylesheetRounds) {
+  if (!_nav || !_nav->committed || !_nav->stylesSettled || _nav->pendingStylesheets > 0 ||
+      _nav->pendingImages > 0 || _impl->layoutCancel || _impl->layoutDirty || !_impl->page) {
     return;
   }
   const std::string url = _nav->url;
@@ -440,35 +645,21 @@ int WebView::viewHeightPx() const {
   return std::max(1, static_cast<int>(std::lround(getContentSize().height / std::max(_scale, 0.01f))));
 }
 
-void WebView::relayout() {
-  _impl->recorded = false;
-  if (!_impl->document) {
-    return;
-  }
-  const int width = layoutWidth();
-  _impl->document->render(width);
-  const int pageWidth = _impl->document->width();
-  _scale = (_scalesPageToFit && pageWidth > width) ? static_cast<float>(width) / static_cast<float>(pageWidth)
-                                                   : 1.0f;
-  _impl->container.setClientSize(static_cast<int>(std::lround(width / _scale)), viewHeightPx());
-  setScroll(getScroll());
-}
-
 void WebView::setScalesPageToFit(bool scales) {
   if (_scalesPageToFit == scales) {
     return;
   }
   _scalesPageToFit = scales;
-  relayout();
+  startLayout();
 }
 
 void WebView::setContentSize(const Size& size) {
   Node::setContentSize(size);
-  relayout();
+  startLayout();
 }
 
 float WebView::getPageHeight() const {
-  return _impl->document ? static_cast<float>(_impl->document->height()) * _scale : 0.0f;
+  return _impl->page ? static_cast<float>(_impl->page->document->height()) * _scale : 0.0f;
 }
 
 float WebView::getMaxScroll() const { return std::max(0.0f, getPageHeight() - getContentSize().height); }
@@ -479,9 +670,10 @@ void WebView::setScroll(float designUnits) {
 }
 
 void WebView::tapAt(const Vec2& nodePoint) {
-  if (!_impl->document) {
+  if (!_impl->page) {
     return;
   }
+  litehtml::document& document = *_impl->page->document;
   const Size& size = getContentSize();
   const int x = static_cast<int>(std::lround(nodePoint.x / _scale));
   const int y = static_cast<int>(std::lround((size.height - nodePoint.y) / _scale + _scrollPx));
@@ -489,10 +681,10 @@ void WebView::tapAt(const Vec2& nodePoint) {
   litehtml::position::vector redraw;
   _pendingLink.clear();
   _impl->recorded = false;  // a tap may change how elements look (:hover, :active)
-  _impl->document->on_mouse_over(x, y, x, clientY, redraw);
-  _impl->document->on_lbutton_down(x, y, x, clientY, redraw);
-  _impl->document->on_lbutton_up(x, y, x, clientY, redraw);
-  _impl->document->on_mouse_leave(redraw);
+  document.on_mouse_over(x, y, x, clientY, redraw);
+  document.on_lbutton_down(x, y, x, clientY, redraw);
+  document.on_lbutton_up(x, y, x, clientY, redraw);
+  document.on_mouse_leave(redraw);
   if (!_pendingLink.empty()) {
     const std::string link = std::move(_pendingLink);
     _pendingLink.clear();
@@ -501,9 +693,10 @@ void WebView::tapAt(const Vec2& nodePoint) {
 }
 
 void WebView::draw(Renderer& renderer, const AffineTransform& world) {
-  if (!_impl->document) {
+  if (!_impl->page) {
     return;
   }
+  PageContainer& container = *_impl->page->container;
   const Size& size = getContentSize();
   PageCanvas canvas;
   canvas.renderer = &renderer;
@@ -528,14 +721,14 @@ void WebView::draw(Renderer& renderer, const AffineTransform& world) {
   const litehtml::position& was = _impl->recordedClip;
   if (!_impl->recorded || scroll != _impl->recordedScroll || clip.width != was.width ||
       clip.height != was.height) {
-    _impl->container.beginRecording();
-    _impl->document->draw(reinterpret_cast<litehtml::uint_ptr>(&canvas), 0, -scroll, &clip);
-    _impl->container.endRecording();
+    container.beginRecording();
+    _impl->page->document->draw(reinterpret_cast<litehtml::uint_ptr>(&canvas), 0, -scroll, &clip);
+    container.endRecording();
     _impl->recorded = true;
     _impl->recordedScroll = scroll;
     _impl->recordedClip = clip;
   }
-  _impl->container.replay(canvas);
+  container.replay(canvas);
   renderer.popClip();
 }
 

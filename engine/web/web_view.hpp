@@ -1,11 +1,13 @@
 #pragma once
 // A web page inside the game's scene: fetched over http or https through the
-// engine's HTTP client, laid out by litehtml and drawn through the renderer
-// in the node's rectangle. No script on a page ever runs. Every address the
-// view is about to follow (the first one, tapped links, back) goes through
+// engine's HTTP client, laid out by litehtml on a thread of its own (within a
+// budget of time) and drawn through the renderer in the node's rectangle. No
+// script on a page ever runs. Every address the view is about to follow (the
+// first one, tapped links, back, and each redirect on the way) goes through
 // the should-start handler first; the page's arrival or failure is reported
 // to the did-finish and did-fail handlers, on the main thread.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -13,11 +15,15 @@
 
 #include "engine/core/node.hpp"
 #include "engine/services/network_worker.hpp"
+#include "engine/web/layout_budget.hpp"
 
 namespace pw {
 
 class EventListenerTouchOneByOne;
 class EventListenerMouse;
+class Texture;
+struct HttpAnswer;
+struct PageLayout;
 
 /// What one page may take. Anything past a limit is left out (a picture, a
 /// stylesheet) or fails the page (the page itself).
@@ -32,6 +38,13 @@ struct WebViewLimits {
   size_t maxImagePixels = size_t{16} * 1024 * 1024;
   /// How deeply the page's elements may nest.
   int maxNestingDepth = 256;
+  /// About how many elements the page may make (tags, words and the gaps
+  /// between them): each costs memory and layout time.
+  int64_t maxElements = 60'000;
+  /// What one layout of the page may spend; past it the page fails.
+  LayoutLimits layout;
+  /// Redirects followed (each one asked about) before the page fails.
+  int maxRedirects = 5;
   /// Rounds of stylesheets that name further stylesheets (@import).
   int maxStylesheetRounds = 3;
   NetworkTimeouts timeouts{std::chrono::milliseconds(8'000), std::chrono::milliseconds(20'000)};
@@ -95,12 +108,18 @@ class WebView : public Node {
   struct Navigation;
   WebView();
   void navigate(const std::string& url, bool addToHistory, bool ask = true);
-  void onPageArrived(uint64_t loadId, int status, const std::string& body);
-  void buildDocument();
-  void fetchStylesheets();
+  void fetchPage();
+  void onPageArrived(uint64_t loadId, const HttpAnswer& answer);
+  void followRedirect(const std::string& target);
+  void commitPage(std::string html);
+  void startLayout();
+  void onLayoutDone(uint64_t pageId, std::unique_ptr<PageLayout> layout);
+  void watchLayout();
+  void cancelLayout();
+  void fetchStylesheets(const std::vector<std::string>& addresses);
   void fetchImage(const std::string& address);
   void onImageArrived(uint64_t loadId, const std::string& address, int status, const std::string& body);
-  void relayout();
+  void putPicture(const std::string& address, RefPtr<Texture> texture);
   void finishIfSettled();
   void fail(const std::string& address);
   [[nodiscard]] bool isShownInTree() const;

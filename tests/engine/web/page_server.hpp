@@ -93,6 +93,19 @@ class PageServer {
       static const std::string png = makePng(1000, 1000, 0, 128, 0);
       res.set_content(png, "image/png");
     });
+    page("/tables.html", nested(20, "<table><tr><td>", "</td></tr></table>"));
+    page("/tables24.html", nested(24, "<table><tr><td>", "</td></tr></table>"));
+    page("/floats.html", nested(200, "<div style=\"float:left\">", "</div>"));
+    page("/inline-blocks.html", nested(200, "<span style=\"display:inline-block\">", "</span>"));
+    page("/elements50k.html", repeated(50'000, "<div>x</div>"));
+    page("/elements10k.html", repeated(10'000, "<span>x</span>"));
+    page("/plain.txt", "<html><body style=\"background:#ff0000\">text</body></html>", "text/plain");
+    page("/picture-page.png", "<html><body style=\"background:#ff0000\">text</body></html>", "image/png");
+    page("/typed.html", "<html><body style=\"margin:0;background-color:#000080\">typed</body></html>",
+         "Text/HTML; charset=utf-8");
+    redirect("/hop1", "/hop2");
+    redirect("/hop2", "/next.html");
+    redirect("/loop", "/loop");
     _server.Get("/missing.html", [](const httplib::Request&, httplib::Response& res) {
       res.status = 404;
       res.set_content("<p>not here</p>", "text/html");
@@ -132,12 +145,52 @@ class PageServer {
   [[nodiscard]] std::string url(const std::string& path) const {
     return "http://127.0.0.1:" + std::to_string(_port) + path;
   }
+  [[nodiscard]] int port() const { return _port; }
+  /// Answers path with a 302 to target (a path here or a whole address).
+  void redirect(const std::string& path, const std::string& target) {
+    _server.Get(path, [this, path, target](const httplib::Request&, httplib::Response& res) {
+      {
+        std::lock_guard lock(_mutex);
+        ++_hits[path];
+      }
+      res.status = 302;
+      res.set_header("Location", target);
+      res.set_content("<p>moved</p>", "text/html");
+    });
+  }
+  /// Every request's path, in order.
+  [[nodiscard]] int totalHits() {
+    std::lock_guard lock(_mutex);
+    int total = 0;
+    for (const auto& [path, n] : _hits) {
+      total += n;
+    }
+    return total;
+  }
   [[nodiscard]] int hits(const std::string& path) {
     std::lock_guard lock(_mutex);
     return _hits[path];
   }
 
  private:
+  static std::string nested(int levels, const std::string& open, const std::string& close) {
+    std::string html = "<html><body>";
+    for (int i = 0; i < levels; ++i) {
+      html += open;
+    }
+    html += "x";
+    for (int i = 0; i < levels; ++i) {
+      html += close;
+    }
+    return html + "</body></html>";
+  }
+  static std::string repeated(int count, const std::string& element) {
+    std::string html = "<html><body>";
+    for (int i = 0; i < count; ++i) {
+      html += element;
+    }
+    return html + "</body></html>";
+  }
   void page(const std::string& path, std::string body, std::string type = "text/html") {
     _server.Get(path, [this, path, body = std::move(body), type = std::move(type)](const httplib::Request&,
                                                                                    httplib::Response& res) {

@@ -5,26 +5,49 @@
 namespace pw {
 namespace {
 
-TEST(WebAddressTest, HostIsTheAuthorityWithoutUserAndPort) {
+// The host each address names is the one libcurl connects to; the address
+// handed to the transfer is the canonical one. Tricks that make a browser and
+// libcurl read different hosts are read here as libcurl reads them.
+TEST(WebAddressTest, HostIsTheOneTheTransferConnectsTo) {
   const struct {
     const char* address;
     const char* host;
+    const char* canonical;
   } cases[] = {
-      {"https://Maker.example/store", "maker.example"},
-      {"http://user:pw@maker.example:8080/a?b#c", "maker.example"},
-      {"https://maker.example.evil.test/", "maker.example.evil.test"},
-      {"https://evil.test/?next=maker.example", "evil.test"},
-      {"https://maker.example@evil.test/", "evil.test"},
-      {"http://127.0.0.1:5000/x", "127.0.0.1"},
-      {"https://evil.test\\@maker.example/", "evil.test"},
-      {"ftp://maker.example/", ""},
-      {"kavrolin:exit", ""},
-      {"/relative/path", ""},
-      {"https:///nohost", ""},
+      {"https://Maker.example/store", "maker.example", "https://Maker.example/store"},
+      {"HTTPS://MAKER.EXAMPLE:443/a", "maker.example", "https://MAKER.EXAMPLE:443/a"},
+      {"http://user:pw@maker.example:8080/a?b#c", "maker.example", "http://user:pw@maker.example:8080/a?b#c"},
+      {"https://maker.example.evil.test/", "maker.example.evil.test", "https://maker.example.evil.test/"},
+      {"https://evil.test/?next=maker.example", "evil.test", "https://evil.test/?next=maker.example"},
+      {"https://maker.example@evil.test/", "evil.test", "https://maker.example@evil.test/"},
+      // A browser reads the backslash as a slash (host maker.example); libcurl
+      // reads what stands before the '@' as a user name.
+      {"http://maker.example\\@127.0.0.1:5000/", "127.0.0.1", "http://maker.example\\@127.0.0.1:5000/"},
+      {"https://evil.test\\@maker.example/", "maker.example", "https://evil.test\\@maker.example/"},
+      {"http://maker.example%5C@127.0.0.1/", "127.0.0.1", "http://maker.example%5C@127.0.0.1/"},
+      {"http://maker.example:80@127.0.0.1/", "127.0.0.1", "http://maker.example:80@127.0.0.1/"},
+      {"http://a@maker.example@127.0.0.1/", "", ""},  // two '@' in the authority
+      {"http://maker%2eexample/", "maker.example", "http://maker.example/"},
+      {"http://%6Daker.example/", "maker.example", "http://maker.example/"},
+      {"http://maker.example./", "maker.example.", "http://maker.example./"},
+      {"http://[::1]:8080/x", "[::1]", "http://[::1]:8080/x"},
+      {"http://127.1/", "127.0.0.1", "http://127.0.0.1/"},
+      {"http://0x7f.1/", "127.0.0.1", "http://127.0.0.1/"},
+      {"http://maker.example:99999/", "", ""},
+      {"http://maker.example\\x", "", ""},
+      {"http://maker example/", "", ""},
+      {"ftp://maker.example/", "", ""},
+      {"file:///etc/passwd", "", ""},
+      {"kavrolin:exit", "", ""},
+      {"/relative/path", "", ""},
+      {"http:maker.example", "", ""},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(addressHost(c.address), c.host) << c.address;
+    EXPECT_EQ(canonicalWebAddress(c.address), c.canonical) << c.address;
     EXPECT_EQ(isWebAddress(c.address), std::string(c.host).size() > 0) << c.address;
+    // Read again, the canonical address names the same host.
+    EXPECT_EQ(addressHost(c.canonical), c.host) << c.address;
   }
 }
 

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <thread>
@@ -274,8 +276,9 @@ TEST_F(WebViewTest, WidePageIsScaledToTheViewsWidthWhenAsked) {
   auto target = frame();
   EXPECT_TRUE(near(pixelAt(*target, onPage(390, 10)), 255, 0, 0)) << "the 2000-wide box fills the 400 width";
   EXPECT_TRUE(near(pixelAt(*target, onPage(200, 30)), 255, 255, 255)) << "below its 20 scaled rows";
+  // Laid out again on the layout thread: the next frames show it unscaled.
   _view->setScalesPageToFit(false);
-  EXPECT_FLOAT_EQ(_view->getPageScale(), 1.0f);
+  ASSERT_TRUE(tickUntil([&] { return _view->getPageScale() == 1.0f; }));
 }
 
 TEST_F(WebViewTest, LongFlatPagesLoadAndPicturesStayWithinThePagesBudget) {
@@ -300,6 +303,135 @@ TEST_F(WebViewTest, ViewGoneBeforeTheAnswerIsHarmless) {
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
   _harness.tick(30);
   EXPECT_TRUE(_log.finished.empty());
+}
+
+// A page that would cost minutes to lay out, or more memory than a page may
+// hold, fails within its budget; the main thread draws every frame meanwhile.
+TEST_F(WebViewTest, CostlyPagesFailWithinTheirBudgetWhileFramesGoOn) {
+  WebViewLimits limits = WebView::getDefaultLimits();
+  limits.layout.time = std::chrono::milliseconds(1000);
+  _view->setLimits(limits);
+  const struct {
+    const char* path;
+    bool shown;
+  } cases[] = {
+      {"/tables.html", false},        // 20 tables in tables: 72 s of layout without a budget
+      {"/tables24.html", false},      // 24: minutes
+      {"/floats.html", true},         // 200 floats in floats
+      {"/inline-blocks.html", true},  // 200 inline blocks in inline blocks
+      {"/elements50k.html", false},   // refused before it is parsed
+      {"/elements10k.html", true},    //
+      {"/plain.txt", false},          // HTML, but served as text
+      {"/picture-page.png", false},   // HTML, but served as a picture
+      {"/typed.html", true},          // "Text/HTML; charset=utf-8"
+  };
+  OffscreenTarget target(1366, 768);
+  for (const auto& c : cases) {
+    const std::string url = _server.url(c.path);
+    const size_t settled = _log.finished.size() + _log.failed.size();
+    const auto started = std::chrono::steady_clock::now();
+    double longestFrame = 0;
+    _view->loadURL(url);
+    // Each frame: the game's tick (the network's answers, the layout's result) and the drawing.
+    while (_log.finished.size() + _log.failed.size() == settled &&
+           std::chrono::steady_clock::now() - started < std::chrono::seconds(8)) {
+      const auto frameStart = std::chrono::steady_clock::now();
+      _harness.tick();
+      SdlRenderer& renderer = target.getRenderer();
+      Director& director = _harness.director();
+      renderer.setView(Rect(director.getVisibleOrigin(), director.getVisibleSize()), 1366, 768);
+      renderer.beginFrame();
+      director.drawScene(renderer);
+      renderer.endFrame();
+      longestFrame = std::max(
+          longestFrame, std::chrono::duration<double>(std::chrono::steady_clock::now() - frameStart).count());
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    ASSERT_GT(_log.finished.size() + _log.failed.size(), settled) << c.path << " never settled";
+    if (c.shown) {
+      EXPECT_EQ(_log.finished.back(), url) << c.path;
+      EXPECT_EQ(_view->getURL(), url) << c.path;
+    } else {
+      EXPECT_EQ(_log.failed.back(), url) << c.path;
+    }
+    EXPECT_LT(longestFrame, 0.1) << c.path << ": the longest frame took " << longestFrame << " s";
+    EXPECT_LT(took, 4.0) << c.path;
+    std::printf("%-22s %-6s in %.2f s, longest frame %.1f ms\n", c.path, c.shown ? "shown" : "failed", took,
+                longestFrame * 1000);
+  }
+  // The view still works after them all.
+  ASSERT_TRUE(loadAndWait(_server.url("/next.html")));
+  EXPECT_EQ(_log.finished.back(), _server.url("/next.html"));
+}
+
+TEST_F(WebViewTest, EveryStepOfARedirectIsAskedAboutAndThePageHasTheLastAddress) {
+  ASSERT_TRUE(loadAndWait(_server.url("/hop1")));
+  EXPECT_EQ(_log.asked, (std::vector<std::string>{_server.url("/hop1"), _server.url("/hop2"),
+                                                  _server.url("/next.html")}));
+  ASSERT_EQ(_log.finished, std::vector<std::string>{_server.url("/next.html")});
+  EXPECT_EQ(_view->getURL(), _server.url("/next.html"));
+  EXPECT_TRUE(near(pixelAt(*frame(), onPage(300, 250)), 0, 0, 128));
+
+  // A loop ends after five redirects.
+  ASSERT_TRUE(loadAndWait(_server.url("/loop")));
+  EXPECT_EQ(_log.failed.back(), _server.url("/loop"));
+  EXPECT_EQ(_server.hits("/loop"), 6);
+
+  // To another host: refused, that host hears nothing and the page on show stays.
+  PageServer other;
+  _server.redirect("/away", other.url("/page.html"));
+  _log.asked.clear();
+  _log.allow = false;
+  const size_t finished = _log.finished.size();
+  _view->loadURL(_server.url("/away"));  // refused at once: nothing fetched
+  EXPECT_EQ(_server.hits("/away"), 0);
+  std::vector<std::string> refusedOnly;
+  _view->setOnShouldStartLoading([&](WebView*, const std::string& url) {
+    _log.asked.push_back(url);
+    return url.find(":" + std::to_string(other.port()) + "/") == std::string::npos;
+  });
+  _view->loadURL(_server.url("/away"));
+  ASSERT_TRUE(tickUntil([&] { return _log.finished.size() > finished; }));
+  EXPECT_EQ(_log.asked.back(), other.url("/page.html"));
+  EXPECT_EQ(_log.finished.back(), _server.url("/next.html")) << "the page on show is reported again";
+  EXPECT_EQ(_view->getURL(), _server.url("/next.html"));
+  _harness.tick(10);
+  EXPECT_EQ(other.totalHits(), 0);
+}
+
+// Whatever trick an address plays, the should-start handler is asked about
+// the host the request then reaches.
+TEST_F(WebViewTest, ShouldStartSeesTheHostTheRequestReaches) {
+  PageServer other;
+  const std::string a = std::to_string(_server.port());
+  const std::string b = std::to_string(other.port());
+  const std::string tricks[] = {
+      "http://localhost:" + a + "\\@127.0.0.1:" + b + "/next.html",
+      "http://localhost:" + a + "%5C@127.0.0.1:" + b + "/next.html",
+      "http://localhost:" + a + ":" + a + "@127.0.0.1:" + b + "/next.html",
+      "http://user@LOCALHOST:" + b + "/next.html",
+      "http://%6Cocalhost:" + b + "/next.html",
+      "http://0x7f.1:" + b + "/next.html",
+  };
+  std::string askedHost;
+  _view->setOnShouldStartLoading([&](WebView*, const std::string& url) {
+    askedHost = addressHost(url) + " " + url.substr(url.rfind(':') + 1, b.size());
+    return true;
+  });
+  for (const std::string& address : tricks) {
+    const int before = other.totalHits();
+    ASSERT_TRUE(loadAndWait(address)) << address;
+    EXPECT_EQ(_log.finished.back(), canonicalWebAddress(address)) << address;
+    EXPECT_EQ(other.totalHits(), before + 1) << address << " was asked as " << askedHost;
+    EXPECT_EQ(askedHost.substr(askedHost.find(' ') + 1), b) << address;
+  }
+  EXPECT_EQ(_server.hits("/next.html"), 0) << "the maker's port heard none of them";
+  // Two '@' in the authority: no host can be read, so nothing is fetched.
+  EXPECT_TRUE(_log.failed.empty());
+  ASSERT_TRUE(loadAndWait("http://a@localhost:" + a + "@127.0.0.1:" + b + "/next.html"));
+  EXPECT_EQ(_log.failed.size(), 1u);
+  EXPECT_EQ(_server.totalHits() + other.totalHits(), static_cast<int>(std::size(tricks)));
 }
 
 TEST(PictureDecodeTest, OnlyKnownKindsWithinTheSideLimit) {

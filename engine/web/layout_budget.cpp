@@ -1,0 +1,25 @@
+#include "engine/web/layout_budget.hpp"
+
+namespace pw {
+
+void LayoutBudget::start(const LayoutLimits& limits, const std::atomic<bool>* cancel) {
+  _active = true;
+  _spent = false;
+  _steps = 0;
+  _maxSteps = limits.steps;
+  _deadline = std::chrono::steady_clock::now() + limits.time;
+  _cancel = cancel;
+}
+
+bool LayoutBudget::take() {
+  ++_steps;
+  // The clock is read now and then: a step is often only a few instructions.
+  constexpr int64_t kClockEvery = 256;
+  if (_steps > _maxSteps || (_cancel && _cancel->load(std::memory_order_relaxed)) ||
+      (_steps % kClockEvery == 0 && std::chrono::steady_clock::now() > _deadline)) {
+    _spent = true;
+  }
+  return !_spent;
+}
+
+}  // namespace pw

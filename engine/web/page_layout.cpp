@@ -1,0 +1,167 @@
+#include "engine/web/page_layout.hpp"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <shared_mutex>
+#include <thread>
+
+#include "engine/base/main_thread_queue.hpp"
+#include "engine/render/font_library.hpp"
+#include "engine/web/master_stylesheet.hpp"
+
+namespace pw {
+namespace {
+
+litehtml::context& sharedContext() {
+  static litehtml::context context;
+  static const bool loaded = [] {
+    context.load_master_stylesheet(webViewMasterStylesheet());
+    return true;
+  }();
+  (void)loaded;
+  return context;
+}
+
+struct Job {
+  std::shared_ptr<const PageLayoutRequest> request;
+  std::shared_ptr<std::atomic<bool>> cancel;
+  PageLayoutThread::Done done;
+};
+
+class LayoutThread {
+ public:
+  static LayoutThread& shared() {
+    // The queue that results go to must outlive this thread.
+    static MainThreadQueue& queue = MainThreadQueue::shared();
+    (void)queue;
+    static LayoutThread thread;
+    return thread;
+  }
+
+  void submit(Job job) {
+    std::lock_guard lock(_mutex);
+    if (_stopping) {
+      return;
+    }
+    _jobs.push_back(std::move(job));
+    if (!_thread.joinable()) {
+      _thread = std::thread([this] { run(); });
+    }
+    _changed.notify_one();
+  }
+
+  ~LayoutThread() {
+    {
+      std::lock_guard lock(_mutex);
+      _stopping = true;
+      for (Job& job : _jobs) {
+        job.cancel->store(true);
+      }
+      if (_current) {
+        _current->store(true);  // the layout under way stops within moments
+      }
+      _changed.notify_one();
+    }
+    if (_thread.joinable()) {
+      _thread.join();
+    }
+  }
+
+ private:
+  void run() {
+    while (true) {
+      Job job;
+      {
+        std::unique_lock lock(_mutex);
+        _changed.wait(lock, [this] { return _stopping || !_jobs.empty(); });
+        if (_stopping) {
+          return;
+        }
+        job = std::move(_jobs.front());
+        _jobs.pop_front();
+        _current = job.cancel;
+      }
+      std::unique_ptr<PageLayout> layout;
+      if (!job.cancel->load()) {
+        // Fonts of SDL_ttf are used until the layout ends: ending SDL_ttf waits for this.
+        const std::shared_lock inUse(fontLibraryInUse());
+        layout = layOutPage(*job.request, job.cancel.get());
+        if (job.cancel->load()) {
+          layout.reset();  // nobody waits for it; its fonts are closed while SDL_ttf still runs
+        }
+      }
+      {
+        std::lock_guard lock(_mutex);
+        _current = nullptr;
+      }
+      if (layout) {
+        // A task must be copyable: the page travels in a holder that the task empties.
+        auto holder = std::make_shared<std::unique_ptr<PageLayout>>(std::move(layout));
+        postToMainThread([done = std::move(job.done), cancel = job.cancel, holder] {
+          if (!cancel->load() && *holder) {
+            done(std::move(*holder));
+          }
+        });
+      }
+    }
+  }
+
+  std::mutex _mutex;
+  std::condition_variable _changed;
+  std::deque<Job> _jobs;
+  std::shared_ptr<std::atomic<bool>> _current;
+  bool _stopping = false;
+  std::thread _thread;
+};
+
+}  // namespace
+
+PageLayout::PageLayout() : container(std::make_unique<PageContainer>()) {}
+
+PageLayout::~PageLayout() {
+  // The document's elements and fonts belong to the container: they go first.
+  document.reset();
+}
+
+std::unique_ptr<PageLayout> layOutPage(const PageLayoutRequest& request, const std::atomic<bool>* cancel) {
+  const auto started = std::chrono::steady_clock::now();
+  auto layout = std::make_unique<PageLayout>();
+  PageContainer& container = *layout->container;
+  container.setPageAddress(request.address);
+  container.setStylesheets(request.stylesheets);
+  container.setPictureSizes(request.pictureSizes);
+  const int width = std::max(1, request.width);
+  const auto heightAt = [&](float scale) {
+    return std::max(1, static_cast<int>(std::lround(request.viewHeight / std::max(scale, 0.01f))));
+  };
+  container.setClientSize(width, heightAt(1));
+  LayoutBudget& budget = container.getBudget();
+  budget.start(request.limits, cancel);
+  layout->document = litehtml::document::createFromUTF8(request.html.c_str(), &container, &sharedContext());
+  if (layout->document && !budget.isSpent()) {
+    layout->document->render(width);
+  }
+  if (layout->document && !budget.isSpent()) {
+    const int pageWidth = layout->document->width();
+    layout->scale = (request.scalesToFit && pageWidth > width)
+                        ? static_cast<float>(width) / static_cast<float>(pageWidth)
+                        : 1.0f;
+    container.setClientSize(static_cast<int>(std::lround(width / layout->scale)), heightAt(layout->scale));
+  }
+  layout->complete = layout->document && !budget.isSpent();
+  layout->steps = budget.getSteps();
+  budget.stop();
+  layout->seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  return layout;
+}
+
+void PageLayoutThread::submit(std::shared_ptr<const PageLayoutRequest> request,
+                              std::shared_ptr<std::atomic<bool>> cancel, Done done) {
+  LayoutThread::shared().submit(Job{std::move(request), std::move(cancel), std::move(done)});
+}
+
+}  // namespace pw
