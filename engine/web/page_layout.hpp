@@ -24,8 +24,8 @@ struct PageLayoutRequest {
   std::string address;
   std::map<std::string, std::string> stylesheets;
   std::map<std::string, litehtml::size> pictureSizes;
-  int width = 1;           ///< the view's width in page pixels
-  float viewHeight = 1;    ///< the view's height in design units
+  int width = 1;         ///< the view's width in page pixels
+  float viewHeight = 1;  ///< the view's height in design units
   bool scalesToFit = false;
   LayoutLimits limits;
 };
@@ -57,8 +57,8 @@ class PageLayoutThread {
   /// Queues a layout; done runs on the main thread unless the layout was
   /// called off first (then the layout is dropped on the layout thread).
   /// Setting *cancel makes a layout under way stop within moments.
-  static void submit(std::shared_ptr<const PageLayoutRequest> request, std::shared_ptr<std::atomic<bool>> cancel,
-                     Done done);
+  static void submit(std::shared_ptr<const PageLayoutRequest> request,
+                     std::shared_ptr<std::atomic<bool>> cancel, Done done);
 };
 
 }  // namespace pw

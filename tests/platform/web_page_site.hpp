@@ -13,6 +13,8 @@
 #include <thread>
 #include <vector>
 
+#include "promo_server.hpp"
+
 namespace kavrolin::test {
 
 class WebPageSite {
@@ -39,6 +41,13 @@ class WebPageSite {
                                });
     });
     _server.set_mount_point("/", KAVROLIN_SOURCE_DIR_PATH "/tools/promo_server/sample/web");
+    // As the promo server serves them: the pages as HTML.
+    _server.set_file_request_handler([](const httplib::Request& req, httplib::Response& res) {
+      if (kavrolin::promo::isPagePath(req.path)) {
+        res.headers.erase("Content-Type");
+        res.set_header("Content-Type", "text/html; charset=utf-8");
+      }
+    });
     _port = _server.bind_to_any_port("127.0.0.1");
     _thread = std::thread([this] { _server.listen_after_bind(); });
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);

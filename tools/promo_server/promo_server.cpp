@@ -148,6 +148,14 @@ PromoServer::PromoServer(ServerOptions options)
   const std::filesystem::path pages = std::filesystem::path(_options.folder) / "web";
   if (std::filesystem::is_directory(pages)) {
     server.set_mount_point("/", pages.string());
+    // The pages are named like the game's addresses ("brand/quorvi", ".../android"), without
+    // an extension to tell their kind by: they are HTML, and the game shows nothing else.
+    server.set_file_request_handler([](const httplib::Request& request, httplib::Response& response) {
+      if (isPagePath(request.path)) {
+        response.headers.erase("Content-Type");
+        response.set_header("Content-Type", "text/html; charset=utf-8");
+      }
+    });
   }
 
   server.set_error_handler([this](const httplib::Request& request, httplib::Response& response) {
@@ -156,6 +164,12 @@ PromoServer::PromoServer(ServerOptions options)
       note("unknown path " + request.path + ": 404");
     }
   });
+}
+
+bool isPagePath(const std::string& path) {
+  const std::string name = fs::path(path).filename().string();
+  const std::string extension = fs::path(path).extension().string();
+  return !name.empty() && (extension.empty() || extension == ".html" || extension == ".htm");
 }
 
 PromoServer::~PromoServer() { stop(); }

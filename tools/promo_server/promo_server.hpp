@@ -21,6 +21,10 @@
 
 namespace kavrolin::promo {
 
+/// Whether a request path names one of the maker's pages ("/brand/quorvi",
+/// "/com.example/android", "/store/bus.html"): served as HTML, whatever its name.
+[[nodiscard]] bool isPagePath(const std::string& path);
+
 struct ServerOptions {
   std::string folder;
   std::string host = "127.0.0.1";
