@@ -106,6 +106,7 @@ class PageServer {
     redirect("/hop1", "/hop2");
     redirect("/hop2", "/next.html");
     redirect("/loop", "/loop");
+    redirect("/away", "");  // where to: setAwayTarget
     _server.Get("/missing.html", [](const httplib::Request&, httplib::Response& res) {
       res.status = 404;
       res.set_content("<p>not here</p>", "text/html");
@@ -146,17 +147,10 @@ class PageServer {
     return "http://127.0.0.1:" + std::to_string(_port) + path;
   }
   [[nodiscard]] int port() const { return _port; }
-  /// Answers path with a 302 to target (a path here or a whole address).
-  void redirect(const std::string& path, const std::string& target) {
-    _server.Get(path, [this, path, target](const httplib::Request&, httplib::Response& res) {
-      {
-        std::lock_guard lock(_mutex);
-        ++_hits[path];
-      }
-      res.status = 302;
-      res.set_header("Location", target);
-      res.set_content("<p>moved</p>", "text/html");
-    });
+  /// Where /away redirects to (a whole address).
+  void setAwayTarget(const std::string& target) {
+    std::lock_guard lock(_mutex);
+    _targets["/away"] = target;
   }
   /// Every request's path, in order.
   [[nodiscard]] int totalHits() {
@@ -173,6 +167,21 @@ class PageServer {
   }
 
  private:
+  // Answers path with a 302 to target (a path here or a whole address).
+  void redirect(const std::string& path, const std::string& target) {
+    _targets[path] = target;
+    _server.Get(path, [this, path](const httplib::Request&, httplib::Response& res) {
+      std::string to;
+      {
+        std::lock_guard lock(_mutex);
+        ++_hits[path];
+        to = _targets[path];
+      }
+      res.status = 302;
+      res.set_header("Location", to);
+      res.set_content("<p>moved</p>", "text/html");
+    });
+  }
   static std::string nested(int levels, const std::string& open, const std::string& close) {
     std::string html = "<html><body>";
     for (int i = 0; i < levels; ++i) {
@@ -209,6 +218,7 @@ class PageServer {
   std::condition_variable _changed;
   bool _stopping = false;
   std::map<std::string, int> _hits;
+  std::map<std::string, std::string> _targets;
 };
 
 }  // namespace pw::test

@@ -380,13 +380,12 @@ TEST_F(WebViewTest, EveryStepOfARedirectIsAskedAboutAndThePageHasTheLastAddress)
 
   // To another host: refused, that host hears nothing and the page on show stays.
   PageServer other;
-  _server.redirect("/away", other.url("/page.html"));
+  _server.setAwayTarget(other.url("/page.html"));
   _log.asked.clear();
   _log.allow = false;
   const size_t finished = _log.finished.size();
   _view->loadURL(_server.url("/away"));  // refused at once: nothing fetched
   EXPECT_EQ(_server.hits("/away"), 0);
-  std::vector<std::string> refusedOnly;
   _view->setOnShouldStartLoading([&](WebView*, const std::string& url) {
     _log.asked.push_back(url);
     return url.find(":" + std::to_string(other.port()) + "/") == std::string::npos;
