@@ -189,5 +189,5 @@ void SceneMore::onWebViewDidFailLoading(pw::WebView* /*view*/, const std::string
   if (_buttonReload != nullptr) {
     _buttonReload->setVisible(false);
   }
-  kavrolin::showConnectionFailed();
+  kavrolin::showConnectionFailed(this);
 }

@@ -179,5 +179,5 @@ void SceneTokoTirvo::onWebViewDidFailLoading(pw::WebView* /*view*/, const std::s
   if (_webView) {
     _webView->setVisible(false);
   }
-  kavrolin::showConnectionFailed();
+  kavrolin::showConnectionFailed(this);
 }

@@ -2,7 +2,7 @@
 
 #include "engine/core/actions.hpp"
 #include "engine/core/node.hpp"
-#include "engine/services/message_box.hpp"
+#include "platform/connection_failed_panel.hpp"
 #include "platform/host_settings.hpp"
 
 namespace kavrolin {
@@ -41,6 +41,8 @@ void pulseForever(pw::Node* button) {
       pw::Sequence::create(pw::ScaleTo::create(1.0f, 1.0f), pw::ScaleTo::create(1.0f, 0.8f))));
 }
 
-void showConnectionFailed() { pw::showMessageBox(kConnectionFailedTitle, kConnectionFailedText); }
+void showConnectionFailed(pw::Node* screen) {
+  showConnectionFailedPanel(screen, kConnectionFailedTitle, kConnectionFailedText);
+}
 
 }  // namespace kavrolin

@@ -20,7 +20,7 @@ inline constexpr float kPageLeaveFade = 0.25f;
 /// The texture pack of both page screens.
 inline constexpr const char* kPagePack = "SceneMore";
 
-/// The failed-load message box: its title and its text.
+/// The failed-load message: its title and its text.
 inline constexpr const char* kConnectionFailedTitle =
     "Could not connect to server.\nCheck your internet connection";
 inline constexpr const char* kConnectionFailedText = "Connection Failed";
@@ -34,7 +34,7 @@ inline constexpr const char* kConnectionFailedText = "Connection Failed";
 void turnLoader(pw::Node* loader);
 /// A button's endless pulse: to full size in 1 s, to 0.8 in 1 s.
 void pulseForever(pw::Node* button);
-/// The system message box of a page that did not load.
-void showConnectionFailed();
+/// The message of a page that did not load, over the screen; the screen goes on behind it.
+void showConnectionFailed(pw::Node* screen);
 
 }  // namespace kavrolin

@@ -14,8 +14,9 @@ namespace pw {
 /// The limits of one layout (parsing, styles and placing every box).
 struct LayoutLimits {
   std::chrono::milliseconds time{3'000};
-  /// Element layouts and style passes; a large ordinary page needs a few hundred thousand.
-  int64_t steps = 5'000'000;
+  /// Element layouts and style passes: about three an element for an ordinary
+  /// page (10,000 elements take some 30,000), without end for tables in tables.
+  int64_t steps = 1'000'000;
 };
 
 class LayoutBudget {

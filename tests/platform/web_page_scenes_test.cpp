@@ -23,6 +23,7 @@
 #include "engine/services/file_utils.hpp"
 #include "engine/services/loopback_server.hpp"
 #include "engine/web/web_view.hpp"
+#include "platform/connection_failed_panel.hpp"
 #include "platform/host_call.hpp"
 #include "platform/host_classes.hpp"
 #include "platform/host_setup.hpp"
@@ -449,7 +450,12 @@ TEST_F(PageScreenTest, NoAnswerARefusedPortAHugePageOrNoServerEndInTheFailureMes
       EXPECT_EQ(harness.countLog(kFailedBox), boxes + 1);
       EXPECT_TRUE(loader->isVisible());
       EXPECT_FALSE(view->isVisible());
-      // The game keeps running: the loader turns on and the back key still leaves.
+      // The message is drawn by the game over the screen, which goes on behind
+      // it: the loader turns on and the back key still leaves.
+      pw::Node* panel = harness.findByName(kavrolin::kConnectionFailedPanel);
+      ASSERT_NE(panel, nullptr) << server << " " << which;
+      EXPECT_TRUE(panel->isVisible());
+      EXPECT_EQ(panel->getParent(), loader->getParent()) << "on the page screen itself";
       const float rotation = loader->getRotation();
       harness.stepTicks(5);
       EXPECT_NE(loader->getRotation(), rotation);
@@ -458,6 +464,14 @@ TEST_F(PageScreenTest, NoAnswerARefusedPortAHugePageOrNoServerEndInTheFailureMes
       }
       if (server.empty() && which == 0) {
         keepFrame("more_failed_1366x768");
+      }
+      if (which == 1) {
+        // OK takes the message away; the screen stays.
+        const pw::Vec2 ok = panel->convertToWorldSpace(pw::Vec2{280.0f, 42.0f});
+        harness.tap(ok);
+        harness.stepTicks(2);
+        EXPECT_EQ(harness.findByName(kavrolin::kConnectionFailedPanel), nullptr);
+        EXPECT_TRUE(loader->isVisible());
       }
       requests.asked.clear();
       harness.pressBack();

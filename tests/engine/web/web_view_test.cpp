@@ -308,9 +308,6 @@ TEST_F(WebViewTest, ViewGoneBeforeTheAnswerIsHarmless) {
 // A page that would cost minutes to lay out, or more memory than a page may
 // hold, fails within its budget; the main thread draws every frame meanwhile.
 TEST_F(WebViewTest, CostlyPagesFailWithinTheirBudgetWhileFramesGoOn) {
-  WebViewLimits limits = WebView::getDefaultLimits();
-  limits.layout.time = std::chrono::milliseconds(1000);
-  _view->setLimits(limits);
   const struct {
     const char* path;
     bool shown;
@@ -356,7 +353,7 @@ TEST_F(WebViewTest, CostlyPagesFailWithinTheirBudgetWhileFramesGoOn) {
       EXPECT_EQ(_log.failed.back(), url) << c.path;
     }
     EXPECT_LT(longestFrame, 0.1) << c.path << ": the longest frame took " << longestFrame << " s";
-    EXPECT_LT(took, 4.0) << c.path;
+    EXPECT_LT(took, 6.0) << c.path;  // the budget of 3 s, and some to fetch and hand over
     std::printf("%-22s %-6s in %.2f s, longest frame %.1f ms\n", c.path, c.shown ? "shown" : "failed", took,
                 longestFrame * 1000);
   }
