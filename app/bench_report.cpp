@@ -61,11 +61,18 @@ void BenchReport::setScreen(const std::string& name) {
   _current = _screens.size() - 1;
 }
 
-void BenchReport::addFrame(const pw::Application::FrameReport& frame) {
+void BenchReport::addFrame(const pw::Application::FrameReport& frame,
+                           std::chrono::steady_clock::time_point at) {
   if (_firstFrame < 0) {
     _firstFrame = sinceLaunch();
   }
   Screen& s = _screens[_current];
+  // What the player sees as a stall: the time from one frame to the next,
+  // whatever the loop did in between (events, work handed over from other threads).
+  if (_lastFrame != std::chrono::steady_clock::time_point{}) {
+    s.gapMax = std::max(s.gapMax, std::chrono::duration<double>(at - _lastFrame).count());
+  }
+  _lastFrame = at;
   ++s.frames;
   s.update += frame.updateSeconds;
   s.updateMax = std::max(s.updateMax, frame.updateSeconds);
@@ -79,18 +86,18 @@ void BenchReport::addFrame(const pw::Application::FrameReport& frame) {
 std::string BenchReport::summary() const {
   std::ostringstream out;
   char line[256];
-  std::snprintf(line, sizeof line, "%-20s %7s %9s %9s %9s %9s %8s %8s %9s\n", "screen", "frames", "update ms",
-                "max", "draw ms", "max", "calls", "quads", "redrawn %");
+  std::snprintf(line, sizeof line, "%-20s %7s %9s %9s %9s %9s %8s %8s %9s %9s\n", "screen", "frames",
+                "update ms", "max", "draw ms", "max", "calls", "quads", "redrawn %", "gap ms");
   out << line;
   for (const Screen& s : _screens) {
     if (s.frames == 0) {
       continue;
     }
     const double n = static_cast<double>(s.frames);
-    std::snprintf(line, sizeof line, "%-20s %7ld %9.3f %9.3f %9.3f %9.3f %8.1f %8.1f %9.1f\n", s.name.c_str(),
-                  s.frames, s.update / n * 1000.0, s.updateMax * 1000.0, s.draw / n * 1000.0,
+    std::snprintf(line, sizeof line, "%-20s %7ld %9.3f %9.3f %9.3f %9.3f %8.1f %8.1f %9.1f %9.1f\n",
+                  s.name.c_str(), s.frames, s.update / n * 1000.0, s.updateMax * 1000.0, s.draw / n * 1000.0,
                   s.drawMax * 1000.0, static_cast<double>(s.drawCalls) / n,
-                  static_cast<double>(s.sprites) / n, s.redrawn / n * 100.0);
+                  static_cast<double>(s.sprites) / n, s.redrawn / n * 100.0, s.gapMax * 1000.0);
     out << line;
   }
   std::snprintf(line, sizeof line,

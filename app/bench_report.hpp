@@ -1,8 +1,8 @@
 #pragma once
 // kavrolin --bench: what each screen's frames cost in a window (game update,
-// drawing, SDL calls, quads), when the first frame and the menu appeared,
-// and the process's peak memory, printed when the run ends. Play scripts
-// (scripts/*.play) drive the screens.
+// drawing, SDL calls, quads, the longest time between two frames), when the first frame and the menu
+// appeared, and the process's peak memory, printed when the run ends. Play scripts (scripts/*.play) drive the
+// screens.
 
 #include <chrono>
 #include <map>
@@ -19,7 +19,9 @@ class BenchReport {
 
   /// The screen now showing (the one the next frames belong to).
   void setScreen(const std::string& name);
-  void addFrame(const pw::Application::FrameReport& frame);
+  /// A frame that ended at `at` (now, unless a test says otherwise).
+  void addFrame(const pw::Application::FrameReport& frame,
+                std::chrono::steady_clock::time_point at = std::chrono::steady_clock::now());
   /// The table and the start-up figures, as printed at the end of the run.
   [[nodiscard]] std::string summary() const;
 
@@ -31,6 +33,7 @@ class BenchReport {
     double draw = 0.0, drawMax = 0.0;
     long drawCalls = 0, sprites = 0;
     double redrawn = 0.0;  // summed shares of the output drawn again
+    double gapMax = 0.0;   // the longest wall time from the frame before to this one's end
   };
   [[nodiscard]] double sinceLaunch() const;
 
@@ -40,6 +43,7 @@ class BenchReport {
   double _firstFrame = -1.0;
   double _menuShown = -1.0;
   double _menuGameTime = 0.0;  // game time when the menu came
+  std::chrono::steady_clock::time_point _lastFrame{};
 };
 
 /// The report screens are noted in while a benchmark runs (nullptr otherwise).

@@ -55,9 +55,10 @@ void showConnectionFailedPanel(pw::Node* screen, const std::string& title, const
   const pw::Vec2 origin = director->getVisibleOrigin();
   const pw::Size visible = director->getVisibleSize();
   panel->setName(kConnectionFailedPanel);
-  panel->setPosition(origin.x + (visible.width - kWidth) / 2.0f, origin.y + visible.height * kCentreY - kHeight / 2.0f);
-  if (pw::RefPtr<pw::Label> heading = pw::Label::createWithTTF(title, kFont, 28.0f, pw::Size{kWidth - 40.0f, 0.0f},
-                                                                pw::TextHAlignment::Center)) {
+  panel->setPosition(origin.x + (visible.width - kWidth) / 2.0f,
+                     origin.y + visible.height * kCentreY - kHeight / 2.0f);
+  if (pw::RefPtr<pw::Label> heading = pw::Label::createWithTTF(
+          title, kFont, 28.0f, pw::Size{kWidth - 40.0f, 0.0f}, pw::TextHAlignment::Center)) {
     heading->setTextColor(kText);
     heading->setAnchorPoint({0.5f, 1.0f});
     heading->setPosition(kWidth / 2.0f, kHeight - 18.0f);
@@ -70,8 +71,8 @@ void showConnectionFailedPanel(pw::Node* screen, const std::string& title, const
     panel->addChild(message);
   }
   pw::Node* panelNode = panel.get();
-  pw::RefPtr<pw::MenuItemSprite> ok = pw::MenuItemSprite::create(
-      buttonFace(kButton), buttonFace(kButtonPressed), [panelNode](pw::Ref*) {
+  pw::RefPtr<pw::MenuItemSprite> ok =
+      pw::MenuItemSprite::create(buttonFace(kButton), buttonFace(kButtonPressed), [panelNode](pw::Ref*) {
         // Gone from the screen at once, from the tree after the menu's touch has ended.
         panelNode->setVisible(false);
         panelNode->runAction(pw::RemoveSelf::create());

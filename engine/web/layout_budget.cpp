@@ -13,10 +13,11 @@ void LayoutBudget::start(const LayoutLimits& limits, const std::atomic<bool>* ca
 
 bool LayoutBudget::take() {
   ++_steps;
-  // The clock is read now and then: a step is often only a few instructions.
-  constexpr int64_t kClockEvery = 256;
+  // The clock is read at every step: one step may be cheap (a box) or dear (a
+  // stylesheet of thousands of rules applied to one element), and reading it
+  // costs far less than either.
   if (_steps > _maxSteps || (_cancel && _cancel->load(std::memory_order_relaxed)) ||
-      (_steps % kClockEvery == 0 && std::chrono::steady_clock::now() > _deadline)) {
+      std::chrono::steady_clock::now() > _deadline) {
     _spent = true;
   }
   return !_spent;
