@@ -4,6 +4,8 @@
 #include <cmath>
 #include <string_view>
 
+#include "engine/base/number_chars.hpp"
+
 namespace kavrolin {
 namespace {
 
@@ -11,10 +13,8 @@ constexpr int kLargestSide = 16384;
 constexpr double kLatestSecond = 86400.0;
 
 std::optional<double> readSeconds(std::string_view text) {
-  double value = 0.0;
-  const char* end = text.data() + text.size();
-  const auto [stop, error] = std::from_chars(text.data(), end, value);
-  if (error != std::errc() || stop != end || !std::isfinite(value) || value < 0.0 || value > kLatestSecond) {
+  const std::optional<double> value = pw::parseDouble(text);
+  if (!value || !std::isfinite(*value) || *value < 0.0 || *value > kLatestSecond) {
     return std::nullopt;
   }
   return value;

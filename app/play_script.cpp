@@ -6,6 +6,7 @@
 #include <cstring>
 #include <optional>
 
+#include "engine/base/number_chars.hpp"
 #include "engine/core/gamepad.hpp"
 #include "engine/core/key_code.hpp"
 #include "engine/core/time.hpp"
@@ -38,10 +39,8 @@ std::vector<std::string_view> splitWords(std::string_view line) {
 }
 
 std::optional<double> readNumber(std::string_view word) {
-  double value = 0.0;
-  const char* end = word.data() + word.size();
-  const auto [stop, error] = std::from_chars(word.data(), end, value);
-  if (error != std::errc() || stop != end || !std::isfinite(value)) {
+  const std::optional<double> value = pw::parseDouble(word);
+  if (!value || !std::isfinite(*value)) {
     return std::nullopt;
   }
   return value;

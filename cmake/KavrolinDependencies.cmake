@@ -1,3 +1,7 @@
+if(EMSCRIPTEN)
+  include(KavrolinBrowserDependencies)
+  return()
+endif()
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
 pkg_check_modules(SDL2_IMAGE REQUIRED IMPORTED_TARGET SDL2_image)

@@ -66,7 +66,7 @@ const std::string& textArg(const HostCall& call, size_t index) {
 DesktopHost::DesktopHost(HostSettings settings, Services services)
     : settings_(std::move(settings)), services_(std::move(services)) {
   // Unset server: offline, and no connection is ever attempted.
-  if (!settings_.contentServer.empty()) {
+  if (!settings_.contentServer.empty() && !services_.isOnline) {
     internet_ = std::make_unique<ServerProbe>(settings_.contentServer, kInternetCheckBound, services_.lookUp);
     internet_->prefetch();
   }
@@ -106,7 +106,11 @@ HostStatus DesktopHost::call(const HostCall& call, HostValue& result) {
     case Answer::Quiet:
       break;
     case Answer::Internet:
-      result = internet_ != nullptr && internet_->isReachable();
+      if (services_.isOnline) {
+        result = !settings_.contentServer.empty() && services_.isOnline();
+      } else {
+        result = internet_ != nullptr && internet_->isReachable();
+      }
       break;
     case Answer::PackageName:
       result = settings_.packageName;

@@ -28,6 +28,9 @@ class DesktopHost final : public HostTransport {
     AddressLookup lookUp;
     /// Shows the more-apps page inside the game; false when the game cannot. Empty: the browser shows it.
     std::function<bool()> showMoreInGame;
+    /// The internet check's answer where the host knows it without a connection of ours (a page
+    /// asks the browser); empty: a TCP connection to the content server tells.
+    std::function<bool()> isOnline;
   };
 
   /// The longest the internet check holds its caller (the splash screen's

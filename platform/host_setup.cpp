@@ -5,6 +5,10 @@
 #include "platform/desktop_host.hpp"
 #include "platform/host_settings.hpp"
 
+#if defined(__EMSCRIPTEN__)
+#include "engine/browser/browser_online.hpp"
+#endif
+
 namespace kavrolin {
 namespace {
 
@@ -32,6 +36,10 @@ std::shared_ptr<HostTransport> makeDesktopHost() {
     const std::function<bool()>& show = inGameMorePage();
     return show && show();
   };
+#if defined(__EMSCRIPTEN__)
+  // A page cannot open a connection of its own; the browser knows whether it is online.
+  services.isOnline = [] { return pw::isBrowserOnline(); };
+#endif
   return std::make_shared<DesktopHost>(readHostSettings(), std::move(services));
 }
 

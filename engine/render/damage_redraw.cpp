@@ -1,8 +1,8 @@
 #include "engine/render/damage_redraw.hpp"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
+#include <cstring>
 
 #include "engine/render/frame_record.hpp"
 #include "engine/render/plain_copy.hpp"
@@ -28,7 +28,11 @@ struct Digest {
       value *= 1099511628211ull;
     }
   }
-  void add(float number) { add(static_cast<uint64_t>(std::bit_cast<uint32_t>(number))); }
+  void add(float number) {
+    uint32_t bits = 0;
+    std::memcpy(&bits, &number, sizeof bits);
+    add(static_cast<uint64_t>(bits));
+  }
   [[nodiscard]] uint64_t key() const {
     uint64_t x = value;
     x ^= x >> 33;

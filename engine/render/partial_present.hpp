@@ -36,9 +36,10 @@ class PartialPresent {
   PartialPresent(void* display, unsigned long drawable, AnyFunction copy)
       : _display(display), _drawable(drawable), _copy(copy) {}
 
-  void* _display;
-  unsigned long _drawable;
-  AnyFunction _copy;
+  // Unused where SDL has no X11 video driver (the browser build).
+  [[maybe_unused]] void* _display;
+  [[maybe_unused]] unsigned long _drawable;
+  [[maybe_unused]] AnyFunction _copy;
 };
 
 }  // namespace pw

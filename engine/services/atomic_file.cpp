@@ -7,6 +7,10 @@
 #include <cerrno>
 #include <cstring>
 
+#if defined(__EMSCRIPTEN__)
+#include "engine/browser/data_folder_storage.hpp"
+#endif
+
 namespace pw {
 namespace {
 
@@ -82,6 +86,9 @@ bool writeFileAtomically(const std::string& path, std::string_view data, std::st
     ::fsync(dirFd);
     ::close(dirFd);
   }
+#if defined(__EMSCRIPTEN__)
+  persistDataFolder();
+#endif
   return true;
 }
 

@@ -4,6 +4,8 @@
 #include <optional>
 #include <type_traits>
 
+#include "engine/base/number_chars.hpp"
+
 namespace pw {
 namespace {
 
@@ -114,7 +116,7 @@ bool parseRecord(std::string_view line, StoredValues& values) {
       return true;
     }
     case 'f': {
-      const auto value = parseNumber<float>(raw);
+      const auto value = parseFloat(raw);
       if (!value) {
         return false;
       }
@@ -198,7 +200,7 @@ std::string formatStoreText(const StoredValues& values) {
           if constexpr (std::is_same_v<T, int>) {
             text += "i\t" + escape(name) + '\t' + formatNumber(v);
           } else if constexpr (std::is_same_v<T, float>) {
-            text += "f\t" + escape(name) + '\t' + formatNumber(v);
+            text += "f\t" + escape(name) + '\t' + formatShortest(v);
           } else if constexpr (std::is_same_v<T, bool>) {
             text += "b\t" + escape(name) + '\t' + (v ? '1' : '0');
           } else {

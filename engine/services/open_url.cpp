@@ -15,6 +15,10 @@
 #include "engine/base/log.hpp"
 #include "engine/services/url_for_log.hpp"
 
+#if defined(__EMSCRIPTEN__)
+#include "engine/browser/open_in_tab.hpp"
+#endif
+
 extern char** environ;
 
 namespace pw {
@@ -52,6 +56,13 @@ bool openUrl(const std::string& url) {
     logError("openUrl: refused %s (only http, https and mailto addresses open)", urlForLog(url).c_str());
     return false;
   }
+#if defined(__EMSCRIPTEN__)
+  if (!openInNewTab(url)) {
+    logError("openUrl: the browser did not open %s", urlForLog(url).c_str());
+    return false;
+  }
+  return true;
+#else
   const char* override = std::getenv("PW_URL_OPENER");
   const std::string opener = override && *override ? override : "xdg-open";
 
@@ -76,6 +87,7 @@ bool openUrl(const std::string& url) {
     }
   }).detach();
   return true;
+#endif
 }
 
 }  // namespace pw

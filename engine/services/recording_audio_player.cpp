@@ -3,16 +3,14 @@
 #include <algorithm>
 #include <charconv>
 
+#include "engine/base/number_chars.hpp"
+
 namespace pw {
 namespace {
 
 float clampVolume(float v) { return std::clamp(v, 0.0f, 1.0f); }
 
-std::string number(float value) {
-  char buffer[32];
-  const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
-  return error == std::errc() ? std::string(buffer, end) : std::string("?");
-}
+std::string number(float value) { return formatShortest(value); }
 
 }  // namespace
 

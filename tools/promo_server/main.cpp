@@ -1,7 +1,8 @@
 // promo_server: serves a cross-promotion feed and its pictures from a folder,
 // counts the game's view and click pings and answers its start reports.
-//   promo_server [--folder DIR] [--port N] [--host ADDRESS]
-// Loopback (127.0.0.1) and port 8080 unless told otherwise.
+//   promo_server [--folder DIR] [--port N] [--host ADDRESS] [--site DIR]
+// Loopback (127.0.0.1) and port 8080 unless told otherwise. --site serves the
+// browser build's page under /play/ (scripts/web).
 
 #include <cstdio>
 #include <cstdlib>
@@ -17,8 +18,10 @@
 namespace {
 
 int usage(const char* message) {
-  std::fprintf(stderr, "promo_server: %s\nusage: promo_server [--folder DIR] [--port N] [--host ADDRESS]\n",
-               message);
+  std::fprintf(
+      stderr,
+      "promo_server: %s\nusage: promo_server [--folder DIR] [--port N] [--host ADDRESS] [--site DIR]\n",
+      message);
   return 2;
 }
 
@@ -36,6 +39,8 @@ int main(int argc, char** argv) {
     const std::string value = argv[++i];
     if (flag == "--folder") {
       options.folder = value;
+    } else if (flag == "--site") {
+      options.site = value;
     } else if (flag == "--host") {
       options.host = value;
     } else if (flag == "--port") {

@@ -144,6 +144,19 @@ PromoServer::PromoServer(ServerOptions options)
   };
   server.Get("/api/app_install", report("install", &ServerCounts::installReports));
   server.Get("/api/app_open", report("open", &ServerCounts::openReports));
+  if (!_options.site.empty()) {
+    server.set_mount_point("/play", _options.site);
+    server.set_file_extension_and_mimetype_mapping("wasm", "application/wasm");
+    server.set_file_extension_and_mimetype_mapping("data", "application/octet-stream");
+    server.set_file_request_handler([](const httplib::Request&, httplib::Response& response) {
+      response.set_header("Cross-Origin-Opener-Policy", "same-origin");
+      response.set_header("Cross-Origin-Embedder-Policy", "require-corp");
+      response.set_header("Cross-Origin-Resource-Policy", "same-origin");
+      response.set_header("Cache-Control", "no-cache");
+    });
+    server.Get("/",
+               [](const httplib::Request&, httplib::Response& response) { response.set_redirect("/play/"); });
+  }
   // The maker's more-apps and store pages, when the folder has them (its "web" folder, served as it is).
   const std::filesystem::path pages = std::filesystem::path(_options.folder) / "web";
   if (std::filesystem::is_directory(pages)) {

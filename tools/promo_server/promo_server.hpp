@@ -27,6 +27,9 @@ namespace kavrolin::promo {
 
 struct ServerOptions {
   std::string folder;
+  /// A folder served under /play/ as it is: the browser build's page (scripts/web), with the
+  /// headers its threads need (a page shares memory between threads only when cross-origin isolated).
+  std::string site;
   std::string host = "127.0.0.1";
   /// 0: any free port.
   int port = 0;
