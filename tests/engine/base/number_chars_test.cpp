@@ -32,9 +32,9 @@ std::string standardFormat(Number value) {
 }
 
 TEST(NumberChars, ThePortableReaderTakesAndRefusesWhatFromCharsDoes) {
-  const char* texts[] = {"0",     "1",   "-1",    "0.5",   ".5",     "5.",   "1e3",  "1E-3",   "2.5e+2", "-0",
-                         "0.7",   "1.0", "12.75", "inf",   "-inf",   "nan",  "Inf",  "",       " 1",     "1 ",
-                         "+1",    "1,5", "0x10",  "1e",    "e5",     "-",    ".",    "1..2",   "1e+",    "--1",
+  const char* texts[] = {"0",     "1",   "-1",    "0.5",    ".5",     "5.",   "1e3",  "1E-3", "2.5e+2", "-0",
+                         "0.7",   "1.0", "12.75", "inf",    "-inf",   "nan",  "Inf",  "",     " 1",     "1 ",
+                         "+1",    "1,5", "0x10",  "1e",     "e5",     "-",    ".",    "1..2", "1e+",    "--1",
                          "1e400", "abc", "0.1f",  "1e-400", "3.5e38", "1e39", "1e-50"};
   for (const char* text : texts) {
     SCOPED_TRACE(text);
@@ -56,7 +56,8 @@ TEST(NumberChars, ThePortableReaderTakesAndRefusesWhatFromCharsDoes) {
 TEST(NumberChars, ThePortableWriterWritesTheShortestTextThatReadsBack) {
   // The volumes the sliders store (tenths and what a drag leaves), then a
   // spread of every magnitude.
-  std::vector<float> floats = {0.0f, 1.0f, 0.1f, 0.2f, 0.3f, 0.7f, 0.9f, 0.55f, 0.123456f, 1.0f / 3.0f, 100.0f};
+  std::vector<float> floats = {0.0f, 1.0f,  0.1f,      0.2f,        0.3f,  0.7f,
+                               0.9f, 0.55f, 0.123456f, 1.0f / 3.0f, 100.0f};
   std::mt19937 random(7);
   std::uniform_int_distribution<uint32_t> bits;
   while (floats.size() < 5000) {
