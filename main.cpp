@@ -109,7 +109,10 @@ int main(int argc, char** argv) {
     // Scripted runs play no sound on the machine's speakers; the sound code still runs.
     setenv("SDL_AUDIODRIVER", "dummy", 0);
   }
-  pw::setAudioPlayer(std::make_unique<pw::SdlMixerAudioPlayer>());
+  auto player = std::make_unique<pw::SdlMixerAudioPlayer>();
+  // The spoken voices lower the music while they speak, so a child hears every word over it.
+  player->setMusicDucking("sfx/voices_id/");
+  pw::setAudioPlayer(std::move(player));
   kavrolin::useDesktopHostUnlessSet();
 
   KavrolinApplication* appPointer = nullptr;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "engine/base/log.hpp"
 #include "engine/services/file_utils.hpp"
@@ -37,7 +38,10 @@ bool SdlMixerAudioPlayer::openDevice() {
   if ((Mix_Init(MIX_INIT_OGG) & MIX_INIT_OGG) == 0) {
     logWarning("audio: no Ogg Vorbis decoder in SDL_mixer: %s", Mix_GetError());
   }
-  if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+  // Float samples: SDL adds the music and every channel into one float buffer
+  // without clamping, so the limiter below sees the true sum and can hold it
+  // under full scale; in 16 bits each addition would already have clipped.
+  if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, AUDIO_F32SYS, 2, 1024) != 0) {
     logError("audio: cannot open the audio device: %s", Mix_GetError());
     Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -46,8 +50,37 @@ bool SdlMixerAudioPlayer::openDevice() {
   }
   _channels.assign(static_cast<size_t>(Mix_AllocateChannels(kChannelCount)), ChannelState{});
   Mix_VolumeMusic(mixVolume(_musicVolume));
+  startOutputStage();
   _open = true;
   return true;
+}
+
+void SdlMixerAudioPlayer::startOutputStage() {
+  int rate = 0;
+  Uint16 format = 0;
+  int channels = 0;
+  if (Mix_QuerySpec(&rate, &format, &channels) == 0 || format != AUDIO_F32SYS) {
+    logWarning("audio: the mixer does not run in float samples; loud mixes may clip");
+    return;
+  }
+  _bus = std::make_unique<MixBus>(rate, channels, static_cast<int>(_channels.size()));
+  // An effect on the finished mix, so that a listener set with Mix_SetPostMix
+  // hears what the device gets.
+  if (Mix_RegisterEffect(MIX_CHANNEL_POST, &SdlMixerAudioPlayer::finishMix, nullptr, _bus.get()) == 0) {
+    logWarning("audio: cannot limit the mix: %s; loud mixes may clip", Mix_GetError());
+    _bus.reset();
+  }
+}
+
+void SdlMixerAudioPlayer::hearEffect(int channel, void* stream, int length, void* bus) {
+  // The volume SDL_mixer mixes this channel at (its chunks keep full volume).
+  const float volume = static_cast<float>(Mix_Volume(channel, -1)) / MIX_MAX_VOLUME;
+  static_cast<MixBus*>(bus)->addEffect(channel, static_cast<const float*>(stream),
+                                       static_cast<size_t>(length) / sizeof(float), volume);
+}
+
+void SdlMixerAudioPlayer::finishMix(int /*channel*/, void* stream, int length, void* bus) {
+  static_cast<MixBus*>(bus)->finish(static_cast<float*>(stream), static_cast<size_t>(length) / sizeof(float));
 }
 
 void SdlMixerAudioPlayer::logMissingOnce(const std::string& path, const char* what) {
@@ -144,14 +177,13 @@ int SdlMixerAudioPlayer::playEffect(const std::string& path, bool loop, float pi
   if (!chunk) {
     return -1;
   }
-  int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
+  int channel = freeChannel();
   if (channel < 0) {
     // Every channel is busy (quick taps on a long sound): the oldest sound
     // that is not a loop makes way, so the newest one is always heard.
     channel = oldestOneShotChannel();
     if (channel >= 0) {
       Mix_HaltChannel(channel);
-      channel = Mix_PlayChannel(channel, chunk, loop ? -1 : 0);
     }
     if (!_loggedChannelsFull) {
       _loggedChannelsFull = true;
@@ -162,10 +194,10 @@ int SdlMixerAudioPlayer::playEffect(const std::string& path, bool loop, float pi
   if (channel < 0 || static_cast<size_t>(channel) >= _channels.size()) {
     return -1;
   }
-  // Ids grow forever while channels are reused, so a stale id can never stop
-  // the sound that took its channel over later.
+  // The channel is set up while it is silent, so its very first buffer is
+  // mixed at its volume and pan and heard by the output stage. (A channel
+  // that ends drops its effects, so they are set again for every sound.)
   ChannelState& state = _channels[static_cast<size_t>(channel)];
-  state.id = _nextId++;
   state.loop = loop;
   state.gain = std::clamp(gain, 0.0f, 1.0f);
   applyChannelVolume(channel);
@@ -174,8 +206,32 @@ int SdlMixerAudioPlayer::playEffect(const std::string& path, bool loop, float pi
   const float balance = std::clamp(pan, -1.0f, 1.0f);
   Mix_SetPanning(channel, static_cast<Uint8>(std::lround(255.0f * std::min(1.0f, 1.0f - balance))),
                  static_cast<Uint8>(std::lround(255.0f * std::min(1.0f, 1.0f + balance))));
+  if (_bus) {
+    _bus->setDucks(channel, !_duckingPrefix.empty() && path.starts_with(_duckingPrefix));
+    if (Mix_RegisterEffect(channel, &SdlMixerAudioPlayer::hearEffect, nullptr, _bus.get()) == 0) {
+      logMissingOnce("channel output stage", "effect");
+    }
+  }
+  if (Mix_PlayChannel(channel, chunk, loop ? -1 : 0) != channel) {
+    logError("audio: cannot play %s: %s", path.c_str(), Mix_GetError());
+    return -1;
+  }
+  // Ids grow forever while channels are reused, so a stale id can never stop
+  // the sound that took its channel over later.
+  state.id = _nextId++;
   return state.id;
 }
+
+int SdlMixerAudioPlayer::freeChannel() const {
+  for (size_t channel = 0; channel < _channels.size(); ++channel) {
+    if (Mix_Playing(static_cast<int>(channel)) == 0) {
+      return static_cast<int>(channel);
+    }
+  }
+  return -1;
+}
+
+void SdlMixerAudioPlayer::setMusicDucking(const std::string& pathPrefix) { _duckingPrefix = pathPrefix; }
 
 int SdlMixerAudioPlayer::oldestOneShotChannel() const {
   int oldest = -1;
@@ -275,7 +331,9 @@ void SdlMixerAudioPlayer::end() {
   _musicPath.clear();
   _musicPaused = false;
   _channels.clear();
+  Mix_UnregisterAllEffects(MIX_CHANNEL_POST);
   Mix_CloseAudio();
+  _bus.reset();
   Mix_Quit();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
   _open = false;

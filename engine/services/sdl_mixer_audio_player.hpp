@@ -4,11 +4,13 @@
 // device that cannot open leaves the player silent, logged once.
 
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "engine/services/audio_player.hpp"
+#include "engine/services/mix_bus.hpp"
 
 struct Mix_Chunk;
 typedef struct _Mix_Music Mix_Music;  // NOLINT(bugprone-reserved-identifier): SDL_mixer's own name
@@ -44,6 +46,10 @@ class SdlMixerAudioPlayer final : public AudioPlayer {
 
   void end() override;
 
+  /// Effects whose path starts with pathPrefix (the spoken voices) lower the
+  /// music while they sound, so that the words stand clear of it; empty: none.
+  void setMusicDucking(const std::string& pathPrefix);
+
   /// True once the audio device is open (tests and diagnostics).
   [[nodiscard]] bool isDeviceOpen() const { return _open; }
   /// True while the effect with that id is still sounding.
@@ -51,6 +57,12 @@ class SdlMixerAudioPlayer final : public AudioPlayer {
 
  private:
   [[nodiscard]] bool openDevice();
+  /// Puts the output stage (ducking and limiter) on the device's output.
+  void startOutputStage();
+  /// The first channel with nothing playing, or -1.
+  [[nodiscard]] int freeChannel() const;
+  static void hearEffect(int channel, void* stream, int length, void* bus);
+  static void finishMix(int channel, void* stream, int length, void* bus);
   [[nodiscard]] Mix_Chunk* loadChunk(const std::string& path);
   [[nodiscard]] int channelOf(int id) const;
   /// The channel of the oldest sound playing once, or -1 when all of them loop.
@@ -76,6 +88,8 @@ class SdlMixerAudioPlayer final : public AudioPlayer {
   std::set<std::string> _reported;
   int _nextId = 0;
   bool _loggedChannelsFull = false;
+  std::string _duckingPrefix;
+  std::unique_ptr<MixBus> _bus;
 };
 
 }  // namespace pw

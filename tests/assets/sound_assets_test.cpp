@@ -179,7 +179,8 @@ TEST_F(SoundAssetsTest, VoicesAreMonoAndFitTheirTime) {
     EXPECT_TRUE(d->rate == 22050 || d->rate == 44100) << e.path << " at " << d->rate << " Hz";
     EXPECT_LE(d->getSeconds(), e.maxSeconds) << e.path;
     EXPECT_GE(d->getSeconds(), 0.2) << e.path << " is nearly empty";
-    EXPECT_GT(peakDb(*d), -3.0) << e.path << " is not normalised";
+    // Voices are levelled by loudness (one RMS level), so a dense one peaks a few dB lower than a sparse one.
+    EXPECT_GT(peakDb(*d), -6.0) << e.path << " is far too quiet";
     EXPECT_LE(peakDb(*d), 0.0) << e.path;
   }
   EXPECT_GE(voices, 12);

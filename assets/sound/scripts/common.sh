@@ -3,8 +3,20 @@ set -euo pipefail
 export LC_ALL=C
 
 # sox in repeatable mode: its dither and noise use a fixed seed, so the same recipe gives the same bytes.
+# A step that clips (a lowpass ringing past full scale on a sawtooth, a resampling) fails the build: every
+# later step would only carry the crackle on. A recipe gives such a step headroom with "gain -n -6" first.
 sox() {
-    command sox -R "$@"
+    local log status=0
+    log=$(mktemp)
+    command sox -R "$@" 2>"$log" || status=$?
+    cat "$log" >&2
+    if grep -q "clipped" "$log"; then
+        rm -f "$log"
+        echo "error: sox clipped samples in: sox $*" >&2
+        return 1
+    fi
+    rm -f "$log"
+    return "$status"
 }
 export -f sox
 
@@ -23,6 +35,16 @@ peak_db() {
     sox "$1" -n stats 2>&1 | awk '/^Pk lev dB/ {print $4}'
 }
 
+# require_unclipped FILE WHAT: fails when a program that writes 16-bit samples without warning (fluidsynth,
+# espeak-ng) reached full scale, where it clamps the wave.
+require_unclipped() {
+    local peak
+    peak=$(peak_db "$1")
+    if ! float_lt "$peak" -0.01; then
+        die "$2 reaches full scale ($peak dBFS) in $1: it clipped"
+    fi
+}
+
 # loudness_db FILE: the loudest 50 ms stretch (windowed RMS peak) in dBFS, a fair stand-in for how loud a
 # short effect sounds.
 loudness_db() {
@@ -36,9 +58,10 @@ rms_db() {
 }
 
 # Voices are spoken over the music at the same player volume, so the files carry the balance: both music
-# loops sit at one RMS level and every voice 6.5 dB above it.
-MUSIC_RMS_DB=-21.5
-VOICE_RMS_DB=-15
+# loops sit at one RMS level and every voice 11 dB above it; the player lowers the music further while a
+# voice speaks.
+MUSIC_RMS_DB=-25
+VOICE_RMS_DB=-14
 
 # limiter THRESHOLD_DB: sox effect arguments that hold peaks at THRESHOLD_DB dBFS and leave everything below
 # it alone: the gain drops at once on a peak and comes back over 60 ms, several pitch periods, so the wave

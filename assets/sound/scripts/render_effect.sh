@@ -16,7 +16,8 @@ raw=$work/$name.raw.wav
 mono=$work/$name.mono.wav
 final=$work/$name.wav
 
-(cd "$work" && bash "$recipe" "$raw")
+# A recipe stops at its first failing step (a sox that clipped among them).
+(cd "$work" && bash -e -o pipefail "$recipe" "$raw")
 [[ -s $raw ]] || die "recipe $recipe wrote no sound"
 sox "$raw" -r 44100 -c 1 -b 16 "$mono" norm -3
 

@@ -14,6 +14,7 @@ samples=$(awk -v s="$loop" 'BEGIN { printf "%d", s * 44100 + 0.5 }')
 
 abc2midi "$abc" -o "$work/$name.mid" -silent >/dev/null
 fluidsynth -ni -q -g 0.5 -r 44100 -O s16 -T wav -F "$work/$name.full.wav" "$soundfont" "$work/$name.mid" >/dev/null
+require_unclipped "$work/$name.full.wav" "fluidsynth"
 rendered=$(soxi -s "$work/$name.full.wav")
 (( rendered >= samples )) || die "$abc renders $rendered samples, shorter than its loop of $samples"
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # render_voice.sh NAME TEXT MAX_SECONDS OUT.ogg WORK_DIR
-# Speaks TEXT with espeak-ng's Indonesian voice, a little slower and higher than its default for a friendly
-# tone, trims the silence around it, speeds it up gently when it runs past MAX_SECONDS and fails when even
+# Speaks TEXT with espeak-ng's Indonesian voice in a young woman's variant, a little slower than its default
+# for a friendly tone, trims the silence around it, speeds it up gently when it runs past MAX_SECONDS and fails when even
 # that is not enough, brings it to the voice level above the music (common.sh) and encodes it as mono
 # 22.05 kHz Ogg Vorbis.
 source "$(dirname "$0")/common.sh"
@@ -12,7 +12,10 @@ raw=$work/$name.raw.wav
 trimmed=$work/$name.trim.wav
 final=$work/$name.wav
 
-espeak-ng -v id -s 150 -p 62 -a 120 -w "$raw" "$text"
+# The "anika" variant: a young woman's voice (about 280 Hz) that a speech recogniser understood best of
+# espeak-ng's Indonesian voices; at its own pitch (-p 50) it is both clearest and lively.
+espeak-ng -v id+anika -s 150 -p 50 -w "$raw" "$text"
+require_unclipped "$raw" "espeak-ng"
 # Leading and trailing silence would waste the fixed time a scene gives its voice.
 sox "$raw" "$trimmed" silence 1 0.01 0.3% reverse silence 1 0.01 0.3% reverse
 
@@ -30,12 +33,16 @@ fi
 shaped=$work/$name.shape.wav
 # shellcheck disable=SC2086
 sox "$trimmed" -r 22050 -c 1 "$shaped" $tempo highpass 80 norm -1
+# Syllables are evened out (2:1 above -40 dBFS, following each syllable, not each wave): a soft syllable
+# would otherwise sink under the music that the loud ones stand clear of.
+evened=$work/$name.even.wav
+sox "$shaped" "$evened" compand 0.005,0.12 6:-80,-80,-40,-40,0,-20 norm -1
 
 # A voice is heard over the music, so it is brought to the voice level: a limiter holds its peaks while it
 # is made louder. The search finds the gentlest limiter that reaches the level.
 level() {
     # shellcheck disable=SC2046
-    sox "$shaped" "$final" $(limiter "$1") norm -1 fade t 0.01 0 0.03 pad 0 0.02
+    sox "$evened" "$final" $(limiter "$1") norm -1 fade t 0.01 0 0.03 pad 0 0.02
 }
 gentle=-1 strong=-16
 held=none
@@ -52,6 +59,12 @@ if float_lt "$(rms_db "$final")" "$VOICE_RMS_DB"; then
     done
     level "$strong"
     held="$strong dBFS before normalising"
+fi
+# Every voice at the one level: a voice that came out louder is turned down to it.
+excess=$(awk -v r="$(rms_db "$final")" -v t="$VOICE_RMS_DB" 'BEGIN { printf "%.2f", r - t }')
+if float_lt 0.05 "$excess"; then
+    sox "$final" "$work/$name.level.wav" gain "-$excess"
+    mv "$work/$name.level.wav" "$final"
 fi
 
 length=$(seconds "$final")

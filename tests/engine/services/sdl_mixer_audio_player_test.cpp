@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <thread>
@@ -148,10 +149,14 @@ class OutputMeter {
 
   static void listen(void* self, Uint8* stream, int length) {
     auto* meter = static_cast<OutputMeter*>(self);
-    const auto* samples = reinterpret_cast<const Sint16*>(stream);
-    for (int i = 0; i + 1 < length / 2; i += 2) {
-      meter->_left = std::max(meter->_left.load(), std::abs(static_cast<int>(samples[i])));
-      meter->_right = std::max(meter->_right.load(), std::abs(static_cast<int>(samples[i + 1])));
+    // The mixer runs in float samples; the peaks are counted in 16-bit steps.
+    const auto* samples = reinterpret_cast<const float*>(stream);
+    const int count = length / static_cast<int>(sizeof(float));
+    for (int i = 0; i + 1 < count; i += 2) {
+      meter->_left =
+          std::max(meter->_left.load(), static_cast<int>(std::lround(std::abs(samples[i]) * 32767.0f)));
+      meter->_right =
+          std::max(meter->_right.load(), static_cast<int>(std::lround(std::abs(samples[i + 1]) * 32767.0f)));
     }
     ++meter->_buffers;
   }
@@ -197,6 +202,77 @@ TEST_F(SdlMixerAudioPlayerTest, VolumesAndPanApplyToWhatIsAlreadyPlaying) {
   player.setBackgroundMusicVolume(0.0f);
   EXPECT_EQ(meter.measure(), std::make_pair(0, 0)) << "the playing music is silenced at once";
   (void)musicRight;
+}
+
+// Both sliders full, the music and three effects at full scale together add
+// up to about four times full scale; what reaches the device stays under it,
+// and once they stop, the music alone is back at its own level.
+TEST_F(SdlMixerAudioPlayerTest, TheMixNeverPassesFullScaleAtAnyVolume) {
+  SdlMixerAudioPlayer player;
+  player.preloadEffect("sfx/blip.ogg");
+  ASSERT_TRUE(player.isDeviceOpen());
+  OutputMeter meter;
+  player.setBackgroundMusicVolume(0.25f);
+  player.playBackgroundMusic("sfx/theme.ogg", true);
+  const auto [quietBefore, unusedBefore] = meter.measure();
+  (void)unusedBefore;
+  ASSERT_GT(quietBefore, 2000);
+
+  const int ceiling = static_cast<int>(std::lround(MixLimiter::kCeiling * 32767.0f));
+  struct Case {
+    float music;
+    float effects;
+  };
+  const Case cases[] = {{1.0f, 1.0f}, {0.5f, 1.0f}, {1.0f, 0.5f}, {0.5f, 0.5f}};
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_GE(player.playEffect("sfx/blip.ogg", true), 0);
+  }
+  for (const Case& c : cases) {
+    player.setBackgroundMusicVolume(c.music);
+    player.setEffectsVolume(c.effects);
+    const auto [left, right] = meter.measure();
+    EXPECT_LE(left, ceiling) << "music " << c.music << ", effects " << c.effects;
+    EXPECT_LE(right, ceiling) << "music " << c.music << ", effects " << c.effects;
+    EXPECT_GT(left, ceiling * 3 / 4) << "the limited mix stays loud";
+  }
+  player.stopAllEffects();
+  player.setBackgroundMusicVolume(0.25f);
+  std::this_thread::sleep_for(std::chrono::milliseconds(600));  // the limiter lets go
+  const auto [quietAfter, unusedAfter] = meter.measure();
+  (void)unusedAfter;
+  EXPECT_NEAR(quietAfter, quietBefore, quietBefore / 20) << "a quiet mix is not touched";
+  player.end();
+}
+
+// A voice (an effect from the ducking folder) lowers the music while it
+// sounds and the music comes back after it; another effect leaves it alone.
+TEST_F(SdlMixerAudioPlayerTest, AVoiceLowersTheMusicWhileItSpeaks) {
+  std::filesystem::create_directories(_temp.file("sfx/voices_id"));
+  ASSERT_TRUE(makeTone(_temp.file("sfx/voices_id/hello.ogg"), 0.8));
+  SdlMixerAudioPlayer player;
+  player.setMusicDucking("sfx/voices_id/");
+  player.setBackgroundMusicVolume(0.5f);
+  player.setEffectsVolume(0.0f);  // the effects are silent: the meter hears only the music
+  player.playBackgroundMusic("sfx/theme.ogg", true);
+  OutputMeter meter;
+  const auto [music, unused1] = meter.measure();
+  ASSERT_GT(music, 5000);
+  const int effect = player.playEffect("sfx/blip.ogg", true);
+  const auto [underEffect, unused2] = meter.measure();
+  EXPECT_NEAR(underEffect, music, music / 20) << "an effect does not lower the music";
+  player.stopEffect(effect);
+  player.playEffect("sfx/voices_id/hello.ogg");
+  std::this_thread::sleep_for(std::chrono::milliseconds(150));  // past the glide down
+  const auto [underVoice, unused3] = meter.measure();
+  EXPECT_NEAR(underVoice, music * MixBus::kDuckedMusicGain, music / 20);
+  std::this_thread::sleep_for(std::chrono::milliseconds(2500));  // the voice has ended; the music is back
+  const auto [after, unused4] = meter.measure();
+  EXPECT_NEAR(after, music, music / 20);
+  (void)unused1;
+  (void)unused2;
+  (void)unused3;
+  (void)unused4;
+  player.end();
 }
 
 TEST_F(SdlMixerAudioPlayerTest, AMissingFilePlaysNothingAndIsLoggedOnce) {

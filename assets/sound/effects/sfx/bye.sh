@@ -1,5 +1,5 @@
 # The farewell: a warm, high voice saying "dadah!" (bye-bye), then a soft two-note chime falling G5 to C5.
-espeak-ng -v id -s 140 -p 80 -w voice.raw.wav "dadah!"
+espeak-ng -v id+anika -s 140 -p 80 -w voice.raw.wav "dadah!"
 sox voice.raw.wav -r 44100 -c 1 voice.trim.wav silence 1 0.01 0.3% reverse silence 1 0.01 0.3% reverse
 sox voice.trim.wav voice.wav pitch 200 fade q 0.005 -0 0.05
 sox -n -r 44100 -c 1 g.wav synth 0.35 pluck %10 fade q 0.002 0.35 0.3
