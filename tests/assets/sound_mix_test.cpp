@@ -73,7 +73,8 @@ std::optional<Sound> decode(const std::string& path) {
   int channels = 0;
   int rate = 0;
   short* output = nullptr;
-  const int frames = stb_vorbis_decode_filename((assetRoot() + "/" + path).c_str(), &channels, &rate, &output);
+  const int frames =
+      stb_vorbis_decode_filename((assetRoot() + "/" + path).c_str(), &channels, &rate, &output);
   if (frames <= 0 || output == nullptr || channels <= 0) {
     std::free(output);
     return std::nullopt;
@@ -249,7 +250,8 @@ std::vector<Sound> SoundMixTest::effects_;
 TEST_F(SoundMixTest, NoFileHasAClippedSample) {
   for (const auto* group : {&voices_, &music_, &effects_}) {
     for (const Sound& s : *group) {
-      std::printf("%-48s peak %6.2f dBFS, %d samples at full scale\n", s.path.c_str(), toDb(s.peak), s.clipped);
+      std::printf("%-48s peak %6.2f dBFS, %d samples at full scale\n", s.path.c_str(), toDb(s.peak),
+                  s.clipped);
       EXPECT_EQ(s.clipped, 0) << s.path;
       EXPECT_LT(toDb(s.peak), -0.5) << s.path;
     }
@@ -330,8 +332,8 @@ TEST_F(SoundMixTest, EveryVoiceStandsWellAboveTheMusicAtTheDefaultVolumes) {
           if (voice[w] < gate) {
             continue;
           }
-          const double ratio =
-              toDb(voice[w] * kDefaultSoundVolume) - toDb(music[(start + w) % music.size()] * ducked[w] * kDefaultMusicVolume);
+          const double ratio = toDb(voice[w] * kDefaultSoundVolume) -
+                               toDb(music[(start + w) % music.size()] * ducked[w] * kDefaultMusicVolume);
           allRatios.push_back(ratio);
           ++counted;
           above += ratio >= kVoiceOverMusicDb ? 1 : 0;
@@ -345,10 +347,11 @@ TEST_F(SoundMixTest, EveryVoiceStandsWellAboveTheMusicAtTheDefaultVolumes) {
       }
       EXPECT_GE(share, kVoiceOverMusicShare) << v.path << " over " << m.path;
     }
-    std::printf("over %s: voice above music by %.1f dB in the median window, %.1f dB in the 5th percentile; "
-                "the fewest windows 10 dB above: %.1f %% (%s)\n",
-                m.path.c_str(), quantile(allRatios, 0.5), quantile(allRatios, 0.05), 100 * worstShare,
-                worstVoice.c_str());
+    std::printf(
+        "over %s: voice above music by %.1f dB in the median window, %.1f dB in the 5th percentile; "
+        "the fewest windows 10 dB above: %.1f %% (%s)\n",
+        m.path.c_str(), quantile(allRatios, 0.5), quantile(allRatios, 0.05), 100 * worstShare,
+        worstVoice.c_str());
   }
 }
 
@@ -372,8 +375,9 @@ TEST_F(SoundMixTest, TheFullVolumeMixStaysUnderFullScale) {
       musicPath = m.path;
     }
   }
-  std::printf("peaks at full volume before the limiter: music %.2f + voice %.2f + effects = up to %+.1f dBFS\n",
-              loudestMusic, loudestVoice, toDb(loudestMusic + loudestVoice + 2 * 0.708));
+  std::printf(
+      "peaks at full volume before the limiter: music %.2f + voice %.2f + effects = up to %+.1f dBFS\n",
+      loudestMusic, loudestVoice, toDb(loudestMusic + loudestVoice + 2 * 0.708));
 
   const fs::path output = fs::temp_directory_path() / ("kavrolin_mix_" + std::to_string(::getpid()) + ".raw");
   const char* driver = std::getenv("SDL_AUDIODRIVER");

@@ -17,7 +17,8 @@ std::vector<float> stereoSine(float peak, float rightShare, double seconds) {
   const auto frames = static_cast<size_t>(seconds * kRate);
   std::vector<float> samples(frames * 2);
   for (size_t i = 0; i < frames; ++i) {
-    const auto s = static_cast<float>(peak * std::sin(2.0 * std::numbers::pi * 220.0 * static_cast<double>(i) / kRate));
+    const auto s =
+        static_cast<float>(peak * std::sin(2.0 * std::numbers::pi * 220.0 * static_cast<double>(i) / kRate));
     samples[2 * i] = s;
     samples[2 * i + 1] = s * rightShare;
   }
@@ -43,7 +44,8 @@ TEST(MixLimiterTest, NoSampleEverPassesTheCeilingHoweverLoudTheSum) {
     }
     EXPECT_LE(peakOf(samples, 0, samples.size()), MixLimiter::kCeiling) << "peak " << peak;
     // Limited, yet not crushed: the loudest stretch stays near the ceiling.
-    EXPECT_GE(peakOf(samples, samples.size() / 2, samples.size()), MixLimiter::kCeiling * 0.9f) << "peak " << peak;
+    EXPECT_GE(peakOf(samples, samples.size() / 2, samples.size()), MixLimiter::kCeiling * 0.9f)
+        << "peak " << peak;
   }
 }
 
