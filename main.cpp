@@ -19,6 +19,7 @@
 #include "engine/services/audio_player.hpp"
 #include "engine/services/file_utils.hpp"
 #include "engine/services/instance_lock.hpp"
+#include "engine/services/key_value_store.hpp"
 #include "engine/services/message_box.hpp"
 #include "engine/services/sdl_mixer_audio_player.hpp"
 #include "platform/host_setup.hpp"
@@ -89,16 +90,18 @@ int main(int argc, char** argv) {
 
   // Two games on one data folder would write over each other's progress.
   const std::string dataFolder = pw::FileUtils::getWritablePath();
-  const pw::InstanceLock lock(dataFolder + pw::InstanceLock::kFileName);
+  pw::InstanceLock lock(dataFolder + pw::InstanceLock::kFileName);
   if (lock.getStatus() == pw::InstanceLock::Status::HeldElsewhere) {
-    const std::string message = "Kavrolin is already running (data folder " + dataFolder +
-                                "). Close the game that is open, then start it again.";
-    std::fprintf(stderr, "kavrolin: %s\n", message.c_str());
+    // The child reads this: short, in the game's language, no path (the log line above has it).
+    constexpr const char* kAlreadyOpen = "Kavrolin sudah terbuka. Tutup dulu, lalu buka lagi.";
+    std::fprintf(stderr, "kavrolin: %s\n", kAlreadyOpen);
     if (!options.headless) {
-      pw::showMessageBox(kavrolin::AppDelegate::kViewTitle, message);
+      pw::showMessageBox(kavrolin::AppDelegate::kViewTitle, kAlreadyOpen);
     }
     return 1;
   }
+  // A data folder removed while the game runs is made again by the next save; the lock goes with it.
+  pw::KeyValueStore::shared().setFolderRemadeHandler([&lock] { (void)lock.reclaim(); });
 
   // A seed makes every random choice of the run repeatable; without one each start differs.
   const uint32_t seed = options.seed ? *options.seed : std::random_device{}();
@@ -146,5 +149,7 @@ int main(int argc, char** argv) {
     std::fputs(bench.summary().c_str(), stdout);
   }
   pw::setAudioPlayer(nullptr);
-  return status;
+  pw::KeyValueStore::shared().setFolderRemadeHandler({});
+  // A frame asked for and not written is a failed scripted check.
+  return status != 0 ? status : (run.getFailedFrames().empty() ? 0 : 1);
 }

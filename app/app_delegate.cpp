@@ -7,7 +7,9 @@
 #include "engine/core/director.hpp"
 #include "engine/core/scene.hpp"
 #include "engine/services/audio_player.hpp"
+#include "engine/services/key_value_store.hpp"
 #include "platform/tirvo_internal_ads.hpp"
+#include "services/game_keys.hpp"
 #include "services/global_var.hpp"
 #include "services/voice_captions.hpp"
 
@@ -31,6 +33,8 @@ bool AppDelegate::applicationDidFinishLaunching() {
   director->setDisplayStats(false);
   director->setAnimationInterval(kFrameInterval);
   applyScreenGeometry();
+  // A store grown past its cap by keys of no use to the game sheds those, never the child's progress.
+  pw::KeyValueStore::shared().setOwnKeys(gameStoreKeys());
   kavrolin::setCaptionShower([](const kavrolin::VoiceCaption& caption) {
     kavrolin::CaptionStrip::show(caption.text, caption.seconds);
   });

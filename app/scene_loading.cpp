@@ -28,8 +28,8 @@ bool SceneLoading::init() {
   // The only place the language is chosen; every later screen reads it.
   GlobalVar::language = CustomVar::getLanguage();
   pw::AudioPlayer& player = pw::audioPlayer();
-  player.setBackgroundMusicVolume(CustomVar::getMusicVolume());
-  player.setEffectsVolume(CustomVar::getSoundVolume());
+  player.setBackgroundMusicVolume(CustomVar::usableVolume(CustomVar::getMusicVolume()));
+  player.setEffectsVolume(CustomVar::usableVolume(CustomVar::getSoundVolume()));
 
   addPictures(Layout::kPictures);
   (void)addButtonMenu({});

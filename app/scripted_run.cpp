@@ -62,8 +62,8 @@ void ScriptedRun::onTick() {
           static_cast<unsigned long long>(tick), shot.path.c_str(), millisecondsSince(g_launch),
           millisecondsSince(began));
     } else {
-      pw::logError("kavrolin: could not save the frame of tick %llu to %s",
-                   static_cast<unsigned long long>(tick), shot.path.c_str());
+      // The writer has said why in its one line; the run ends with an error status.
+      _failed.push_back(shot.path);
     }
   }
   if (!_quitting && _quitAfter && tickAtSeconds(*_quitAfter) <= tick) {

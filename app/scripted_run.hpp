@@ -37,6 +37,8 @@ class ScriptedRun {
 
   /// Frames saved so far, oldest first.
   [[nodiscard]] const std::vector<std::string>& getSavedFrames() const { return _saved; }
+  /// The frames that could not be written (the run's exit status says so).
+  [[nodiscard]] const std::vector<std::string>& getFailedFrames() const { return _failed; }
 
  private:
   void queueInputUpTo(uint64_t tick);
@@ -49,6 +51,7 @@ class ScriptedRun {
   bool _quitting = false;
   bool _started = false;
   std::vector<std::string> _saved;
+  std::vector<std::string> _failed;
 };
 
 /// The moment the process started its main function, for start-up timings in the log.

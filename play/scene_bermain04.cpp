@@ -223,8 +223,10 @@ void SceneBermain04::ButtonKembaliCallback(pw::Ref* /*sender*/) {
     return;
   }
   _leaving = true;
-  // Also once the time is up: back always means the play selection.
-  _destination = kToPilihBermain;
+  // Once the time is up the round is finished: back only hurries on to its result.
+  if (_destination != kToResult) {
+    _destination = kToPilihBermain;
+  }
   sTouch();
   pw::Node* runner = _buttonKembali != nullptr ? static_cast<pw::Node*>(_buttonKembali) : this;
   runner->runAction(Sequence::create(DelayTime::create(Layout::kBackSeconds),

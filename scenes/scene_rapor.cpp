@@ -1,5 +1,7 @@
 #include "scenes/scene_rapor.hpp"
 
+#include <algorithm>
+
 #include "engine/core/actions.hpp"
 #include "engine/core/types.hpp"
 #include "engine/render/label.hpp"
@@ -39,6 +41,16 @@ struct SceneRapor::Layout {
   static constexpr float kMoveSeconds = 0.8f;
   static constexpr float kTitleRise = 300.0f;
 };
+
+namespace {
+
+// The most four digits can say: a larger number (an edited store) would run
+// over the next column, a negative one means nothing to a child.
+constexpr int kMostShown = 9999;
+
+int shown(int stored) { return std::clamp(stored, 0, kMostShown); }
+
+}  // namespace
 
 pw::RefPtr<pw::Scene> SceneRapor::scene() { return createScene<SceneRapor>(); }
 
@@ -111,11 +123,11 @@ void SceneRapor::playOpening() {
   // Read once: the card shows the progress as it was when it opened.
   for (int module = 1; module <= kModules; ++module) {
     if (pw::Label* count = getPlayCountLabel(module)) {
-      GlobalVar::setLabelWithValue(count, TirvoDB::getUsing(Layout::kPlayCountKeys[module - 1]),
+      GlobalVar::setLabelWithValue(count, shown(TirvoDB::getUsing(Layout::kPlayCountKeys[module - 1])),
                                    Layout::kDigits);
     }
     if (pw::Label* best = getBestScoreLabel(module)) {
-      GlobalVar::setLabelWithValue(best, TirvoDB::getHighScores(module), Layout::kDigits);
+      GlobalVar::setLabelWithValue(best, shown(TirvoDB::getHighScores(module)), Layout::kDigits);
     }
   }
   if (_panelRapor != nullptr) {

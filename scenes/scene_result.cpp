@@ -114,6 +114,10 @@ struct SceneResult::Layout {
 pw::RefPtr<pw::Scene> SceneResult::scene() { return createScene<SceneResult>(); }
 
 bool SceneResult::init() {
+  // The round is over the moment it is handed over: it is kept before
+  // anything is shown, so neither the back key during the stars nor a closed
+  // window can lose it.
+  recordRound();
   if (!beginBuild("SceneResult")) {
     return false;
   }
@@ -148,7 +152,7 @@ bool SceneResult::init() {
   // The back key leads to the menu even before the buttons are shown.
   setBackButton(_buttonMenu, &SceneResult::ButtonMenuCallback);
   finishBuild();
-  _recorded = false;
+  _buttonsShown = false;
   playOpening();
   return true;
 }
@@ -299,37 +303,38 @@ void SceneResult::addParticle(const pw::Vec2& position) {
   addChild(sparkles, Layout::kParticleZ);
 }
 
-bool SceneResult::recordRound() {
-  if (_recorded) {
-    return false;
-  }
-  _recorded = true;
+void SceneResult::recordRound() {
+  _record = {};
   const int module = GlobalVar::resultsGame;
   if (module >= 1 && module <= 4) {
     TirvoDB::incrementUsing(Layout::kPlayCountKeys[module - 1]);
   }
-  return GlobalVar::resultsScore > 0 && TirvoDB::setHighScoresModule(module, GlobalVar::resultsScore);
+  const int score = GlobalVar::resultsScore;
+  if (score > 0) {
+    _record.newBest = TirvoDB::setHighScoresModule(module, score);
+    _record.score = score;
+    _record.best = TirvoDB::getHighScores(module);
+  }
+  _recorded = true;
 }
 
 void SceneResult::showButtons() {
-  if (_recorded) {
+  if (_buttonsShown) {
     return;
   }
-  const bool newBest = recordRound();
-  const int module = GlobalVar::resultsGame;
-  const int score = GlobalVar::resultsScore;
-  if (score > 0) {
-    if (newBest) {
+  _buttonsShown = true;
+  if (GlobalVar::resultsScore > 0) {
+    if (_record.newBest) {
       if (_tropy != nullptr) {
         _tropy->runAction(pw::EaseBackOut::create(pw::ScaleTo::create(Layout::kTrophyGrowSeconds, 1.0f)));
       }
       TirvoAudio::playVoice("sfx/tertinggi");
     }
     if (_labelScore != nullptr) {
-      GlobalVar::setLabelWithValue(_labelScore, score, Layout::kDigits);
+      GlobalVar::setLabelWithValue(_labelScore, _record.score, Layout::kDigits);
     }
     if (_labelBest != nullptr) {
-      GlobalVar::setLabelWithValue(_labelBest, TirvoDB::getHighScores(module), Layout::kDigits);
+      GlobalVar::setLabelWithValue(_labelBest, _record.best, Layout::kDigits);
     }
   }
   const float delays[] = {0.0f, Layout::kPlayAgainDelay};
@@ -347,9 +352,6 @@ void SceneResult::showButtons() {
 }
 
 void SceneResult::playClosing() {
-  // The back key may leave before the stars have all come: the round was
-  // played all the same, and a best score beaten in it must not be lost.
-  recordRound();
   for (const char* hit : Layout::kStarHits) {
     TirvoAudio::unloadEffect(hit);
   }

@@ -1,7 +1,8 @@
 #pragma once
 // The end of every round: the module's icon, 0 to 3 stars awarded one by one
 // with a sound and a sparkle burst, the round counted in the module's play
-// count, a new best score with the trophy, the score labels, and the way to
+// count and a new best score kept as soon as the screen is built, the trophy
+// and the score labels when the stars are done, and the way to
 // the main menu or to the same module again (through an interstitial).
 // Reads the hand-over GlobalVar::resultsGame, resultsScore and resultsStar.
 
@@ -44,16 +45,24 @@ class SceneResult : public SceneBase {
   /// Asks for an interstitial and opens the destination.
   void afterClosing() override;
 
-  /// Counts the round, records a new best score and shows the buttons (once per visit).
+  /// Shows what was recorded (the labels, the trophy of a new best) and the buttons, once per visit.
   void showButtons();
-  /// Whether the round has been counted and its score recorded on this visit.
+  /// Whether the round has been counted and its best score kept (done when the screen is built).
   [[nodiscard]] bool isRecorded() const { return _recorded; }
+  /// Whether showButtons has run on this visit.
+  [[nodiscard]] bool areButtonsShown() const { return _buttonsShown; }
 
  private:
   struct Layout;
+  // What recordRound kept, for the labels and the trophy.
+  struct Record {
+    int score = 0;
+    int best = 0;
+    bool newBest = false;
+  };
 
-  /// Counts the round and records its score, once per visit; true when it is a new best.
-  bool recordRound();
+  /// Counts the round in the module's play count and keeps a new best score.
+  void recordRound();
 
   void sStarHit1();
   void sStarHit2();
@@ -83,5 +92,7 @@ class SceneResult : public SceneBase {
   pw::MenuItemSprite* _buttonPlayAgain = nullptr;
   pw::Label* _labelScore = nullptr;
   pw::Label* _labelBest = nullptr;
+  Record _record;
   bool _recorded = false;
+  bool _buttonsShown = false;
 };

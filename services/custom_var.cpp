@@ -1,5 +1,8 @@
 #include "services/custom_var.hpp"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/services/audio_player.hpp"
 #include "engine/services/key_value_store.hpp"
 #include "services/tirvo_audio.hpp"
@@ -24,4 +27,8 @@ float CustomVar::getSoundVolume() {
 void CustomVar::setSoundVolume(float volume) {
   pw::KeyValueStore::shared().setFloatForKey(VAR_SOUND_VOLUME, volume);
   pw::audioPlayer().setEffectsVolume(volume);
+}
+
+float CustomVar::usableVolume(float stored) {
+  return std::isnan(stored) ? kDefaultVolume : std::clamp(stored, 0.0f, 1.0f);
 }

@@ -37,4 +37,7 @@ class CustomVar {
   [[nodiscard]] static float getSoundVolume();
   /// Stores the effect and voice volume and applies it to the player at once.
   static void setSoundVolume(float volume);
+  /// A stored volume made fit for the player: brought within 0 to 1, and the
+  /// default for a value that is no number (an edited store).
+  [[nodiscard]] static float usableVolume(float stored);
 };

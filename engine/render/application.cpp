@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -229,11 +230,26 @@ bool Application::start() {
   return true;
 }
 
+WindowState Application::fitToDisplay(const WindowState& state) const {
+  // The display the window is on (the first one before there is a window).
+  const int display = _window != nullptr ? std::max(0, SDL_GetWindowDisplayIndex(_window)) : 0;
+  SDL_Rect usable{};
+  if (SDL_GetDisplayUsableBounds(display, &usable) != 0) {
+    usable = {};
+  }
+  return state.fittedTo(usable.w, usable.h);
+}
+
 void Application::restoreWindowState() {
   if (const std::optional<WindowState> saved = WindowState::load(_options.windowStateFile)) {
-    _options.width = saved->width;
-    _options.height = saved->height;
-    _options.fullscreen = saved->fullscreen;
+    const WindowState fitted = fitToDisplay(*saved);
+    if (fitted != *saved) {
+      logInfo("Application: the remembered window %d x %d is brought to %d x %d to fit the screen",
+              saved->width, saved->height, fitted.width, fitted.height);
+    }
+    _options.width = fitted.width;
+    _options.height = fitted.height;
+    _options.fullscreen = fitted.fullscreen;
   }
 }
 
@@ -241,7 +257,8 @@ void Application::saveWindowState() {
   if (_options.windowStateFile.empty()) {
     return;
   }
-  const WindowState state{.width = _windowedWidth, .height = _windowedHeight, .fullscreen = _fullscreen};
+  const WindowState state =
+      fitToDisplay({.width = _windowedWidth, .height = _windowedHeight, .fullscreen = _fullscreen});
   if (WindowState::load(_options.windowStateFile) != state) {
     (void)state.save(_options.windowStateFile);
   }
@@ -368,6 +385,8 @@ bool Application::createWindowAndRenderer() {
     logError("Application: no window: %s", SDL_GetError());
     return false;
   }
+  // Smaller than the remembered size may be is no window to play in.
+  SDL_SetWindowMinimumSize(_window, WindowState::kMinSide, WindowState::kMinSide);
   const Uint32 rendererFlags =
       software ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC;
   _sdlRenderer = SDL_CreateRenderer(_window, -1, rendererFlags);
@@ -714,7 +733,7 @@ bool Application::drawFrame(const std::string* savePath) {
   if (_offscreen) {
     _offscreen->flush();
     if (savePath) {
-      (void)_offscreen->savePng(*savePath);
+      _frameSaved = _offscreen->savePng(*savePath);
     }
     return true;
   }
@@ -725,7 +744,7 @@ bool Application::drawFrame(const std::string* savePath) {
         0, static_cast<int>(frame.width), static_cast<int>(frame.height), 32, SDL_PIXELFORMAT_ARGB8888);
     if (shot && SDL_RenderReadPixels(_sdlRenderer, nullptr, SDL_PIXELFORMAT_ARGB8888, shot->pixels,
                                      shot->pitch) == 0) {
-      (void)saveSurfacePng(shot, *savePath);
+      _frameSaved = saveSurfacePng(shot, *savePath);
     } else {
       logError("Application: cannot read the frame back: %s", SDL_GetError());
     }
@@ -759,10 +778,13 @@ bool Application::drawFrame(const std::string* savePath) {
 
 bool Application::saveFrame(const std::string& path) {
   if (!getRenderer()) {
+    logError("Application: cannot save a frame to %s: nothing draws", path.c_str());
     return false;
   }
+  // Each way of failing on the way to the file logs its own line.
+  _frameSaved = false;
   drawFrame(&path);
-  return true;
+  return _frameSaved;
 }
 
 int Application::run(const Options& options) {
@@ -786,7 +808,7 @@ int Application::run(const Options& options) {
   while (runFrame()) {
   }
   finish();
-  return 0;
+  return _shotFailed ? 1 : 0;
 #endif
 }
 
@@ -881,8 +903,11 @@ bool Application::runFrame() {
 
   const bool screenshotDue = !_options.screenshotPath.empty() && ticks >= _options.screenshotTicks;
   if (screenshotDue) {
-    drawFrame(&_options.screenshotPath);
-    logInfo("Application: saved frame of tick %d to %s", ticks, _options.screenshotPath.c_str());
+    if (saveFrame(_options.screenshotPath)) {
+      logInfo("Application: saved frame of tick %d to %s", ticks, _options.screenshotPath.c_str());
+    } else {
+      _shotFailed = true;
+    }
     return false;
   }
   if (!_options.headless) {

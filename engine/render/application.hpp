@@ -15,6 +15,7 @@
 #include "engine/core/gamepad.hpp"
 #include "engine/core/types.hpp"
 #include "engine/render/cursor_idle.hpp"
+#include "engine/render/window_state.hpp"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -125,6 +126,7 @@ class Application {
   [[nodiscard]] bool handleWindowKey(const SDL_Event& event);
   void handleController(const SDL_Event& event);
   void restoreWindowState();
+  [[nodiscard]] WindowState fitToDisplay(const WindowState& state) const;
   void saveWindowState();
   void updateCursor(double seconds);
   void enterBackground();
@@ -151,6 +153,8 @@ class Application {
   SDL_Texture* _canvas = nullptr;
   std::unique_ptr<PartialPresent> _partialPresent;
   bool _quitRequested = false;
+  bool _frameSaved = false;  // whether the last frame asked to be saved reached its file
+  bool _shotFailed = false;  // the frame of Options::screenshotPath could not be written
   int _loopTicks = 0;
   uint64_t _loopLast = 0;
   std::unique_ptr<FramePacer> _pacer;

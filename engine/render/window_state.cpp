@@ -1,5 +1,6 @@
 #include "engine/render/window_state.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <sstream>
 
@@ -19,7 +20,20 @@ std::optional<int> readWhole(const std::string& text, int low, int high) {
   return value;
 }
 
+int fitSide(int side, int usable) {
+  const int most = std::max(WindowState::kMinSide, usable > 0 ? std::min(usable, WindowState::kMaxSide)
+                                                              : WindowState::kMaxSide);
+  return std::clamp(side, WindowState::kMinSide, most);
+}
+
 }  // namespace
+
+WindowState WindowState::fittedTo(int usableWidth, int usableHeight) const {
+  WindowState fitted = *this;
+  fitted.width = fitSide(width, usableWidth);
+  fitted.height = fitSide(height, usableHeight);
+  return fitted;
+}
 
 std::string WindowState::format() const {
   return "width " + std::to_string(width) + "\nheight " + std::to_string(height) + "\nfullscreen " +

@@ -19,6 +19,11 @@ struct WindowState {
   static constexpr int kMinSide = 320;
   static constexpr int kMaxSide = 16384;
 
+  /// The state with its sides brought within the usable area of the display
+  /// (usableWidth x usableHeight; 0 or less: unknown) and at least kMinSide:
+  /// the one rule for a size read back and a size written.
+  [[nodiscard]] WindowState fittedTo(int usableWidth, int usableHeight) const;
+
   /// "width W\nheight H\nfullscreen 0|1\n".
   [[nodiscard]] std::string format() const;
   /// The state in text written by format(); nothing when a line is unknown, a number is out of range or a

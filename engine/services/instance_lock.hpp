@@ -1,7 +1,8 @@
 #pragma once
 // One running game per data folder: an exclusive lock (flock) on a file in
 // the writable folder, held for the life of the object. Two games on one
-// folder would write over each other's progress.
+// folder would write over each other's progress. The file is opened without
+// following links: a link in its place is replaced by a file of our own.
 
 #include <string>
 
@@ -27,7 +28,13 @@ class InstanceLock {
 
   [[nodiscard]] Status getStatus() const { return _status; }
 
+  /// When the lock file has gone from its name (its folder was removed and
+  /// made again), makes it again and takes the lock on it; true when this
+  /// process holds the lock on the file at its name afterwards.
+  bool reclaim();
+
  private:
+  std::string _path;
   int _fd = -1;
   Status _status = Status::Unavailable;
 };

@@ -142,48 +142,91 @@ bool parseRecord(std::string_view line, StoredValues& values) {
   }
 }
 
-bool parseLines(std::string_view text, StoredValues& values) {
-  // Every line, the last included, ends in a newline; anything after the
-  // "end" line, or a missing one, means the file is not one we wrote. The
-  // lines are walked one at a time: a file of nothing but newlines costs no
-  // more memory than its own text.
-  if (text.empty() || text.back() != '\n') {
-    return false;
+// The problems of the first few skipped lines are named; the count covers the rest.
+constexpr size_t kNamedProblems = 4;
+
+void skip(StoreReading& reading, size_t lineNumber, const char* why) {
+  if (reading.skipped++ < kNamedProblems) {
+    if (!reading.problems.empty()) {
+      reading.problems += ", ";
+    }
+    reading.problems += "line " + std::to_string(lineNumber) + ": " + why;
   }
+}
+
+StoreReading readLines(std::string_view text, StoredValues& values) {
+  // The lines are walked one at a time: a file of nothing but newlines costs
+  // no more memory than its own text.
+  StoreReading reading;
   size_t start = 0;
-  const auto nextLine = [&]() {
+  size_t lineNumber = 0;
+  // A line without its newline was cut short; a CR before the newline is a
+  // line end written elsewhere, never part of a record (ours escape it).
+  const auto nextLine = [&](bool& complete) {
     const size_t newline = text.find('\n', start);
-    const std::string_view line = text.substr(start, newline - start);
-    start = newline + 1;
+    complete = newline != std::string_view::npos;
+    std::string_view line = text.substr(start, complete ? newline - start : std::string_view::npos);
+    start = complete ? newline + 1 : text.size();
+    ++lineNumber;
+    if (complete && line.ends_with('\r')) {
+      line.remove_suffix(1);
+    }
     return line;
   };
-  if (nextLine() != kHeader) {
-    return false;
+  bool complete = false;
+  if (text.empty() || nextLine(complete) != kHeader || !complete) {
+    return reading;
   }
+  reading.ours = true;
+  constexpr std::string_view kFooter = "end\t";
   size_t records = 0;
+  bool footer = false;
   while (start < text.size()) {
-    const std::string_view line = nextLine();
-    if (start == text.size()) {
-      constexpr std::string_view kFooter = "end\t";
-      if (!line.starts_with(kFooter)) {
-        return false;
-      }
+    const std::string_view line = nextLine(complete);
+    if (footer) {
+      skip(reading, lineNumber, "after the end line");
+      continue;
+    }
+    if (line.starts_with(kFooter)) {
+      footer = true;
       const auto count = parseNumber<size_t>(line.substr(kFooter.size()));
-      return count && *count == records;
+      if (!complete) {
+        skip(reading, lineNumber, "the end line is cut short");
+      } else if (!count || *count != records) {
+        skip(reading, lineNumber, "the end line does not count the records");
+      }
+      continue;
     }
-    if (!parseRecord(line, values)) {
-      return false;
+    if (!complete) {
+      skip(reading, lineNumber, "cut short");
+    } else if (!parseRecord(line, values)) {
+      skip(reading, lineNumber, "not a record");
+    } else {
+      ++records;
     }
-    ++records;
   }
-  return false;
+  if (!footer) {
+    skip(reading, lineNumber + 1, "no end line");
+  }
+  reading.whole = reading.skipped == 0;
+  return reading;
 }
 
 }  // namespace
 
-bool parseStoreText(std::string_view text, StoredValues& values) {
+StoreReading readStoreText(std::string_view text, StoredValues& values) {
   values.clear();
-  if (!parseLines(text, values)) {
+  StoreReading reading = readLines(text, values);
+  if (!reading.ours) {
+    values.clear();
+  }
+  return reading;
+}
+
+bool parseStoreText(std::string_view text, StoredValues& values) {
+  // A file we wrote reads whole: its own end of line, nothing skipped.
+  const StoreReading reading = readStoreText(text, values);
+  if (!reading.whole || text.find('\r') != std::string_view::npos) {
     values.clear();
     return false;
   }

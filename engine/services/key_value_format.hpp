@@ -22,6 +22,23 @@ using StoredValues = std::map<std::string, StoredValue>;
 /// false, with values empty, when the text is not a whole file of ours.
 [[nodiscard]] bool parseStoreText(std::string_view text, StoredValues& values);
 
+/// What readStoreText made of a store file's text.
+struct StoreReading {
+  /// The first line names our format: the records in it are ours to read.
+  bool ours = false;
+  /// Every line read as written: header, records, the closing count.
+  bool whole = false;
+  /// Lines that are no record of ours (a cut one, a number out of range, a key seen before).
+  size_t skipped = 0;
+  /// The line numbers (from 1) of the first few skipped lines and what was wrong, for one log line.
+  std::string problems;
+};
+
+/// Reads every record that can be read from the text of a store file into
+/// values (replacing what they held) and skips the others. Line ends may be
+/// CRLF. A text that does not start with our header gives no values.
+[[nodiscard]] StoreReading readStoreText(std::string_view text, StoredValues& values);
+
 /// The text of a store file holding values.
 [[nodiscard]] std::string formatStoreText(const StoredValues& values);
 

@@ -2,10 +2,15 @@
 
 #include <dirent.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <functional>
+#include <utility>
+#include <vector>
 #include <cstdlib>
 #include <cstring>
 
@@ -19,23 +24,36 @@ namespace {
 
 // Far above what the game stores (a few numbers); a file beyond it was not
 // written by us, and the store never writes one.
-constexpr std::uint64_t kMaxStoreBytes = 1u << 20;
+constexpr std::uint64_t kMaxStoreBytes = KeyValueStore::kMaxStoreBytes;
+constexpr int kMaxAsideCopies = 1000;
+
+// The first "<path>.corrupt-<n>" not taken; empty when all are.
+std::string freeAsideName(const std::string& path) {
+  for (int n = 1; n < kMaxAsideCopies; ++n) {
+    std::string aside = path + ".corrupt-" + std::to_string(n);
+    struct stat info {};
+    if (::lstat(aside.c_str(), &info) != 0 && errno == ENOENT) {
+      return aside;
+    }
+  }
+  return {};
+}
+
+std::string folderOf(const std::string& path) {
+  const auto slash = path.find_last_of('/');
+  return slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
+}
 
 void moveAside(const std::string& path, const char* reason) {
-  for (int n = 1; n < 1000; ++n) {
-    const std::string aside = path + ".corrupt-" + std::to_string(n);
-    if (::access(aside.c_str(), F_OK) == 0) {
-      continue;
-    }
-    if (::rename(path.c_str(), aside.c_str()) == 0) {
-      logError("KeyValueStore: %s is %s; kept as %s, starting empty", path.c_str(), reason, aside.c_str());
-    } else {
-      logError("KeyValueStore: %s is %s and cannot be moved aside (%s); starting empty", path.c_str(), reason,
-               std::strerror(errno));
-    }
-    return;
+  const std::string aside = freeAsideName(path);
+  if (aside.empty()) {
+    logError("KeyValueStore: %s is %s; too many kept copies, starting empty", path.c_str(), reason);
+  } else if (::rename(path.c_str(), aside.c_str()) == 0) {
+    logError("KeyValueStore: %s is %s; kept as %s, starting empty", path.c_str(), reason, aside.c_str());
+  } else {
+    logError("KeyValueStore: %s is %s and cannot be moved aside (%s); starting empty", path.c_str(), reason,
+             std::strerror(errno));
   }
-  logError("KeyValueStore: %s is %s; too many kept copies, starting empty", path.c_str(), reason);
 }
 
 // Whether the temp file name (prefix, pid, '-', counter) belongs to another
@@ -104,11 +122,15 @@ void KeyValueStore::loadLocked() {
   switch (read.status) {
     case Status::Absent:
       return;
-    case Status::Ok:
-      if (!parseStoreText(read.text, _values)) {
-        moveAside(_path, "corrupt");
+    case Status::Ok: {
+      const StoreReading reading = readStoreText(read.text, _values);
+      if (!reading.ours) {
+        moveAside(_path, "not a store file");
+      } else if (!reading.whole) {
+        recoverRecords(read.text, reading);
       }
       return;
+    }
     case Status::TooLarge:
       moveAside(_path, "larger than any store file");
       return;
@@ -125,21 +147,106 @@ void KeyValueStore::loadLocked() {
   }
 }
 
+void KeyValueStore::recoverRecords(const std::string& text, const StoreReading& reading) {
+  // The file as it was stays for a look; what could be read is written back
+  // at once, so the next start reads a whole file.
+  const std::string aside = freeAsideName(_path);
+  std::string error;
+  const bool kept = !aside.empty() && writeFileAtomically(aside, text, &error);
+  logError("KeyValueStore: %s has %zu unreadable line%s (%s); kept the %zu records that read%s%s", _path.c_str(),
+           reading.skipped, reading.skipped == 1 ? "" : "s", reading.problems.c_str(), _values.size(),
+           kept ? ", the file as it was is " : ", the file as it was cannot be kept: ",
+           kept ? aside.c_str() : (aside.empty() ? "too many kept copies" : error.c_str()));
+  saveLocked();
+}
+
+void KeyValueStore::setOwnKeys(std::set<std::string> keys) {
+  std::lock_guard lock(_mutex);
+  _ownKeys = std::move(keys);
+}
+
+void KeyValueStore::setFolderRemadeHandler(std::function<void()> handler) {
+  std::lock_guard lock(_mutex);
+  _folderRemade = std::move(handler);
+}
+
+void KeyValueStore::dropForeignKeysToFit(std::string& text) {
+  // Keys nobody here reads go first, the largest first, until the file fits:
+  // the program's own keys are always kept. Without a list of them every key
+  // counts as one.
+  if (_ownKeys.empty()) {
+    return;
+  }
+  std::vector<std::pair<size_t, std::string>> foreign;
+  for (const auto& [key, value] : _values) {
+    if (_ownKeys.count(key) == 0) {
+      foreign.emplace_back(formatStoreText(StoredValues{{key, value}}).size(), key);
+    }
+  }
+  std::sort(foreign.begin(), foreign.end(), std::greater<>());
+  size_t dropped = 0;
+  std::uint64_t size = text.size();
+  for (const auto& [bytes, key] : foreign) {
+    if (size <= kMaxStoreBytes) {
+      break;
+    }
+    _values.erase(key);
+    size -= std::min<std::uint64_t>(size, bytes - formatStoreText({}).size());
+    ++dropped;
+  }
+  if (dropped == 0) {
+    return;
+  }
+  text = formatStoreText(_values);
+  if (!_dropLogged) {
+    _dropLogged = true;
+    logError("KeyValueStore: the store would exceed %llu bytes; dropped %zu keys the game does not use",
+             static_cast<unsigned long long>(kMaxStoreBytes), dropped);
+  }
+}
+
+bool KeyValueStore::writeLocked(std::string& error) {
+  std::string text = formatStoreText(_values);
+  if (text.size() > kMaxStoreBytes) {
+    dropForeignKeysToFit(text);
+  }
+  if (text.size() > kMaxStoreBytes) {
+    error = "the store would exceed " + std::to_string(kMaxStoreBytes) + " bytes";
+    return false;
+  }
+  if (writeFileAtomically(_path, text, &error)) {
+    return true;
+  }
+  // The folder may have been taken away while the game runs: make it again
+  // and try once more.
+  const std::string folder = folderOf(_path);
+  struct stat info {};
+  if (::stat(folder.c_str(), &info) == 0 || errno != ENOENT || !FileUtils::createDirectory(folder)) {
+    return false;
+  }
+  logInfo("KeyValueStore: made the folder %s again", folder.c_str());
+  if (_folderRemade) {
+    _folderRemade();
+  }
+  error.clear();
+  return writeFileAtomically(_path, text, &error);
+}
+
 void KeyValueStore::saveLocked() {
   if (_readOnly) {
     return;  // logged once when the file could not be read
   }
-  const std::string text = formatStoreText(_values);
   std::string error;
-  if (text.size() > kMaxStoreBytes) {
-    error = "the store would exceed " + std::to_string(kMaxStoreBytes) + " bytes";
-  } else if (writeFileAtomically(_path, text, &error)) {
+  if (writeLocked(error)) {
+    if (_saveFailing) {
+      logInfo("KeyValueStore: %s is saved again", _path.c_str());
+    }
     _saveFailing = false;
     return;
   }
   if (!_saveFailing) {
     // One line per run of failures, not one per write.
-    logError("KeyValueStore: %s; changes stay in memory only", error.c_str());
+    logError("KeyValueStore: %s; changes stay in memory until the next change saves them", error.c_str());
     _saveFailing = true;
   }
 }

@@ -2,11 +2,16 @@
 // Small persistent settings: typed values under text keys, one file in the
 // writable folder. Every change is written atomically (temp file, fsync,
 // rename, fsync of the folder), so a kill at any instant leaves the old or
-// the new file. A file that does not parse is moved aside to
-// "<file>.corrupt-<n>" and the store starts empty; a file that cannot be
-// read (no free descriptor, an I/O error, not a regular file) is kept and the
-// store saves nothing until it is opened again. Thread-safe.
+// the new file. A file of ours with records that cannot be read keeps every
+// record that can (a copy of the file as it was goes to
+// "<file>.corrupt-<n>"); a file that is not ours at all is moved there and
+// the store starts empty. A file that cannot be read (no free descriptor, an
+// I/O error, not a regular file) is kept and the store saves nothing until it
+// is opened again. A folder that has gone is made again at the next save;
+// a save that fails is tried again at the next change. Thread-safe.
 
+#include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -56,6 +61,13 @@ class KeyValueStore {
 
   /// Reads the file again, dropping what is in memory.
   void reload();
+
+  /// The most bytes the file holds; a save that would write more first drops keys that are not own keys.
+  static constexpr std::uint64_t kMaxStoreBytes = 1u << 20;
+  /// The keys of the program using the store: kept when the file must shrink to fit its cap.
+  void setOwnKeys(std::set<std::string> keys);
+  /// Called (on the saving thread) after a save had to make the store's folder again.
+  void setFolderRemadeHandler(std::function<void()> handler);
   [[nodiscard]] const std::string& getPath() const { return _path; }
 
  private:
@@ -64,6 +76,9 @@ class KeyValueStore {
   void store(const std::string& key, Value value);
   void loadLocked();
   void saveLocked();
+  [[nodiscard]] bool writeLocked(std::string& error);
+  void dropForeignKeysToFit(std::string& text);
+  void recoverRecords(const std::string& text, const StoreReading& reading);
   template <typename T>
   [[nodiscard]] T get(const std::string& key, const T& defaultValue) const;
 
@@ -71,7 +86,10 @@ class KeyValueStore {
   std::string _path;
   StoredValues _values;
   mutable std::set<std::string> _typeWarned;
+  std::set<std::string> _ownKeys;
+  std::function<void()> _folderRemade;
   bool _saveFailing = false;
+  bool _dropLogged = false;
   bool _readOnly = false;  // the file could not be read; never write over it
 };
 

@@ -16,6 +16,10 @@ namespace {
 constexpr int kChannelCount = 32;
 
 int mixVolume(float volume) {
+  // A volume that is no number is silence, never an undefined conversion.
+  if (std::isnan(volume)) {
+    return 0;
+  }
   return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
 }
 

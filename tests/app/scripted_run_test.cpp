@@ -98,7 +98,7 @@ TEST(ScriptedRun, FramesAreSavedOnTheirTicksAndTheRunEndsOnTime) {
   // A frame due at 0 s is the first one drawn, after the first tick.
   EXPECT_EQ(saved, (std::vector<std::string>{"1 first.png", "60 one.png", "60 again.png", "120 late.png"}));
   EXPECT_EQ(run.getSavedFrames(), (std::vector<std::string>{"first.png", "one.png", "late.png"}));
-  EXPECT_EQ(harness.countLog("could not save the frame of tick 60 to again.png"), 1u);
+  EXPECT_EQ(run.getFailedFrames(), (std::vector<std::string>{"again.png"}));
 }
 
 }  // namespace

@@ -38,9 +38,9 @@ size_t countLines(const GameHarness& harness, const std::string& line) {
   return n;
 }
 
-bool isRecorded(const GameHarness& harness) {
+bool resultShown(const GameHarness& harness) {
   const auto* result = harness.getScreenAs<SceneResult>();
-  return result != nullptr && result->isRecorded();
+  return result != nullptr && result->areButtonsShown();
 }
 
 struct RoundCase {
@@ -68,7 +68,7 @@ class SortingRoundTest : public testing::TestWithParam<RoundCase> {
     driver.playRound(wrongDrops);
     ASSERT_FALSE(testing::Test::HasFatalFailure());
     ASSERT_TRUE(harness.stepUntil([this] { return harness.getScreenAs<SceneResult>() != nullptr; }, 1.5));
-    ASSERT_TRUE(harness.stepUntil([this] { return isRecorded(harness); }, 4.0));
+    ASSERT_TRUE(harness.stepUntil([this] { return resultShown(harness); }, 4.0));
     harness.stepSeconds(1.0);
   }
 
@@ -115,7 +115,7 @@ TEST(SortingRoundsTest, ALowerSecondRoundKeepsTheBestAndCountsBoth) {
   first.playRound(0);
   ASSERT_FALSE(testing::Test::HasFatalFailure());
   ASSERT_TRUE(harness.stepUntil([&] { return harness.getScreenAs<SceneResult>() != nullptr; }, 1.5));
-  ASSERT_TRUE(harness.stepUntil([&] { return isRecorded(harness); }, 4.0));
+  ASSERT_TRUE(harness.stepUntil([&] { return resultShown(harness); }, 4.0));
   harness.stepSeconds(1.0);
   EXPECT_EQ(harness.store().getIntegerForKey("highscore1"), 200);
 
@@ -127,7 +127,7 @@ TEST(SortingRoundsTest, ALowerSecondRoundKeepsTheBestAndCountsBoth) {
   second.playRound(6);
   ASSERT_FALSE(testing::Test::HasFatalFailure());
   ASSERT_TRUE(harness.stepUntil([&] { return harness.getScreenAs<SceneResult>() != nullptr; }, 1.5));
-  ASSERT_TRUE(harness.stepUntil([&] { return isRecorded(harness); }, 4.0));
+  ASSERT_TRUE(harness.stepUntil([&] { return resultShown(harness); }, 4.0));
   harness.stepSeconds(1.5);
 
   EXPECT_EQ(GlobalVar::resultsScore, 140);

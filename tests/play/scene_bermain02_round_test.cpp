@@ -36,9 +36,9 @@ std::vector<std::string> resultTexts(const GameHarness& harness) {
   return texts;
 }
 
-bool isRecorded(const GameHarness& harness) {
+bool resultShown(const GameHarness& harness) {
   const auto* result = harness.getScreenAs<SceneResult>();
-  return result != nullptr && result->isRecorded();
+  return result != nullptr && result->areButtonsShown();
 }
 
 size_t countInterstitialRequests(const GameHarness& harness) {
@@ -85,7 +85,7 @@ TEST_P(MemoryGameTest, AWholeGameEndsAtZeroWithItsScoreAndStarsOnTheResult) {
   EXPECT_EQ(GlobalVar::resultsGame, 2);
   EXPECT_EQ(GlobalVar::resultsScore, c.score);
   EXPECT_EQ(GlobalVar::resultsStar, c.stars);
-  ASSERT_TRUE(harness.stepUntil([this] { return isRecorded(harness); }, 4.0));
+  ASSERT_TRUE(harness.stepUntil([this] { return resultShown(harness); }, 4.0));
   harness.stepSeconds(1.0);
   EXPECT_EQ(resultTexts(harness), (std::vector<std::string>{c.scoreText, c.scoreText}));
   EXPECT_EQ(harness.store().getIntegerForKey("VAR_TOTAL_PLAY2"), 1);
@@ -126,7 +126,7 @@ TEST(MemoryGameAgainTest, PlayAgainOpensTheGameOnceMoreThroughOneInterstitial) {
   ASSERT_FALSE(testing::Test::HasFatalFailure());
   first.playTries("MMM");
   ASSERT_TRUE(first.waitForResult());
-  ASSERT_TRUE(harness.stepUntil([&] { return isRecorded(harness); }, 4.0));
+  ASSERT_TRUE(harness.stepUntil([&] { return resultShown(harness); }, 4.0));
   harness.stepSeconds(1.0);
   EXPECT_EQ(countInterstitialRequests(harness), 0u);
   harness.tap({620.0f + GlobalVar::relativeSize.x, 220.0f});
@@ -141,7 +141,7 @@ TEST(MemoryGameAgainTest, PlayAgainOpensTheGameOnceMoreThroughOneInterstitial) {
   EXPECT_EQ(second.game()->getSecondsLeft(), 59);
   second.playTries("M");
   ASSERT_TRUE(second.waitForResult());
-  ASSERT_TRUE(harness.stepUntil([&] { return isRecorded(harness); }, 4.0));
+  ASSERT_TRUE(harness.stepUntil([&] { return resultShown(harness); }, 4.0));
   EXPECT_EQ(GlobalVar::resultsScore, 10);
   EXPECT_EQ(harness.store().getIntegerForKey("VAR_TOTAL_PLAY2"), 2);
   EXPECT_EQ(harness.store().getIntegerForKey("highscore2"), 30);

@@ -21,6 +21,7 @@
 #include "engine/render/particle_system.hpp"
 #include "engine/render/progress_timer.hpp"
 #include "engine/render/sprite.hpp"
+#include "engine/services/key_value_store.hpp"
 #include "platform/recording_host.hpp"
 #include "platform/tirvo_ads.hpp"
 #include "play/bus_driver.hpp"
@@ -486,16 +487,40 @@ TEST_F(SceneBermain04Test, BackLeavesForThePlaySelectionAtAnyMomentAndOnlyOnce) 
   }
 }
 
-TEST_F(SceneBermain04Test, BackAfterTheTimeIsUpStillLeadsToThePlaySelection) {
-  driver.start();
-  ASSERT_FALSE(HasFatalFailure());
-  harness.stepSeconds(60.0);
-  EXPECT_EQ(game()->getDestination(), SceneBermain04::kToResult);
-  harness.pressBack();
-  harness.stepSeconds(0.4);
-  EXPECT_NE(harness.getScreenAs<ScenePilihBermain>(), nullptr);
-  harness.stepSeconds(2.0);
-  EXPECT_NE(harness.getScreenAs<ScenePilihBermain>(), nullptr);
+// Once the clock has reached 00:00 the round is finished: the back key and
+// the back button only hurry on to its result, which counts it.
+TEST_F(SceneBermain04Test, BackAfterTheTimeIsUpLeadsToTheResult) {
+  struct Case {
+    const char* what;
+    double after;  // seconds after 00:00
+    bool button;
+  };
+  const Case cases[] = {
+      {"the back key at once", 0.0, false},
+      {"the back key half-way", 0.6, false},
+      {"the back button just before the result", 1.1, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int before = harness.store().getIntegerForKey("VAR_TOTAL_PLAY4");
+    harness.runScene(SceneBermain04::scene());
+    harness.stepTicks(1);
+    driver.start();
+    ASSERT_FALSE(HasFatalFailure());
+    harness.stepSeconds(60.0);
+    ASSERT_EQ(game()->getDestination(), SceneBermain04::kToResult);
+    harness.stepSeconds(c.after);
+    if (c.button) {
+      harness.tap(BusDriver::backButton());
+    } else {
+      harness.pressBack();
+    }
+    harness.stepSeconds(1.5);
+    EXPECT_NE(harness.getScreenAs<SceneResult>(), nullptr);
+    EXPECT_EQ(harness.getScreenAs<ScenePilihBermain>(), nullptr);
+    EXPECT_EQ(GlobalVar::resultsGame, 4);
+    EXPECT_EQ(harness.store().getIntegerForKey("VAR_TOTAL_PLAY4"), before + 1) << "counted once";
+  }
 }
 
 }  // namespace

@@ -51,11 +51,11 @@ const CardCase kCards[] = {
      {9, 150, 999, 130},
      {"0007", "0042", "0999", "0100"},
      {"0009", "0150", "0999", "0130"}},
-    {"FiveDigitsAreNeverCut",
-     {999, 1000, 5, 12},
-     {12345, 99999, 10000, 1234},
-     {"0999", "1000", "0005", "0012"},
-     {"12345", "99999", "10000", "1234"}},
+    {"MoreThanFourDigitsShowTheMostFourCanSay",
+     {999, 1000, 10000, -3},
+     {12345, 99999, 10000, 9999},
+     {"0999", "1000", "9999", "0000"},
+     {"9999", "9999", "9999", "9999"}},
 };
 
 void fillStore(pw::KeyValueStore& store, const CardCase& c) {
@@ -137,7 +137,8 @@ TEST(SceneRaporLayout, PicturesAndNumbersStandInTheirPlacesAndNoNumberIsCut) {
       EXPECT_EQ(label->getTextColor(), (pw::Color4B{40, 9, 0, 255}));
       EXPECT_EQ(label->getHorizontalAlignment(), pw::TextHAlignment::Center);
       EXPECT_TRUE(label->isVisible());
-      // The whole number is drawn: the label is as wide as its text, and stays inside its column.
+      // Four digits at most, drawn whole, and inside its column: the columns are 180 apart.
+      EXPECT_EQ(label->getString().size(), 4u);
       const pw::Rect box = label->getBoundingBox();
       EXPECT_GT(box.size.width, 20.0f * static_cast<float>(label->getString().size()));
       EXPECT_LT(box.size.width, 180.0f);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/screen_registry.hpp"
 #include "engine/core/director.hpp"
 #include "engine/core/scene.hpp"
 #include "engine/render/label.hpp"
@@ -143,10 +144,11 @@ TEST_P(SceneResultStarsTest, StarsByCountWithASparkleBurstAtEachStar) {
   open(2, 10, c.stars);
   if (c.buttonsAfterTicks > 0) {
     harness.stepTicks(c.buttonsAfterTicks - 2);
-    EXPECT_FALSE(screen->isRecorded());
+    EXPECT_FALSE(screen->areButtonsShown());
+    EXPECT_TRUE(screen->isRecorded()) << "kept from the start";
   }
   harness.stepTicks(3);
-  EXPECT_TRUE(screen->isRecorded());
+  EXPECT_TRUE(screen->areButtonsShown());
   harness.stepSeconds(0.5);
   for (const char* star : {"BintangEmas1.png", "BintangEmas2.png", "BintangEmas3.png"}) {
     const bool grown = std::find(c.grown.begin(), c.grown.end(), star) != c.grown.end();
@@ -221,6 +223,65 @@ TEST_F(SceneResultTest, BackKeyBeforeTheButtonsGoesToTheMenuAndStillRecordsTheRo
     EXPECT_EQ(countAudio("unloadEffect sfx/starhit3.ogg"), 1u);
     harness.stepSeconds(4.0);
     EXPECT_EQ(countAudio("playEffect sfx/voices_id/tertinggi.ogg loop=0"), 0u);
+  }
+}
+
+// The round is kept the moment it is handed over: whatever the child or the
+// window does before the stars are done, the play count and the best score
+// are in the store, once.
+TEST(SceneResultKeeps, LeavingBeforeTheStarsAreDoneKeepsTheRoundOnce) {
+  enum class Leave { BackKey, WindowClosed, Background };
+  struct Case {
+    const char* what;
+    int stars;
+    double after;
+    Leave leave;
+  };
+  const Case cases[] = {
+      {"the back key at 0.5 s of three stars", 3, 0.5, Leave::BackKey},
+      {"the back key just before the buttons", 3, 3.45, Leave::BackKey},
+      {"the back key at once with one star", 1, 0.0, Leave::BackKey},
+      {"the window closed during the stars", 2, 1.2, Leave::WindowClosed},
+      {"sent to the background during the stars and closed there", 3, 2.0, Leave::Background},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GameHarness harness;
+    if (!harness.packsLoaded()) {
+      GTEST_SKIP() << "the texture packs are not built";
+    }
+    TirvoAds::_isFirstAd = false;
+    harness.store().setIntegerForKey("VAR_TOTAL_PLAY3", 4);
+    harness.store().setIntegerForKey("highscore3", 60);
+    GlobalVar::resultsGame = 3;
+    GlobalVar::resultsScore = 75;
+    GlobalVar::resultsStar = c.stars;
+    harness.runScene(kavrolin::makeScreen(kavrolin::ScreenId::Result));
+    harness.stepSeconds(c.after);
+    // What a start after a kill at this moment would read.
+    const pw::KeyValueStore onDisk(harness.store().getPath());
+    EXPECT_EQ(onDisk.getIntegerForKey("VAR_TOTAL_PLAY3"), 5);
+    EXPECT_EQ(onDisk.getIntegerForKey("highscore3"), 75);
+    switch (c.leave) {
+      case Leave::BackKey:
+        harness.pressBack();
+        harness.stepTicks(1);
+        EXPECT_EQ(harness.getScreenLog().back(), "SceneMenu");
+        break;
+      case Leave::WindowClosed:
+        pw::Director::getInstance()->end();
+        harness.stepTicks(1);
+        break;
+      case Leave::Background:
+        harness.enterBackground();
+        harness.stepSeconds(5.0);
+        pw::Director::getInstance()->end();
+        harness.stepTicks(1);
+        break;
+    }
+    const pw::KeyValueStore after(harness.store().getPath());
+    EXPECT_EQ(after.getIntegerForKey("VAR_TOTAL_PLAY3"), 5) << "counted once";
+    EXPECT_EQ(after.getIntegerForKey("highscore3"), 75);
   }
 }
 

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <vector>
 
@@ -107,44 +108,24 @@ TEST(KeyValueStore, RemoveAllValuesEmptiesTheFile) {
   EXPECT_EQ(KeyValueStore(path).getIntegerForKey("b", -1), -1);
 }
 
-TEST(KeyValueStore, BrokenFilesAreKeptAsideAndTheStoreStartsEmpty) {
+TEST(KeyValueStore, FilesThatAreNotOursAreKeptAsideAndTheStoreStartsEmpty) {
   test::TempFolder temp;
   const std::string path = temp.file("store.kv");
-  {
-    KeyValueStore store(path);
-    store.setIntegerForKey("highscore1", 42);
-    store.setStringForKey("name", "some longer text value");
-  }
-  const std::string good = readRaw(path);
-  ASSERT_GT(good.size(), 20u);
-
-  const std::vector<std::pair<const char*, std::string>> broken = {
+  const std::vector<std::pair<const char*, std::string>> foreign = {
       {"empty file", ""},
-      {"cut after the header", good.substr(0, good.find('\n') + 1)},
-      {"cut inside a record", good.substr(0, good.size() / 2)},
-      {"cut before the final newline", good.substr(0, good.size() - 1)},
       {"garbage",
        "\x7f"
        "ELF\x01\x02 binary garbage\n"},
       {"wrong header", "kavrolin-store 2\nend\t0\n"},
-      {"record count does not match", "kavrolin-store 1\ni\ta\t1\nend\t2\n"},
-      {"text after the end line", good + "i\tb\t2\n"},
-      {"integer with junk", "kavrolin-store 1\ni\ta\t12x\nend\t1\n"},
-      {"integer out of range", "kavrolin-store 1\ni\ta\t99999999999\nend\t1\n"},
-      {"bool that is not 0 or 1", "kavrolin-store 1\nb\ta\ttrue\nend\t1\n"},
-      {"unknown escape", "kavrolin-store 1\ns\ta\tbad\\q\nend\t1\n"},
-      {"unknown type", "kavrolin-store 1\nx\ta\t1\nend\t1\n"},
-      {"duplicate key", "kavrolin-store 1\ni\ta\t1\ni\ta\t2\nend\t2\n"},
-      {"extra field", "kavrolin-store 1\ni\ta\t1\t2\nend\t1\n"},
+      {"the header cut short", "kavrolin-sto"},
   };
   int aside = 0;
-  for (const auto& [what, content] : broken) {
+  for (const auto& [what, content] : foreign) {
     SCOPED_TRACE(what);
     writeRaw(path, content);
     LogCapture log;
     KeyValueStore store(path);
     ++aside;
-    EXPECT_FALSE(store.hasValueForKey("highscore1"));
     EXPECT_FALSE(store.hasValueForKey("a"));
     EXPECT_FALSE(fs::exists(path));
     EXPECT_EQ(readRaw(path + ".corrupt-" + std::to_string(aside)), content)
@@ -154,6 +135,138 @@ TEST(KeyValueStore, BrokenFilesAreKeptAsideAndTheStoreStartsEmpty) {
     store.setIntegerForKey("fresh", 1);  // the store works on afterwards
     EXPECT_EQ(KeyValueStore(path).getIntegerForKey("fresh"), 1);
   }
+}
+
+// A file of ours with a few lines that do not read keeps every record that
+// does: one line in the log, the file as it was kept aside, and the file
+// written back whole at once.
+TEST(KeyValueStore, RecordsThatCannotBeReadAreSkippedAndTheRestIsKept) {
+  test::TempFolder temp;
+  const std::string path = temp.file("store.kv");
+  {
+    KeyValueStore store(path);
+    store.setIntegerForKey("highscore1", 42);
+    store.setStringForKey("name", "some longer text value");
+  }
+  const std::string good = readRaw(path);
+  const std::string header = "kavrolin-store 1\n";
+  const std::string a = "i\ta\t1\n";
+  const std::string z = "i\tz\t26\n";
+  struct Case {
+    const char* what;
+    std::string content;
+    std::map<std::string, int> kept;  // the ints that read
+  };
+  const Case cases[] = {
+      {"cut after the header", header, {}},
+      {"cut inside a record", good.substr(0, good.size() / 2), {{"highscore1", 42}}},
+      {"cut before the final newline", good.substr(0, good.size() - 1), {{"highscore1", 42}}},
+      {"record count does not match", header + a + "end\t2\n", {{"a", 1}}},
+      {"text after the end line", good + a, {{"highscore1", 42}}},
+      {"no end line", header + a + z, {{"a", 1}, {"z", 26}}},
+      {"integer with junk", header + a + "i\tb\t12x\n" + z + "end\t3\n", {{"a", 1}, {"z", 26}}},
+      {"integer beyond int", header + a + "i\tb\t99999999999\n" + z + "end\t3\n", {{"a", 1}, {"z", 26}}},
+      {"bool that is not 0 or 1", header + a + "b\tb\ttrue\n" + z + "end\t3\n", {{"a", 1}, {"z", 26}}},
+      {"unknown escape", header + a + "s\tb\tbad\\q\n" + z + "end\t3\n", {{"a", 1}, {"z", 26}}},
+      {"unknown type", header + a + "x\tb\t1\n" + z + "end\t3\n", {{"a", 1}, {"z", 26}}},
+      {"duplicate key: the first one counts", header + a + "i\ta\t2\n" + z + "end\t3\n", {{"a", 1}, {"z", 26}}},
+      {"extra field", header + a + "i\tb\t1\t2\n" + z + "end\t3\n", {{"a", 1}, {"z", 26}}},
+  };
+  int aside = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    writeRaw(path, c.content);
+    LogCapture log;
+    KeyValueStore store(path);
+    ++aside;
+    for (const auto& [key, value] : c.kept) {
+      EXPECT_EQ(store.getIntegerForKey(key, -1), value) << key;
+    }
+    EXPECT_FALSE(store.hasValueForKey("b"));
+    EXPECT_EQ(readRaw(path + ".corrupt-" + std::to_string(aside)), c.content) << "kept aside, unchanged";
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_NE(log.lines()[0].find("unreadable line"), std::string::npos) << log.lines()[0];
+    // Written back whole: the next start reads it without a word.
+    StoredValues values;
+    EXPECT_TRUE(parseStoreText(readRaw(path), values));
+    LogCapture again;
+    EXPECT_EQ(KeyValueStore(path).getIntegerForKey("highscore1", -1), c.kept.contains("highscore1") ? 42 : -1);
+    EXPECT_TRUE(again.lines().empty());
+  }
+}
+
+TEST(KeyValueStore, CrlfLineEndsAreRead) {
+  test::TempFolder temp;
+  const std::string path = temp.file("store.kv");
+  writeRaw(path, "kavrolin-store 1\r\ni\thighscore2\t150\r\nf\tMUSIC_VOLUME\t0.25\r\nend\t2\r\n");
+  LogCapture log;
+  KeyValueStore store(path);
+  EXPECT_EQ(store.getIntegerForKey("highscore2"), 150);
+  EXPECT_EQ(store.getFloatForKey("MUSIC_VOLUME"), 0.25f);
+}
+
+// The program's own keys always fit: an edited store grown to its cap with
+// keys nobody reads sheds those (the largest first) before a save is refused.
+TEST(KeyValueStore, AStoreAtItsCapDropsKeysOfNoUseBeforeRefusingASave) {
+  test::TempFolder temp;
+  const std::string path = temp.file("store.kv");
+  const std::string big(200000, 'x');
+  {
+    KeyValueStore filler(path);
+    for (int i = 0; i < 5; ++i) {
+      filler.setStringForKey("junk" + std::to_string(i), big);
+    }
+    filler.setStringForKey("small junk", "abc");
+    filler.setIntegerForKey("highscore1", 7);
+  }
+  const auto size = fs::file_size(path);
+  ASSERT_LT(size, KeyValueStore::kMaxStoreBytes);
+  // The pad's record costs its key, two tabs and a newline; the file ends 5 bytes under the cap.
+  const std::string pad(KeyValueStore::kMaxStoreBytes - size - std::string("s\tjunk pad\t\n").size() - 5, 'y');
+  {
+    KeyValueStore filler(path);
+    filler.setStringForKey("junk pad", pad);
+  }
+  ASSERT_GT(fs::file_size(path), KeyValueStore::kMaxStoreBytes - 20);
+
+  LogCapture log;
+  KeyValueStore store(path);
+  store.setOwnKeys({"highscore1", "VAR_TOTAL_PLAY1"});
+  for (int round = 1; round <= 3; ++round) {
+    store.setIntegerForKey("VAR_TOTAL_PLAY1", round);
+  }
+  KeyValueStore reread(path);
+  EXPECT_EQ(reread.getIntegerForKey("VAR_TOTAL_PLAY1"), 3);
+  EXPECT_EQ(reread.getIntegerForKey("highscore1"), 7);
+  EXPECT_LE(fs::file_size(path), KeyValueStore::kMaxStoreBytes);
+  int bigLeft = 0;
+  for (int i = 0; i < 5; ++i) {
+    bigLeft += reread.hasValueForKey("junk" + std::to_string(i)) ? 1 : 0;
+  }
+  EXPECT_EQ(bigLeft, 4) << "one of the largest goes first";
+  EXPECT_TRUE(reread.hasValueForKey("junk pad")) << "only what must go goes";
+  EXPECT_TRUE(reread.hasValueForKey("small junk"));
+  ASSERT_EQ(log.lines().size(), 1u) << "said once";
+  EXPECT_NE(log.lines()[0].find("dropped 1 keys the game does not use"), std::string::npos) << log.lines()[0];
+}
+
+// The data folder taken away while the game runs: the next save makes it
+// again, and one that failed is tried again at the next change.
+TEST(KeyValueStore, AFolderThatHasGoneIsMadeAgainAtTheNextSave) {
+  test::TempFolder temp;
+  const std::string folder = temp.file("data");
+  ASSERT_TRUE(FileUtils::createDirectory(folder));
+  const std::string path = folder + "/store.kv";
+  KeyValueStore store(path);
+  int remade = 0;
+  store.setFolderRemadeHandler([&remade] { ++remade; });
+  store.setIntegerForKey("highscore1", 10);
+  fs::remove_all(folder);
+  store.setIntegerForKey("VAR_TOTAL_PLAY1", 1);
+  EXPECT_EQ(remade, 1);
+  KeyValueStore reread(path);
+  EXPECT_EQ(reread.getIntegerForKey("highscore1"), 10);
+  EXPECT_EQ(reread.getIntegerForKey("VAR_TOTAL_PLAY1"), 1);
 }
 
 TEST(KeyValueStore, StaleTempFilesOfAKilledWriterAreRemoved) {
