@@ -2,6 +2,12 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
 
 #include "engine/base/log.hpp"
 
@@ -56,9 +62,75 @@ bool OffscreenTarget::savePng(const std::string& path) {
   return saveSurfacePng(_surface, path);
 }
 
+namespace {
+
+// An SDL stream that appends what is written to a string: the picture is
+// encoded in memory first, so that every failure to put it in the file
+// (a missing folder, a full disk) is seen, which a buffered file hides.
+SDL_RWops* openStringWriter(std::string& out) {
+  SDL_RWops* stream = SDL_AllocRW();
+  if (stream == nullptr) {
+    return nullptr;
+  }
+  stream->type = SDL_RWOPS_UNKNOWN;
+  stream->hidden.unknown.data1 = &out;
+  stream->size = [](SDL_RWops* self) -> Sint64 {
+    return static_cast<Sint64>(static_cast<std::string*>(self->hidden.unknown.data1)->size());
+  };
+  stream->seek = [](SDL_RWops* self, Sint64, int whence) -> Sint64 {
+    // Only asking where the end is; the encoder never goes back.
+    auto* text = static_cast<std::string*>(self->hidden.unknown.data1);
+    return whence == RW_SEEK_CUR || whence == RW_SEEK_END ? static_cast<Sint64>(text->size()) : -1;
+  };
+  stream->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
+  stream->write = [](SDL_RWops* self, const void* data, size_t size, size_t count) -> size_t {
+    static_cast<std::string*>(self->hidden.unknown.data1)->append(static_cast<const char*>(data), size * count);
+    return count;
+  };
+  stream->close = [](SDL_RWops* self) -> int {
+    SDL_FreeRW(self);
+    return 0;
+  };
+  return stream;
+}
+
+// Writes the bytes to path (created or emptied); the reason when it cannot.
+std::string writeAll(const std::string& path, const std::string& bytes) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0644);
+  if (fd < 0) {
+    return std::strerror(errno);
+  }
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t written = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (written < 0 && errno == EINTR) {
+      continue;
+    }
+    if (written <= 0) {
+      const std::string why = written < 0 ? std::strerror(errno) : "nothing written";
+      ::close(fd);
+      return why;
+    }
+    done += static_cast<size_t>(written);
+  }
+  if (::close(fd) != 0) {
+    return std::strerror(errno);
+  }
+  return {};
+}
+
+}  // namespace
+
 bool saveSurfacePng(SDL_Surface* surface, const std::string& path) {
-  if (!surface || IMG_SavePNG(surface, path.c_str()) != 0) {
+  std::string bytes;
+  SDL_RWops* stream = surface != nullptr ? openStringWriter(bytes) : nullptr;
+  if (stream == nullptr || IMG_SavePNG_RW(surface, stream, 1) != 0) {
     logError("Frame: cannot write PNG '%s': %s", path.c_str(), surface ? IMG_GetError() : "no frame");
+    return false;
+  }
+  const std::string failure = writeAll(path, bytes);
+  if (!failure.empty()) {
+    logError("Frame: cannot write PNG '%s': %s", path.c_str(), failure.c_str());
     return false;
   }
   return true;
