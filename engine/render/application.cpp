@@ -833,6 +833,7 @@ bool Application::begin(const Options& options) {
   updateView();
   Director* director = Director::getInstance();
   _loopTicks = 0;
+  _shotFailed = false;
   _loopLast = SDL_GetPerformanceCounter();
   _pacer = std::make_unique<FramePacer>(SDL_GetPerformanceFrequency(), director->getAnimationInterval());
   _pacer->restart(_loopLast);

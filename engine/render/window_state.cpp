@@ -21,8 +21,8 @@ std::optional<int> readWhole(const std::string& text, int low, int high) {
 }
 
 int fitSide(int side, int usable) {
-  const int most = std::max(WindowState::kMinSide, usable > 0 ? std::min(usable, WindowState::kMaxSide)
-                                                              : WindowState::kMaxSide);
+  const int most = std::max(WindowState::kMinSide,
+                            usable > 0 ? std::min(usable, WindowState::kMaxSide) : WindowState::kMaxSide);
   return std::clamp(side, WindowState::kMinSide, most);
 }
 

@@ -8,11 +8,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <utility>
 #include <vector>
-#include <cstdlib>
-#include <cstring>
 
 #include "engine/base/log.hpp"
 #include "engine/services/atomic_file.hpp"
@@ -153,9 +153,9 @@ void KeyValueStore::recoverRecords(const std::string& text, const StoreReading& 
   const std::string aside = freeAsideName(_path);
   std::string error;
   const bool kept = !aside.empty() && writeFileAtomically(aside, text, &error);
-  logError("KeyValueStore: %s has %zu unreadable line%s (%s); kept the %zu records that read%s%s", _path.c_str(),
-           reading.skipped, reading.skipped == 1 ? "" : "s", reading.problems.c_str(), _values.size(),
-           kept ? ", the file as it was is " : ", the file as it was cannot be kept: ",
+  logError("KeyValueStore: %s has %zu unreadable line%s (%s); kept the %zu records that read%s%s",
+           _path.c_str(), reading.skipped, reading.skipped == 1 ? "" : "s", reading.problems.c_str(),
+           _values.size(), kept ? ", the file as it was is " : ", the file as it was cannot be kept: ",
            kept ? aside.c_str() : (aside.empty() ? "too many kept copies" : error.c_str()));
   saveLocked();
 }

@@ -3,6 +3,10 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+
+#include "app/scene_splash.hpp"
 #include "app/screen_registry.hpp"
 #include "engine/core/actions.hpp"
 #include "engine/core/director.hpp"
@@ -10,8 +14,11 @@
 #include "engine/core/scene.hpp"
 #include "engine/services/recording_audio_player.hpp"
 #include "screen_shapes.hpp"
+#include "services/custom_var.hpp"
+#include "services/game_keys.hpp"
 #include "services/global_var.hpp"
 #include "services/tirvo_audio.hpp"
+#include "services/voice_captions.hpp"
 #include "support/game_harness.hpp"
 
 namespace {
@@ -139,6 +146,24 @@ TEST_F(AppDelegateTest, LeavingWithoutMusicDoesNotStartMusicOnReturn) {
   EXPECT_FALSE(harness.app().wasMusicPlaying());
   EXPECT_FALSE(harness.audio().isBackgroundMusicPlaying());
   EXPECT_EQ(harness.getAudioLines(), (std::vector<std::string>{"pauseAllEffects", "resumeAllEffects"}));
+}
+
+}  // namespace
+
+namespace {
+
+// The store keeps these whatever an edited file brings along: a key the game
+// writes and this list forgets would be dropped first at the store's cap.
+TEST(GameStoreKeys, EveryKeyTheGameWritesIsNamed) {
+  const std::set<std::string> keys = kavrolin::gameStoreKeys();
+  for (const char* key : {CustomVar::VAR_LANGUAGE, CustomVar::VAR_MUSIC_VOLUME, CustomVar::VAR_SOUND_VOLUME,
+                          CustomVar::VAR_EFFECT, CustomVar::VAR_TOTAL_PLAY1, CustomVar::VAR_TOTAL_PLAY2,
+                          CustomVar::VAR_TOTAL_PLAY3, CustomVar::VAR_TOTAL_PLAY4, kavrolin::kCaptionsKey,
+                          SceneSplash::kFirstStartKey, SceneSplash::kAssetLoadedKey, "highscore1",
+                          "highscore2", "highscore3", "highscore4"}) {
+    EXPECT_TRUE(keys.contains(key)) << key;
+  }
+  EXPECT_EQ(keys.size(), 15u);
 }
 
 }  // namespace

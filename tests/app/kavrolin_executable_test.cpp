@@ -319,9 +319,15 @@ TEST(KavrolinExecutable, ASecondGameOnTheSameDataFolderSaysItIsRunningAndLeaves)
   ASSERT_TRUE(held) << readFile(folder / "first-err.txt");
   EXPECT_TRUE(firstStillRunning) << "the second start must leave the first game alone";
   EXPECT_EQ(second.status, 1);
-  EXPECT_NE(second.err.find("kavrolin: Kavrolin is already running (data folder " +
-                            (folder / "data" / "kavrolin").string() + "/)"),
-            std::string::npos)
+  // What the child sees (the message box shows the same words): the game's
+  // language, short, and no path; the log line before it has the folder.
+  const std::string shown = "kavrolin: Kavrolin sudah terbuka. Tutup dulu, lalu buka lagi.\n";
+  EXPECT_NE(second.err.find(shown), std::string::npos) << second.err;
+  const std::string lastLine = second.err.substr(second.err.rfind('\n', second.err.size() - 2) + 1);
+  EXPECT_EQ(lastLine, shown);
+  EXPECT_EQ(lastLine.find('/'), std::string::npos);
+  EXPECT_NE(second.err.find((folder / "data" / "kavrolin").string()), std::string::npos)
+      << "the log names the folder:\n"
       << second.err;
   EXPECT_EQ(second.err.find("analytics screen"), std::string::npos) << "no screen of the second game";
   EXPECT_EQ(storeAfter, storeBefore);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -120,6 +121,31 @@ TEST(SceneLoadingSettings, StoredLanguageAndVolumesApplyBeforeAnySound) {
     EXPECT_FALSE(hasHandedOver(harness));
     harness.stepTicks(1);
     EXPECT_TRUE(hasHandedOver(harness));
+  }
+}
+
+// An edited store may hold any float: the player gets a volume from 0 to 1,
+// and the default for one that is no number.
+TEST(SceneLoadingSettings, StoredVolumesOutOfRangeReachThePlayerWithinZeroToOne) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  struct Case {
+    const char* what;
+    float stored;
+    float applied;
+  };
+  const Case cases[] = {
+      {"not a number", nan, 0.5f}, {"infinite", inf, 1.0f},     {"below minus infinity", -inf, 0.0f},
+      {"above one", 7.0f, 1.0f},   {"below zero", -5.0f, 0.0f}, {"in range", 0.25f, 0.25f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GameHarness harness;
+    harness.store().setFloatForKey(CustomVar::VAR_MUSIC_VOLUME, c.stored);
+    harness.store().setFloatForKey(CustomVar::VAR_SOUND_VOLUME, c.stored);
+    ASSERT_NE(showTitle(harness), nullptr);
+    EXPECT_EQ(harness.audio().getBackgroundMusicVolume(), c.applied);
+    EXPECT_EQ(harness.audio().getEffectsVolume(), c.applied);
   }
 }
 

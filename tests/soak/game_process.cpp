@@ -20,6 +20,11 @@ namespace kavrolin::test {
 
 pid_t startGame(const std::string& dataHome, const std::vector<std::string>& args,
                 const std::string& logPath) {
+  return startGame(dataHome, args, logPath, {}, true);
+}
+
+pid_t startGame(const std::string& dataHome, const std::vector<std::string>& args, const std::string& logPath,
+                const std::vector<std::string>& extraEnv, bool headless) {
   std::vector<std::string> env;
   for (char** e = environ; *e != nullptr; ++e) {
     const std::string entry = *e;
@@ -30,12 +35,16 @@ pid_t startGame(const std::string& dataHome, const std::vector<std::string>& arg
     env.push_back(entry);
   }
   env.push_back("XDG_DATA_HOME=" + dataHome);
+  env.insert(env.end(), extraEnv.begin(), extraEnv.end());
   std::vector<char*> envp;
   for (std::string& e : env) {
     envp.push_back(e.data());
   }
   envp.push_back(nullptr);
-  std::vector<std::string> argStore{KAVROLIN_EXECUTABLE, "--headless"};
+  std::vector<std::string> argStore{KAVROLIN_EXECUTABLE};
+  if (headless) {
+    argStore.emplace_back("--headless");
+  }
   argStore.insert(argStore.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (std::string& a : argStore) {

@@ -16,6 +16,12 @@ namespace kavrolin::test {
 [[nodiscard]] pid_t startGame(const std::string& dataHome, const std::vector<std::string>& args,
                               const std::string& logPath);
 
+/// The same with settings added to its environment ("NAME=value"); windowed
+/// (no --headless) when headless is false.
+[[nodiscard]] pid_t startGame(const std::string& dataHome, const std::vector<std::string>& args,
+                              const std::string& logPath, const std::vector<std::string>& extraEnv,
+                              bool headless);
+
 struct GameEnd {
   bool exited = false;
   int status = -1;  // exit status, or the signal when !exited

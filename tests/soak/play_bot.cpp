@@ -12,7 +12,9 @@
 #include <sstream>
 #include <typeinfo>
 
+#include "app/scene_base.hpp"
 #include "engine/core/director.hpp"
+#include "engine/core/menu.hpp"
 #include "engine/core/menu_item.hpp"
 #include "engine/core/random.hpp"
 #include "engine/core/run_watch.hpp"
@@ -196,6 +198,16 @@ class Bot {
     std::string text = " (" + std::to_string(buttons.size()) + " buttons, " +
                        std::to_string(pictures.size()) + " pictures" +
                        (director->isPaused() ? ", the director paused" : "") + ")";
+    if (const auto* screen = _harness->getScreenAs<SceneBase>()) {
+      text += screen->isFrozen() ? " frozen" : " not frozen";
+    }
+    for (const pw::Node* button : buttons) {
+      const pw::Rect box = GameHarness::getWorldBoundingBox(button);
+      const auto* menu = dynamic_cast<const pw::Menu*>(button->getParent());
+      text += " [" + std::to_string(static_cast<int>(box.getMidX())) + "," +
+              std::to_string(static_cast<int>(box.getMidY())) +
+              (menu && !menu->isEnabled() ? " menu off" : "") + "]";
+    }
     return text;
   }
 
@@ -335,6 +347,27 @@ class Bot {
     }
   }
 
+  // In a game the screen's own targets (the checks of the car, the cards)
+  // are what is played with, even when they are buttons: they join the
+  // pictures, so that every one of them is touched as often as a picture is.
+  // The back button stays only a button, which leads out.
+  void addPlayedWith(std::vector<pw::Node*>& pictures) const {
+    auto* screen = _harness->getScreenAs<SceneBase>();
+    if (screen == nullptr) {
+      return;
+    }
+    const pw::Node* backPicture = _harness->findByFrameName("ButtonKembali1.png");
+    const pw::Node* back = backPicture != nullptr ? backPicture->getParent() : nullptr;
+    for (const kavrolin::FocusTarget& target : screen->getFocusTargets()) {
+      pw::Node* node = target.node;
+      const bool listed = std::find(pictures.begin(), pictures.end(), node) != pictures.end();
+      if (node != nullptr && node != back && !listed && shownOnScreen(node) &&
+          GameHarness::getWorldBoundingBox(node).size.width > 1.0f) {
+        pictures.push_back(node);
+      }
+    }
+  }
+
   [[nodiscard]] pw::Vec2 inside(const pw::Node* node) {
     const pw::Rect box = GameHarness::getWorldBoundingBox(node);
     return {box.getMinX() + box.size.width * rollf(0.2f, 0.8f),
@@ -389,6 +422,9 @@ class Bot {
     std::vector<pw::Node*> pictures;
     if (scene != nullptr) {
       collect(scene, buttons, pictures);
+    }
+    if (isRoundScreen(_screen)) {
+      addPlayedWith(pictures);
     }
     int pick = roll(0, 99);
     if (isRoundScreen(_screen) && pick < 36 && roll(0, 5) != 0) {

@@ -169,7 +169,9 @@ TEST(KeyValueStore, RecordsThatCannotBeReadAreSkippedAndTheRestIsKept) {
       {"bool that is not 0 or 1", header + a + "b\tb\ttrue\n" + z + "end\t3\n", {{"a", 1}, {"z", 26}}},
       {"unknown escape", header + a + "s\tb\tbad\\q\n" + z + "end\t3\n", {{"a", 1}, {"z", 26}}},
       {"unknown type", header + a + "x\tb\t1\n" + z + "end\t3\n", {{"a", 1}, {"z", 26}}},
-      {"duplicate key: the first one counts", header + a + "i\ta\t2\n" + z + "end\t3\n", {{"a", 1}, {"z", 26}}},
+      {"duplicate key: the first one counts",
+       header + a + "i\ta\t2\n" + z + "end\t3\n",
+       {{"a", 1}, {"z", 26}}},
       {"extra field", header + a + "i\tb\t1\t2\n" + z + "end\t3\n", {{"a", 1}, {"z", 26}}},
   };
   int aside = 0;
@@ -190,7 +192,8 @@ TEST(KeyValueStore, RecordsThatCannotBeReadAreSkippedAndTheRestIsKept) {
     StoredValues values;
     EXPECT_TRUE(parseStoreText(readRaw(path), values));
     LogCapture again;
-    EXPECT_EQ(KeyValueStore(path).getIntegerForKey("highscore1", -1), c.kept.contains("highscore1") ? 42 : -1);
+    EXPECT_EQ(KeyValueStore(path).getIntegerForKey("highscore1", -1),
+              c.kept.contains("highscore1") ? 42 : -1);
     EXPECT_TRUE(again.lines().empty());
   }
 }
@@ -222,7 +225,8 @@ TEST(KeyValueStore, AStoreAtItsCapDropsKeysOfNoUseBeforeRefusingASave) {
   const auto size = fs::file_size(path);
   ASSERT_LT(size, KeyValueStore::kMaxStoreBytes);
   // The pad's record costs its key, two tabs and a newline; the file ends 5 bytes under the cap.
-  const std::string pad(KeyValueStore::kMaxStoreBytes - size - std::string("s\tjunk pad\t\n").size() - 5, 'y');
+  const std::string pad(KeyValueStore::kMaxStoreBytes - size - std::string("s\tjunk pad\t\n").size() - 5,
+                        'y');
   {
     KeyValueStore filler(path);
     filler.setStringForKey("junk pad", pad);
