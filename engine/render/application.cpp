@@ -385,8 +385,6 @@ bool Application::createWindowAndRenderer() {
     logError("Application: no window: %s", SDL_GetError());
     return false;
   }
-  // Smaller than the remembered size may be is no window to play in.
-  SDL_SetWindowMinimumSize(_window, WindowState::kMinSide, WindowState::kMinSide);
   const Uint32 rendererFlags =
       software ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC;
   _sdlRenderer = SDL_CreateRenderer(_window, -1, rendererFlags);

@@ -74,7 +74,8 @@ TEST_F(ProgressKept, AStoreWithARecordThatDoesNotReadKeepsEveryOther) {
   const Case cases[] = {
       {"number-beyond-int", header + good + "i\thighscore3\t99999999999\nend\t4\n", true},
       {"crlf-line-ends",
-       "kavrolin-store 1\r\ni\thighscore1\t150\r\ni\thighscore2\t40\r\ni\tVAR_TOTAL_PLAY1\t3\r\nend\t3\r\n", false},
+       "kavrolin-store 1\r\ni\thighscore1\t150\r\ni\thighscore2\t40\r\ni\tVAR_TOTAL_PLAY1\t3\r\nend\t3\r\n",
+       false},
       {"no-end-line", header + good, true},
       {"last-line-cut", header + good + "i\thighscore4\t12", true},
       {"a-bad-line-first", header + "x\tcolour\tblue\n" + good + "end\t4\n", true},
@@ -164,8 +165,9 @@ TEST_F(ProgressKept, ADataFolderRemovedWhileTheGameRunsIsMadeAgain) {
     const fs::path home = freshHome(c.name);
     const fs::path data = home / "kavrolin";
     const std::string log = (home.parent_path() / "game.log").string();
-    const pid_t pid = startGame(
-        home.string(), {"--seed", "1", "--play", source() + "/scripts/walk-ride.play", "--quit-after", "40"}, log);
+    const pid_t pid =
+        startGame(home.string(),
+                  {"--seed", "1", "--play", source() + "/scripts/walk-ride.play", "--quit-after", "40"}, log);
     ASSERT_GT(pid, 0);
     bool removed = false;
     for (int i = 0; i < 2000 && stillRunning(pid) && !removed; ++i) {
@@ -281,8 +283,8 @@ TEST_F(ProgressKept, ARememberedWindowLargerThanTheScreenOpensWithinIt) {
     const fs::path state = home / "kavrolin" / "window.txt";
     writeFile(state, c.stored.format());
     GameEnd end;
-    const std::string log = runToEnd(home, {"--quit-after", "1"}, end,
-                                     {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"}, false);
+    const std::string log =
+        runToEnd(home, {"--quit-after", "1"}, end, {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"}, false);
     EXPECT_TRUE(end.exited && end.status == 0) << log;
     EXPECT_NE(log.find(std::to_string(c.opened.width) + "x" + std::to_string(c.opened.height)),
               std::string::npos)
