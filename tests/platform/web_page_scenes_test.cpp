@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "app/game_screens.hpp"
+#include "app/scene_base.hpp"
 #include "engine/core/director.hpp"
 #include "engine/core/menu.hpp"
 #include "engine/core/transition_fade.hpp"
@@ -473,8 +474,19 @@ TEST_F(PageScreenTest, NoAnswerARefusedPortAHugePageOrNoServerEndInTheFailureMes
         EXPECT_EQ(harness.findByName(kavrolin::kConnectionFailedPanel), nullptr);
         EXPECT_TRUE(loader->isVisible());
       }
+      // A child with only a finger or a mouse sees the close button and leaves with it (the more-apps
+      // page keeps its buttons hidden while a page shows, whose exit link leads out).
+      auto* screen = harness.getScreenAs<SceneBase>();
+      ASSERT_NE(screen, nullptr);
+      pw::Node* close = harness.findByFrameName("SceneMore/ButtonClose1.png");
+      ASSERT_NE(close, nullptr);
+      EXPECT_TRUE(screen->getButtonMenu()->isVisible() && close->getParent()->isVisible()) << which;
       requests.asked.clear();
-      harness.pressBack();
+      if (server.empty()) {
+        harness.tapNode(close->getParent());
+      } else {
+        harness.pressBack();
+      }
       EXPECT_EQ(requests.asked, std::vector<ScreenId>{ScreenId::Menu});
     }
   }

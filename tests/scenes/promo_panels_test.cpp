@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/focus_ring.hpp"
 #include "engine/core/menu.hpp"
 #include "engine/core/menu_item.hpp"
 #include "engine/render/layer_color.hpp"
@@ -26,6 +27,7 @@
 #include "platform/host_classes.hpp"
 #include "platform/recording_host.hpp"
 #include "platform/tirvo_internal_ads.hpp"
+#include "platform/scene_toko_tirvo.hpp"
 #include "promo_server.hpp"
 #include "scenes/scene_exit.hpp"
 #include "scenes/scene_menu.hpp"
@@ -482,6 +484,61 @@ TEST_P(PanelTest, TheStripAndThePanelKeepTheirTimeline) {
   EXPECT_NE(harness.findByName(TirvoInternalAds::kLayerUsed), nullptr);
   stepToSecond(closed, 0.40);
   EXPECT_EQ(harness.findByName(TirvoInternalAds::kLayerUsed), nullptr);
+}
+
+// A child at the keys leaves the store page with the back key and asks to leave the game: the exit panel
+// covers the menu and owns the ring, which stands on one of its buttons, drawn over the panel, and never on a
+// menu button under it; closing the panel gives the ring back to the menu.
+TEST_P(PanelTest, TheExitPanelOwnsTheRingAfterTheStorePageIsLeftWithTheBackKey) {
+  loadFeed();
+  harness.runScene(SceneTokoTirvo::scene());
+  harness.stepSeconds(1.0);
+  harness.pressBack();
+  ASSERT_TRUE(harness.stepUntil(
+      [&] {
+        auto* m = harness.getScreenAs<SceneMenu>();
+        return m != nullptr && m->isOpeningOver() && m->getKeyFocus().isShowing();
+      },
+      5.0))
+      << "keys brought the child back: the ring comes on the menu";
+  menu = harness.getScreenAs<SceneMenu>();
+  const kavrolin::KeyFocus& focus = menu->getKeyFocus();
+  const auto inPanel = [&](const pw::Node* node) {
+    for (const pw::Node* n = node; n != nullptr; n = n->getParent()) {
+      if (n == exitPanel()) {
+        return true;
+      }
+    }
+    return false;
+  };
+  // The ring on BELAJAR, under where the panel comes.
+  const pw::Node* belajar = harness.findByFrameName("ButtonBelajar1.png")->getParent();
+  for (int i = 0; i < 10 && focus.getFocused() != belajar; ++i) {
+    harness.pressKey(pw::KeyCode::Right);
+  }
+  ASSERT_EQ(focus.getFocused(), belajar);
+  harness.pressBack();
+  ASSERT_NE(exitPanel(), nullptr);
+  for (int tick = 0; tick < 90; ++tick) {
+    harness.stepTicks(1);
+    // While the panel slides in the ring waits; it never stands on the menu below.
+    if (focus.isShowing()) {
+      EXPECT_TRUE(inPanel(focus.getFocused())) << "tick " << tick;
+    }
+  }
+  ASSERT_TRUE(focus.isShowing());
+  EXPECT_TRUE(inPanel(focus.getFocused()));
+  EXPECT_GT(focus.getRing()->getLocalZOrder(), exitPanel()->getLocalZOrder()) << "the ring is drawn over it";
+  for (const auto& target : menu->getFocusTargets()) {
+    EXPECT_TRUE(inPanel(target.node)) << "a target under the panel";
+  }
+  harness.pressKey(pw::KeyCode::Right);
+  EXPECT_TRUE(inPanel(focus.getFocused()));
+  harness.pressBack();
+  EXPECT_EQ(exitPanel(), nullptr);
+  harness.stepTicks(2);
+  EXPECT_TRUE(focus.isShowing());
+  EXPECT_FALSE(inPanel(focus.getFocused()));
 }
 
 TEST_P(PanelTest, Frames) {
