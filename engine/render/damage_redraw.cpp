@@ -14,7 +14,10 @@ namespace {
 
 // How far a frame may drift from the last one before comparing it costs more than drawing it whole.
 constexpr size_t kLookAhead = 32;
-constexpr size_t kMostRegions = 12;
+// Rectangles kept apart at most; a rectangle costs about as much as drawing a 16 x 16 tile more.
+constexpr size_t kMostRegions = 64;
+constexpr int64_t kRegionCostPixels = 16 * 16;
+constexpr size_t kMostBoxes = 512;
 constexpr int64_t kWholeAbovePercent = 60;
 // Marks a footprint so that it matches nothing in the next frame.
 constexpr uint64_t kRedrawNextFrame = 0x9e3779b97f4a7c15ull;
@@ -226,22 +229,37 @@ void DamageRedraw::compare() {
   for (; j < newCount; ++j) {
     addDamage(_current[j].box);
   }
+  if (_damage.size() > kMostBoxes) {
+    // Joining that many costs more than drawing the box around them all.
+    SDL_Rect all = _damage.front();
+    for (const SDL_Rect& box : _damage) {
+      all = unite(all, box);
+    }
+    _damage.assign(1, all);
+  }
   mergeOverlapping();
   growAroundUncuttable();
 }
 
 // Overlapping rectangles become one (drawing the overlap twice would blend
-// it twice); too many become fewer, joining the pair that wastes least.
+// it twice). Apart ones stay apart unless joining them adds fewer pixels than
+// a rectangle of its own costs (one more pass over the frame's drawing and
+// one more copy to the screen): lamps at the corners of a still screen are
+// drawn as small rectangles, not as the box around them all. Past a bound the
+// pair that wastes least is joined, so a busy frame stays cheap to sort out.
 void DamageRedraw::mergeOverlapping() {
   for (bool merged = true; merged;) {
     merged = false;
-    for (size_t a = 0; a < _damage.size() && !merged; ++a) {
-      for (size_t b = a + 1; b < _damage.size(); ++b) {
-        if (overlaps(_damage[a], _damage[b])) {
-          _damage[a] = unite(_damage[a], _damage[b]);
+    for (size_t a = 0; a < _damage.size(); ++a) {
+      for (size_t b = a + 1; b < _damage.size();) {
+        const SDL_Rect both = unite(_damage[a], _damage[b]);
+        if (overlaps(_damage[a], _damage[b]) ||
+            area(both) - area(_damage[a]) - area(_damage[b]) <= kRegionCostPixels) {
+          _damage[a] = both;
           _damage.erase(_damage.begin() + static_cast<std::ptrdiff_t>(b));
           merged = true;
-          break;
+        } else {
+          ++b;
         }
       }
     }

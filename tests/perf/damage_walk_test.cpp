@@ -55,6 +55,8 @@ void dispatch(const PlayInput& input) {
 struct ScreenShare {
   long frames = 0;
   double redrawn = 0;
+  long regions = 0;
+  long stillFrames = 0;  // frames with nothing to draw again
 };
 
 class DamageWalk : public testing::TestWithParam<const char*> {};
@@ -114,11 +116,14 @@ TEST_P(DamageWalk, EveryFrameDrawnAgainOnlyWhereItChangedIsTheWholeFrame) {
     ScreenShare& share = shares[screen];
     ++share.frames;
     share.redrawn += static_cast<double>(stats.pixels) / static_cast<double>(stats.outputPixels);
+    share.regions += stats.regions;
+    share.stillFrames += stats.regions == 0 ? 1 : 0;
   }
   EXPECT_GT(compared, 300);
   for (const auto& [screen, share] : shares) {
-    std::printf("%-22s %5ld frames, %5.1f %% drawn again on average\n", screen.c_str(), share.frames,
-                100.0 * share.redrawn / static_cast<double>(share.frames));
+    std::printf("%-22s %5ld frames, %5.1f %% drawn again on average in %4.1f rectangles, %ld frames still\n",
+                screen.c_str(), share.frames, 100.0 * share.redrawn / static_cast<double>(share.frames),
+                static_cast<double>(share.regions) / static_cast<double>(share.frames), share.stillFrames);
   }
   // The menu stands still but for its lamps, pulses, drifting title and shop strip.
   ASSERT_TRUE(shares.contains("SceneMenu"));

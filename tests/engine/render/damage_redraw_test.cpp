@@ -221,6 +221,215 @@ TEST_F(DamageRedrawTest, WhatIsDrawnAgainFollowsWhatChanged) {
   }
 }
 
+// A frame equal to the last one draws nothing at all, whatever it holds:
+// a still screen must cost only its update. A kept turn may be drawn again
+// once or twice while the renderer settles on keeping it, never after.
+TEST_F(DamageRedrawTest, AStillFrameDrawsNothing) {
+  struct Case {
+    const char* scene;
+    std::function<void()> build;
+  };
+  const Case cases[] = {
+      {"a plain picture",
+       [&] {
+         auto s = patternSprite("plain", 30, 20, 0, 2);
+         s->setPosition(Vec2(100, 100));
+         root->addChild(s.get());
+       }},
+      {"a picture between pixels",
+       [&] {
+         auto s = patternSprite("between", 30, 20, 1, 3);
+         s->setPosition(Vec2(100.37f, 80.61f));
+         root->addChild(s.get());
+       }},
+      {"a scaled picture",
+       [&] {
+         auto s = patternSprite("scaled", 30, 20, 1, 4);
+         s->setPosition(Vec2(150, 90));
+         s->setScale(1.37f);
+         root->addChild(s.get());
+       }},
+      {"a turned picture",
+       [&] {
+         auto s = patternSprite("turned", 40, 24, 2, 5);
+         s->setPosition(Vec2(160.3f, 100.8f));
+         s->setRotation(23);
+         root->addChild(s.get());
+       }},
+      {"a turned picture cut by the frame's edge",
+       [&] {
+         auto s = patternSprite("edge", 61, 40, 6, 9);
+         s->setPosition(Vec2(20.7f, 4.2f));
+         s->setRotation(137);
+         root->addChild(s.get());
+       }},
+      {"a half-clear fill and a clipped child",
+       [&] {
+         auto fill = pw::LayerColor::create(Color4B{200, 40, 40, 255}, 50, 40);
+         fill->setPosition(Vec2(20, 130));
+         fill->setOpacity(128);
+         root->addChild(fill.get());
+         auto clip = pw::ClippingRectangleNode::create(pw::Rect(200, 20, 60, 50));
+         root->addChild(clip.get());
+         auto s = patternSprite("clipped", 30, 20, 1, 6);
+         s->setPosition(Vec2(195, 40));
+         clip->addChild(s.get());
+       }},
+  };
+  for (const Case& c : cases) {
+    root->removeAllChildren();
+    damage.invalidate();
+    addBackground();
+    c.build();
+    // Drawn through the kept frame alone: a picture drawn by two renderers in
+    // turn is sent to each anew every frame, which no game does.
+    for (int frame = 0; frame < 12; ++frame) {
+      record.clear();
+      root->visit(record, pw::AffineTransform::IDENTITY);
+      damage.draw(kept.getRenderer(), record, Color4B{0, 0, 0, 255});
+      kept.flush();
+      if (frame < 3) {
+        continue;  // the first frame is drawn whole; a turn may be kept a frame later
+      }
+      const pw::SdlRenderer::Stats& drawn = kept.getRenderer().getStats();
+      EXPECT_EQ(damage.getStats().regions, 0) << c.scene << ", frame " << frame;
+      EXPECT_EQ(damage.getStats().pixels, 0) << c.scene << ", frame " << frame;
+      EXPECT_EQ(drawn.copies + drawn.fills + drawn.geometryCalls, 0) << c.scene << ", frame " << frame;
+    }
+    // Drawn whole as often, so that its turns are kept too.
+    for (int frame = 0; frame < 3; ++frame) {
+      whole.getRenderer().beginFrame(Color4B{0, 0, 0, 255});
+      record.replay(whole.getRenderer());
+      whole.flush();
+    }
+    EXPECT_FALSE(pw::test::firstDifference(kept.getSurface(), whole.getSurface())) << c.scene;
+  }
+}
+
+// One picture changing draws again where it was and where it is, with a
+// pixel of room for rounding and filtering (two for a turn SDL places
+// itself), and nothing else: the rest of a busy frame stays as it was. Two
+// changes far apart stay two rectangles, and many small changes over the
+// whole frame cost about their own pixels, not the box around them all.
+TEST_F(DamageRedrawTest, AOneSpriteChangeDrawsOnlyThatSpritesRectangle) {
+  addBackground();
+  // Still neighbours, some of them overlapping the changing one's way.
+  auto left = patternSprite("left", 40, 40, 0, 2);
+  left->setPosition(Vec2(40, 100));
+  root->addChild(left.get());
+  auto right = patternSprite("right", 40, 40, 0, 3);
+  right->setPosition(Vec2(280, 100));
+  root->addChild(right.get());
+  auto changing = patternSprite("changing", 24, 16, 1, 4);
+  root->addChild(changing.get());
+  auto far = patternSprite("far", 10, 10, 0, 5);
+  far->setPosition(Vec2(290, 20));
+  root->addChild(far.get());
+
+  const auto reset = [&] {
+    changing->setPosition(Vec2(150, 100));
+    changing->setScale(1);
+    changing->setRotation(0);
+    changing->setOpacity(255);
+    changing->setVisible(true);
+    changing->setColor(pw::Color3B{255, 255, 255});
+    far->setVisible(true);
+  };
+  // Every output pixel the picture touches, and its margin around them.
+  const auto pixelBox = [&](const pw::Node& node, int room) {
+    const pw::Rect design = node.getBoundingBox();
+    const SDL_FPoint low = kept.getRenderer().toPixel(design.origin);
+    const SDL_FPoint high = kept.getRenderer().toPixel(
+        Vec2(design.origin.x + design.size.width, design.origin.y + design.size.height));
+    const int x0 = static_cast<int>(std::floor(std::min(low.x, high.x))) - room;
+    const int y0 = static_cast<int>(std::floor(std::min(low.y, high.y))) - room;
+    const int x1 = static_cast<int>(std::ceil(std::max(low.x, high.x))) + room;
+    const int y1 = static_cast<int>(std::ceil(std::max(low.y, high.y))) + room;
+    return SDL_Rect{x0, y0, x1 - x0, y1 - y0};
+  };
+  const auto inside = [](const SDL_Rect& inner, const SDL_Rect& outer) {
+    return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.w <= outer.x + outer.w &&
+           inner.y + inner.h <= outer.y + outer.h;
+  };
+  struct Case {
+    const char* change;
+    std::function<void()> apply;
+    int room;  // the filter margin around the picture
+  };
+  const Case cases[] = {
+      {"moves 7 pixels right", [&] { changing->setPositionX(157); }, 1},
+      {"moves half a pixel", [&] { changing->setPosition(Vec2(150.5f, 100.5f)); }, 1},
+      {"jumps across the frame", [&] { changing->setPosition(Vec2(250, 170)); }, 1},
+      {"hides", [&] { changing->setVisible(false); }, 1},
+      {"fades", [&] { changing->setOpacity(90); }, 1},
+      {"is tinted",
+       [&] {
+         changing->setColor(pw::Color3B{255, 120, 0});
+       },
+       1},
+      {"grows", [&] { changing->setScale(1.5f); }, 2},  // a scaled blit is placed by SDL too
+      {"turns", [&] { changing->setRotation(12); }, 2},
+  };
+  for (const Case& c : cases) {
+    reset();
+    ASSERT_FALSE(drawBoth()) << c.change;
+    ASSERT_FALSE(drawBoth()) << c.change;
+    const SDL_Rect before = pixelBox(*changing, c.room);
+    c.apply();
+    const SDL_Rect after = pixelBox(*changing, c.room);
+    ASSERT_FALSE(drawBoth()) << c.change;
+    const std::vector<SDL_Rect>& regions = damage.getRegions();
+    ASSERT_FALSE(damage.getStats().whole) << c.change;
+    ASSERT_FALSE(regions.empty()) << c.change;
+    SDL_Rect both;
+    SDL_UnionRect(&before, &after, &both);
+    const bool apart = !SDL_HasIntersection(&before, &after);
+    for (const SDL_Rect& region : regions) {
+      EXPECT_TRUE(apart ? inside(region, before) || inside(region, after) : inside(region, both))
+          << c.change << ": (" << region.x << ", " << region.y << ") " << region.w << " x " << region.h;
+    }
+    const int64_t most =
+        apart ? int64_t{before.w} * before.h + int64_t{after.w} * after.h : int64_t{both.w} * both.h;
+    EXPECT_LE(damage.getStats().pixels, most) << c.change;
+  }
+
+  // Two changes at opposite corners: two rectangles, not the frame between them.
+  reset();
+  ASSERT_FALSE(drawBoth());
+  const SDL_Rect farBox = pixelBox(*far, 1);
+  const SDL_Rect changingBox = pixelBox(*changing, 1);
+  far->setVisible(false);
+  changing->setOpacity(100);
+  ASSERT_FALSE(drawBoth());
+  EXPECT_EQ(damage.getRegions().size(), 2u);
+  EXPECT_LE(damage.getStats().pixels, int64_t{farBox.w} * farBox.h + int64_t{changingBox.w} * changingBox.h);
+}
+
+TEST_F(DamageRedrawTest, ManySmallChangesAcrossTheFrameCostTheirOwnPixels) {
+  addBackground();
+  std::vector<pw::RefPtr<pw::Sprite>> lamps;
+  for (int row = 0; row < 4; ++row) {
+    for (int column = 0; column < 6; ++column) {
+      auto lamp = patternSprite("lamp" + std::to_string(lamps.size()), 8, 8, 0,
+                                static_cast<Uint8>(10 + lamps.size()));
+      lamp->setAnchorPoint(Vec2(0, 0));
+      lamp->setPosition(Vec2(12 + 52.0f * static_cast<float>(column), 14 + 48.0f * static_cast<float>(row)));
+      root->addChild(lamp.get());
+      lamps.push_back(lamp);
+    }
+  }
+  ASSERT_FALSE(drawBoth());
+  for (int frame = 0; frame < 4; ++frame) {
+    for (auto& lamp : lamps) {
+      lamp->setVisible(frame % 2 == 1);
+    }
+    ASSERT_FALSE(drawBoth()) << frame;
+    ASSERT_FALSE(damage.getStats().whole) << frame;
+    // Each lamp with its pixel of room: 10 x 10.
+    EXPECT_LE(damage.getStats().pixels, static_cast<int64_t>(lamps.size()) * 10 * 10) << frame;
+  }
+}
+
 // The software renderer turns a picture cut by a clip differently from the
 // same picture whole, so a change touching a turned picture draws all of it.
 TEST_F(DamageRedrawTest, AChangeTouchingATurnedPictureDrawsAllOfIt) {
