@@ -46,7 +46,8 @@ void MixBus::addEffect(int effectChannel, const float* samples, std::size_t coun
     _effects[at + i] += samples[i] * volume;
   }
   at += count;
-  if (count > 0 && _ducks[static_cast<std::size_t>(effectChannel)]) {
+  // A voice at volume 0 (the sound slider down) is not heard, so the music stays.
+  if (count > 0 && volume > 0.0f && _ducks[static_cast<std::size_t>(effectChannel)]) {
     _duckingNow = true;
   }
 }

@@ -28,7 +28,8 @@ class MixBus {
 
   /// Audio thread: the next stretch of one effect channel's samples, as they
   /// go into the mix at volume (0..1). A channel's stretches of one buffer
-  /// come in order from its start.
+  /// come in order from its start. A ducking channel heard at a volume above
+  /// zero lowers the music in this buffer.
   void addEffect(int effectChannel, const float* samples, std::size_t count, float volume);
 
   /// Audio thread: the finished buffer; rewrites it with the music ducked

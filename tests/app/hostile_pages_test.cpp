@@ -142,11 +142,15 @@ Outcome runStore(const Row& row, const fs::path& folder) {
     out << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> " << quoted(opened.string()) << "\n";
   }
   ::chmod(opener.c_str(), 0755);
-  std::string command = "env -u KAVROLIN_CONTENT_SERVER -u KAVROLIN_PROMO_SERVER -u KAVROLIN_MORE_APPS_SERVER";
-  command += row.storeServer.empty() ? " -u KAVROLIN_STORE_SERVER" : " KAVROLIN_STORE_SERVER=" + quoted(row.storeServer);
-  command += " SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy XDG_DATA_HOME=" + quoted((folder / "data").string());
+  std::string command =
+      "env -u KAVROLIN_CONTENT_SERVER -u KAVROLIN_PROMO_SERVER -u KAVROLIN_MORE_APPS_SERVER";
+  command += row.storeServer.empty() ? " -u KAVROLIN_STORE_SERVER"
+                                     : " KAVROLIN_STORE_SERVER=" + quoted(row.storeServer);
+  command +=
+      " SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy XDG_DATA_HOME=" + quoted((folder / "data").string());
   command += " PW_URL_OPENER=" + quoted(opener.string()) + " KAVROLIN_MAKER_DOMAIN=localhost";
-  command += " timeout 90 " + quoted(KAVROLIN_EXECUTABLE) + " --bench --renderer software --size 1366x768 --play " +
+  command += " timeout 90 " + quoted(KAVROLIN_EXECUTABLE) +
+             " --bench --renderer software --size 1366x768 --play " +
              quoted((folder / "store.play").string()) + " --quit-after " + kQuitAfter;
   command += " >" + quoted((folder / "out.txt").string()) + " 2>" + quoted((folder / "err.txt").string());
   Outcome outcome;
@@ -198,10 +202,9 @@ TEST(HostilePages, TheGameGoesOnEndsOnItsOwnAndNeverReachesAnotherHost) {
   CountingServer maker;
   const std::string store = std::string("/") + kPackage + "/android";
   const auto page = [&](const std::string& folder, std::string body, std::string type = "text/html") {
-    maker.server().Get("/" + folder + store, [body = std::move(body), type = std::move(type)](
-                                                 const httplib::Request&, httplib::Response& res) {
-      res.set_content(body, type);
-    });
+    maker.server().Get("/" + folder + store,
+                       [body = std::move(body), type = std::move(type)](
+                           const httplib::Request&, httplib::Response& res) { res.set_content(body, type); });
   };
   page("tables", nested(20, "<table><tr><td>", "</td></tr></table>"));
   page("elements50k", repeated(50'000, "<div>x</div>"));
@@ -228,7 +231,8 @@ TEST(HostilePages, TheGameGoesOnEndsOnItsOwnAndNeverReachesAnotherHost) {
       {"nested tables", makerRoot + "tables/", "costs more to lay out than a page may"},
       {"50,000 elements", makerRoot + "elements50k/", "has more than 60000 elements"},
       {"10,000 elements", makerRoot + "elements10k/", "analytics screen: SceneTokoTirvo", false, false},
-      {"backslash store link", "http://localhost:" + makerPort + "\\@127.0.0.1:" + std::to_string(other.port()) + "/",
+      {"backslash store link",
+       "http://localhost:" + makerPort + "\\@127.0.0.1:" + std::to_string(other.port()) + "/",
        "analytics screen: SceneTokoTirvo", true, false},
       {"302 to another host", makerRoot + "redirect/", "analytics screen: SceneTokoTirvo", true, true},
       {"no answer", makerRoot + "silent/", "analytics screen: SceneTokoTirvo", false, false},

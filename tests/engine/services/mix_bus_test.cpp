@@ -33,21 +33,23 @@ TEST(MixBusTest, OnlyADuckingEffectLowersTheMusicAndNeverItself) {
     const char* what;
     bool ducks;
     bool sounds;
+    float volume;
     float musicGain;  // after a second
   };
   const Case cases[] = {
-      {"no effect", false, false, 1.0f},
-      {"an effect that does not duck", false, true, 1.0f},
-      {"a voice", true, true, MixBus::kDuckedMusicGain},
+      {"no effect", false, false, 0.5f, 1.0f},
+      {"an effect that does not duck", false, true, 0.5f, 1.0f},
+      {"a voice", true, true, 0.5f, MixBus::kDuckedMusicGain},
+      {"a voice with the sound slider down", true, true, 0.0f, 1.0f},
   };
   for (const Case& c : cases) {
     MixBus bus(kRate, 1, 4);
     bus.setDucks(0, c.ducks);
     std::vector<float> last;
     for (int i = 0; i < kRate / static_cast<int>(kBuffer); ++i) {
-      last = mixBuffer(bus, 0.4f, 0.2f, 0.5f, c.sounds);
+      last = mixBuffer(bus, 0.4f, 0.2f, c.volume, c.sounds);
     }
-    const float effect = c.sounds ? 0.1f : 0.0f;
+    const float effect = c.sounds ? 0.2f * c.volume : 0.0f;
     EXPECT_NEAR(last.back(), 0.4f * c.musicGain + effect, 1e-4f) << c.what;
     EXPECT_NEAR(bus.getMusicGain(), c.musicGain, 1e-4f) << c.what;
   }

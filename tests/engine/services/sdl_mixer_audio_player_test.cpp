@@ -244,20 +244,28 @@ TEST_F(SdlMixerAudioPlayerTest, TheMixNeverPassesFullScaleAtAnyVolume) {
   player.end();
 }
 
+bool makeSilence(const std::string& path, double seconds) {
+  const std::string command =
+      "sox -q -n -r 22050 -c 1 '" + path + "' trim 0 " + std::to_string(seconds) + " 2>/dev/null";
+  return std::system(command.c_str()) == 0 && std::filesystem::file_size(path) > 0;
+}
+
 // A voice (an effect from the ducking folder) lowers the music while it
-// sounds and the music comes back after it; another effect leaves it alone.
+// sounds and the music comes back after it; another effect leaves it alone,
+// and so does a voice played with the sound slider at zero. The voice and the
+// effect are silent files, so the meter hears only the music.
 TEST_F(SdlMixerAudioPlayerTest, AVoiceLowersTheMusicWhileItSpeaks) {
   std::filesystem::create_directories(_temp.file("sfx/voices_id"));
-  ASSERT_TRUE(makeTone(_temp.file("sfx/voices_id/hello.ogg"), 0.8));
+  ASSERT_TRUE(makeSilence(_temp.file("sfx/voices_id/hello.ogg"), 0.8));
+  ASSERT_TRUE(makeSilence(_temp.file("sfx/hush.ogg"), 0.8));
   SdlMixerAudioPlayer player;
   player.setMusicDucking("sfx/voices_id/");
   player.setBackgroundMusicVolume(0.5f);
-  player.setEffectsVolume(0.0f);  // the effects are silent: the meter hears only the music
   player.playBackgroundMusic("sfx/theme.ogg", true);
   OutputMeter meter;
   const auto [music, unused1] = meter.measure();
   ASSERT_GT(music, 5000);
-  const int effect = player.playEffect("sfx/blip.ogg", true);
+  const int effect = player.playEffect("sfx/hush.ogg", true);
   const auto [underEffect, unused2] = meter.measure();
   EXPECT_NEAR(underEffect, music, music / 20) << "an effect does not lower the music";
   player.stopEffect(effect);
@@ -268,10 +276,15 @@ TEST_F(SdlMixerAudioPlayerTest, AVoiceLowersTheMusicWhileItSpeaks) {
   std::this_thread::sleep_for(std::chrono::milliseconds(2500));  // the voice has ended; the music is back
   const auto [after, unused4] = meter.measure();
   EXPECT_NEAR(after, music, music / 20);
+  player.setEffectsVolume(0.0f);
+  player.playEffect("sfx/voices_id/hello.ogg");
+  const auto [unheardVoice, unused5] = meter.measure();
+  EXPECT_NEAR(unheardVoice, music, music / 20) << "a voice nobody hears does not lower the music";
   (void)unused1;
   (void)unused2;
   (void)unused3;
   (void)unused4;
+  (void)unused5;
   player.end();
 }
 
