@@ -599,4 +599,73 @@ TEST_P(SceneBelajarMotorLooksTest, Screenshots) {
 
 INSTANTIATE_TEST_SUITE_P(Shapes, SceneBelajarMotorLooksTest, testing::Values(1024.0f, 1366.0f));
 
+// What a child sees of the gear's entrance and of the ride-off, in the drawn frame's pixels at every shape
+// the game is played on: the jacket and the gloves start wholly outside the screen's edges (the tick they
+// appear changes nothing at the edge they come in over), and once the rider has ridden off, no pixel of
+// the road where the scooter stood has the shadow's colour.
+struct Shape {
+  const char* name;
+  float width;
+  float height;
+};
+
+class SceneBelajarMotorEdgesTest : public SceneBelajarMotorTest, public testing::WithParamInterface<Shape> {
+ protected:
+  SceneBelajarMotorEdgesTest()
+      : SceneBelajarMotorTest({.frameWidth = GetParam().width, .frameHeight = GetParam().height}) {}
+  // Enters an item and waits out its freeze.
+  void finish(Item i, int began) { stepTo(began + static_cast<int>(design(i).freezeSeconds * kTicks) + 2); }
+};
+
+TEST_P(SceneBelajarMotorEdgesTest,
+       TheJacketAndTheGlovesComeFromOffTheScreenAndTheShadowLeavesWithTheScooter) {
+  const float width = GlobalVar::winSize.width;
+  stepTo(160);
+  // The jacket's rows at the right edge; the gloves' rows at the left edge (the panel stands still there).
+  const pw::Rect rightEdge(width - 40.0f, 339.0f - 80.0f, 40.0f, 160.0f);
+  const pw::Rect leftEdge(0.0f, 311.0f - 30.0f, 40.0f, 55.0f);
+  const auto before = harness.drawPixels(rightEdge);
+  ASSERT_FALSE(before.empty());
+  const int jacket = press(SceneBelajarMotor::kJaket);
+  ASSERT_TRUE(picture("Jaket.png")->isVisible());
+  EXPECT_EQ(harness.drawPixels(rightEdge), before) << "the jacket starts on the screen";
+  harness.stepTicks(4);
+  EXPECT_NE(harness.drawPixels(rightEdge), before) << "the jacket comes in over the right edge";
+  finish(SceneBelajarMotor::kJaket, jacket);
+
+  const auto beforeGloves = harness.drawPixels(leftEdge);
+  const int gloves = press(SceneBelajarMotor::kSarungTangan);
+  ASSERT_TRUE(picture("SarungTangan.png")->isVisible());
+  EXPECT_EQ(harness.drawPixels(leftEdge), beforeGloves) << "the gloves start on the screen";
+  harness.stepTicks(4);
+  EXPECT_NE(harness.drawPixels(leftEdge), beforeGloves) << "the gloves come in over the left edge";
+  finish(SceneBelajarMotor::kSarungTangan, gloves);
+
+  for (Item i : {SceneBelajarMotor::kHelm, SceneBelajarMotor::kSepatu, SceneBelajarMotor::kSpion,
+                 SceneBelajarMotor::kLampu}) {
+    doItem(i);
+  }
+  // Until the ride-off has taken the rider a whole screen width to the left; the scene closes 1 s later.
+  pw::Node* rider = picture("Orang.png");
+  ASSERT_NE(rider, nullptr);
+  ASSERT_TRUE(harness.stepUntil([&] { return rider->getPositionX() <= 513.0f + rx() - width + 0.5f; }, 10.0));
+  ASSERT_NE(harness.getScreenAs<SceneBelajarMotor>(), nullptr);
+  const auto road = harness.drawPixels(pw::Rect(513.0f + rx() - 270.0f, 52.0f, 540.0f, 40.0f));
+  ASSERT_FALSE(road.empty());
+  // The shadow is the outline's brown at 22 % over the road's grey: (83, 83, 87).
+  const auto shade = [](int ink, int grey) { return (22 * ink + 78 * grey) / 100; };
+  const pw::Color4B shadow(static_cast<uint8_t>(shade(0x3B, 0x5A)), static_cast<uint8_t>(shade(0x2A, 0x5F)),
+                           static_cast<uint8_t>(shade(0x20, 0x66)), 255);
+  const auto near = [](uint8_t a, uint8_t b) { return std::abs(int{a} - int{b}) <= 4; };
+  const auto left = std::count_if(road.begin(), road.end(), [&](const pw::Color4B& c) {
+    return near(c.r, shadow.r) && near(c.g, shadow.g) && near(c.b, shadow.b);
+  });
+  EXPECT_EQ(left, 0) << "something stays on the road after the ride-off";
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, SceneBelajarMotorEdgesTest,
+                         testing::Values(Shape{"wide", 1366, 768}, Shape{"four_by_three", 1024, 768},
+                                         Shape{"five_by_four", 1280, 1024}, Shape{"two_by_one", 1536, 768}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
 }  // namespace

@@ -359,4 +359,29 @@ bool GameHarness::saveFrame(const std::string& path) const {
   return target.savePng(path);
 }
 
+std::vector<pw::Color4B> GameHarness::drawPixels(const pw::Rect& designBox) const {
+  const int width = static_cast<int>(_options.frameWidth);
+  const int height = static_cast<int>(_options.frameHeight);
+  pw::OffscreenTarget target(width, height);
+  if (!target.isValid()) {
+    return {};
+  }
+  pw::Director* director = pw::Director::getInstance();
+  pw::SdlRenderer& renderer = target.getRenderer();
+  renderer.setView(pw::Rect(director->getVisibleOrigin(), director->getVisibleSize()), width, height);
+  renderer.beginFrame();
+  director->drawScene(renderer);
+  renderer.endFrame();
+  target.flush();
+  const pw::Vec2 from = director->convertDesignToFrame({designBox.getMinX(), designBox.getMaxY()});
+  const pw::Vec2 to = director->convertDesignToFrame({designBox.getMaxX(), designBox.getMinY()});
+  std::vector<pw::Color4B> pixels;
+  for (int y = static_cast<int>(std::floor(from.y)); y < static_cast<int>(std::ceil(to.y)); ++y) {
+    for (int x = static_cast<int>(std::floor(from.x)); x < static_cast<int>(std::ceil(to.x)); ++x) {
+      pixels.push_back(target.readPixel(x, y));
+    }
+  }
+  return pixels;
+}
+
 }  // namespace kavrolin::test

@@ -125,6 +125,9 @@ class GameHarness {
 
   /// Draws the running scene headless at the frame size and writes a PNG; false when it cannot.
   [[nodiscard]] bool saveFrame(const std::string& path) const;
+  /// Draws the running scene headless at the frame size and returns the pixels of a box of the screen
+  /// (design coordinates), row by row from its top; empty when it cannot draw.
+  [[nodiscard]] std::vector<pw::Color4B> drawPixels(const pw::Rect& designBox) const;
 
  private:
   HarnessOptions _options;
