@@ -32,9 +32,12 @@ struct WholeOnScreen {
 
 TEST(NarrowScreen, FixedCardsAndBoardsStayWholeOnTheNarrowestScreenThroughTheirAnimations) {
   const WholeOnScreen cases[] = {
-      {"learn selection", [] { return ScenePilihBelajar::scene(); },
-       {"ButtonBelajarMotor1.png", "ButtonBelajarMobil1.png"}, 2.5},
-      {"play selection", [] { return ScenePilihBermain::scene(); },
+      {"learn selection",
+       [] { return ScenePilihBelajar::scene(); },
+       {"ButtonBelajarMotor1.png", "ButtonBelajarMobil1.png"},
+       2.5},
+      {"play selection",
+       [] { return ScenePilihBermain::scene(); },
        {"PanelPilihPermainan.png", "ButtonKotak1.png", "ButtonTebakGambar1.png", "ButtonBerkendara1.png",
         "ButtonKavrolin1.png"},
        1.0},
