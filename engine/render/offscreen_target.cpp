@@ -9,6 +9,8 @@
 #include <cstring>
 #include <string>
 
+#include <cstddef>
+
 #include "engine/base/log.hpp"
 
 namespace pw {
@@ -49,9 +51,10 @@ Color4B OffscreenTarget::readPixel(int x, int y) {
   if (!_surface || x < 0 || y < 0 || x >= _width || y >= _height) {
     return Color4B{0, 0, 0, 0};
   }
-  const auto* row = static_cast<const Uint8*>(_surface->pixels) + y * _surface->pitch;
+  const auto* row =
+      static_cast<const Uint8*>(_surface->pixels) + static_cast<std::ptrdiff_t>(y) * _surface->pitch;
   Uint32 pixel = 0;
-  SDL_memcpy(&pixel, row + x * 4, sizeof pixel);
+  SDL_memcpy(&pixel, row + static_cast<std::ptrdiff_t>(x) * 4, sizeof pixel);
   Uint8 r = 0, g = 0, b = 0, a = 0;
   SDL_GetRGBA(pixel, _surface->format, &r, &g, &b, &a);
   return Color4B{r, g, b, a};

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <cstddef>
+
 namespace pw {
 
 OpacityMask::OpacityMask(const SDL_Surface* surface) {
@@ -13,8 +15,8 @@ OpacityMask::OpacityMask(const SDL_Surface* surface) {
   _wordsPerRow = (static_cast<size_t>(_width) + 63) / 64;
   _bits.assign(_wordsPerRow * static_cast<size_t>(_height), 0);
   for (int y = 0; y < _height; ++y) {
-    const auto* row =
-        reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) + y * surface->pitch);
+    const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) +
+                                                      static_cast<std::ptrdiff_t>(y) * surface->pitch);
     uint64_t* words = _bits.data() + static_cast<size_t>(y) * _wordsPerRow;
     for (int x = 0; x < _width; ++x) {
       if ((row[x] >> 24) == 0xFF) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 
 #include "engine/core/director.hpp"
 #include "engine/core/random.hpp"
@@ -33,7 +34,8 @@ Texture* getDefaultParticleTexture() {
       return RefPtr<Texture>();
     }
     for (int y = 0; y < kSize; ++y) {
-      auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface->pixels) + y * surface->pitch);
+      auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface->pixels) +
+                                            static_cast<std::ptrdiff_t>(y) * surface->pitch);
       for (int x = 0; x < kSize; ++x) {
         const float dx = static_cast<float>(x) + 0.5f - kSize / 2.0f;
         const float dy = static_cast<float>(y) + 0.5f - kSize / 2.0f;

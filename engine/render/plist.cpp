@@ -27,7 +27,7 @@ const PlistValue::Array& PlistValue::getArray() const {
   return array ? *array : empty;
 }
 
-std::string PlistValue::getString(std::string fallback) const {
+std::string PlistValue::getString(const std::string& fallback) const {
   const auto* text = std::get_if<std::string>(&_value);
   return text ? *text : fallback;
 }

@@ -35,7 +35,7 @@ class PlistValue {
   /// The array's items; empty for any other value.
   [[nodiscard]] const Array& getArray() const;
   /// The text of a string, or fallback for any other value.
-  [[nodiscard]] std::string getString(std::string fallback = {}) const;
+  [[nodiscard]] std::string getString(const std::string& fallback = {}) const;
   /// A number (integer, real, or numeric string), or fallback.
   [[nodiscard]] double getNumber(double fallback = 0.0) const;
   /// A boolean (true/false, or a non-zero number), or fallback.

@@ -544,7 +544,8 @@ namespace {
 SDL_Vertex between(const SDL_Vertex& a, const SDL_Vertex& b, float t) {
   const auto mix = [t](float from, float to) { return from + (to - from) * t; };
   const auto mixByte = [t](Uint8 from, Uint8 to) {
-    return static_cast<Uint8>(std::lround(static_cast<float>(from) + (static_cast<float>(to) - from) * t));
+    return static_cast<Uint8>(
+        std::lround(static_cast<float>(from) + (static_cast<float>(to) - static_cast<float>(from)) * t));
   };
   return SDL_Vertex{SDL_FPoint{mix(a.position.x, b.position.x), mix(a.position.y, b.position.y)},
                     SDL_Color{mixByte(a.color.r, b.color.r), mixByte(a.color.g, b.color.g),

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -89,7 +90,11 @@ void layoutLines(TTF_Font* font, const std::string& text, int maxWidth, std::vec
           space = paragraph.size();
         }
         const std::string word = paragraph.substr(pos, space - pos);
-        const std::string candidate = line.empty() ? word : line + " " + word;
+        std::string candidate = line;
+        if (!candidate.empty()) {
+          candidate += ' ';
+        }
+        candidate += word;
         if (!line.empty() && textWidth(font, candidate) > maxWidth) {
           lines.push_back(line);
           line = word;
@@ -121,9 +126,10 @@ void blendOver(SDL_Surface* dst, SDL_Surface* src, int atX, int atY) {
     if (dy < 0 || dy >= dst->h) {
       continue;
     }
-    const auto* srcRow =
-        reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(argb->pixels) + y * argb->pitch);
-    auto* dstRow = reinterpret_cast<Uint32*>(static_cast<Uint8*>(dst->pixels) + dy * dst->pitch);
+    const auto* srcRow = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(argb->pixels) +
+                                                         static_cast<std::ptrdiff_t>(y) * argb->pitch);
+    auto* dstRow = reinterpret_cast<Uint32*>(static_cast<Uint8*>(dst->pixels) +
+                                             static_cast<std::ptrdiff_t>(dy) * dst->pitch);
     for (int x = 0; x < argb->w; ++x) {
       const int dx = atX + x;
       if (dx < 0 || dx >= dst->w) {

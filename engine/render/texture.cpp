@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <optional>
 #include <string_view>
@@ -184,8 +185,8 @@ void Texture::learnOpacity(const SDL_Surface* pixels) {
   _opacityKnown = true;
   _opaque = true;
   for (int y = 0; y < _height && _opaque; ++y) {
-    const auto* row =
-        reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(pixels->pixels) + y * pixels->pitch);
+    const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(pixels->pixels) +
+                                                      static_cast<std::ptrdiff_t>(y) * pixels->pitch);
     for (int x = 0; x < _width; ++x) {
       if ((row[x] >> 24) != 0xFF) {
         _opaque = false;
@@ -214,8 +215,8 @@ bool Texture::isRegionOpaque(int x, int y, int width, int height) const {
     return false;
   }
   for (int row = y; row < y + height; ++row) {
-    const auto* pixels =
-        reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(_surface->pixels) + row * _surface->pitch);
+    const auto* pixels = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(_surface->pixels) +
+                                                         static_cast<std::ptrdiff_t>(row) * _surface->pitch);
     for (int column = x; column < x + width; ++column) {
       if ((pixels[column] >> 24) != 0xFF) {
         return false;

@@ -74,7 +74,7 @@ std::string resolveAssetRoot() {
   candidates.push_back(std::string(PW_INSTALL_PREFIX) + "/share/kavrolin/assets");
   for (const auto& candidate : candidates) {
     if (isDirectory(candidate)) {
-      const std::string root = withSlash(fs::path(candidate).lexically_normal().string());
+      std::string root = withSlash(fs::path(candidate).lexically_normal().string());
       logInfo("FileUtils: asset root %s", root.c_str());
       return root;
     }

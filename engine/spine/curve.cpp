@@ -31,8 +31,8 @@ Curve Curve::bezier(float cx1, float cy1, float cx2, float cy2) {
   double x = dx1;
   double y = dy1;
   for (int i = 0; i < kSamples; ++i) {
-    curve._points[static_cast<size_t>(2 * i)] = static_cast<float>(x);
-    curve._points[static_cast<size_t>(2 * i + 1)] = static_cast<float>(y);
+    curve._points[2 * static_cast<size_t>(i)] = static_cast<float>(x);
+    curve._points[2 * static_cast<size_t>(i) + 1] = static_cast<float>(y);
     dx1 += dx2;
     dx2 += dx3;
     dy1 += dy2;
@@ -55,8 +55,8 @@ float Curve::apply(float p) const {
   float prevX = 0.0f;
   float prevY = 0.0f;
   for (int i = 0; i < kSamples; ++i) {
-    const float x = _points[static_cast<size_t>(2 * i)];
-    const float y = _points[static_cast<size_t>(2 * i + 1)];
+    const float x = _points[2 * static_cast<size_t>(i)];
+    const float y = _points[2 * static_cast<size_t>(i) + 1];
     if (x >= p) {
       if (x <= prevX) {
         return y;  // A vertical piece: any y on it is right.

@@ -73,8 +73,8 @@ RefPtr<SkeletonAnimation> SkeletonAnimation::createWithJsonFile(const std::strin
   return node;
 }
 
-SkeletonAnimation::SkeletonAnimation(std::shared_ptr<const spine::SkeletonData> data, spine::Atlas atlas,
-                                     std::vector<RefPtr<Texture>> pages)
+SkeletonAnimation::SkeletonAnimation(const std::shared_ptr<const spine::SkeletonData>& data,
+                                     spine::Atlas atlas, std::vector<RefPtr<Texture>> pages)
     : _data(data), _atlas(std::move(atlas)), _pages(std::move(pages)), _skeleton(data), _state(data) {}
 
 SkeletonAnimation::~SkeletonAnimation() = default;

@@ -53,7 +53,7 @@ class SkeletonAnimation : public Node {
     const spine::AtlasRegion* region = nullptr;
     const Texture* texture = nullptr;
   };
-  SkeletonAnimation(std::shared_ptr<const spine::SkeletonData> data, spine::Atlas atlas,
+  SkeletonAnimation(const std::shared_ptr<const spine::SkeletonData>& data, spine::Atlas atlas,
                     std::vector<RefPtr<Texture>> pages);
   ~SkeletonAnimation() override;
 

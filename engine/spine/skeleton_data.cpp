@@ -18,6 +18,10 @@
 #include "engine/services/json_document.hpp"
 
 namespace pw::spine {
+
+// The "where" strings name a part of a refused file in its one log line; a skeleton is
+// read once, so building them piece by piece costs nothing worth the clutter.
+// NOLINTBEGIN(performance-inefficient-string-concatenation)
 namespace {
 
 using rapidjson::Value;
@@ -875,4 +879,5 @@ const Skin* SkeletonData::getDefaultSkin() const {
   return &skins.front();
 }
 
+// NOLINTEND(performance-inefficient-string-concatenation)
 }  // namespace pw::spine

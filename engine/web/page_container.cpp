@@ -18,6 +18,9 @@
 
 namespace pw {
 
+// litehtml hands fonts and canvases back as integer handles (uint_ptr); turning them
+// back into our pointers is the library's contract.
+// NOLINTBEGIN(performance-no-int-to-ptr)
 struct PageContainer::Font {
   TTF_Font* ttf = nullptr;
   unsigned decoration = 0;
@@ -597,4 +600,5 @@ void PageContainer::get_language(litehtml::tstring& language, litehtml::tstring&
   culture.clear();
 }
 
+// NOLINTEND(performance-no-int-to-ptr)
 }  // namespace pw

@@ -150,7 +150,8 @@ std::unique_ptr<PageLayout> layOutPage(const PageLayoutRequest& request, const s
     layout->scale = (request.scalesToFit && pageWidth > width)
                         ? static_cast<float>(width) / static_cast<float>(pageWidth)
                         : 1.0f;
-    container.setClientSize(static_cast<int>(std::lround(width / layout->scale)), heightAt(layout->scale));
+    container.setClientSize(static_cast<int>(std::lround(static_cast<float>(width) / layout->scale)),
+                            heightAt(layout->scale));
   }
   layout->complete = layout->document && !budget.isSpent();
   layout->steps = budget.getSteps();

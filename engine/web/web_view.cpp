@@ -287,7 +287,8 @@ void WebView::fetchPage() {
 }
 
 void WebView::fail(const std::string& address) {
-  const std::string url = address;  // may name the navigation dropped here
+  // A copy: address may name the navigation dropped here.
+  const std::string url = address;  // NOLINT(performance-unnecessary-copy-initialization)
   ++_loadId;
   _nav.reset();
   const RefPtr<WebView> keep(this);
