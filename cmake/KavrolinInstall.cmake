@@ -2,7 +2,7 @@
 #   PREFIX/games/kavrolin                     the executable
 #   PREFIX/lib/games/kavrolin/                 the game library it loads (found through $ORIGIN)
 #   PREFIX/share/games/kavrolin/assets/        the asset root (FileUtils looks there from the executable)
-#   PREFIX/share/games/kavrolin/NOTICE-fonts   the fonts' licences (also inside the asset root)
+#   PREFIX/share/games/kavrolin/NOTICE-fonts   the licences of the fonts the game links to
 # The launcher, icons, metainfo, man page and copyright come from desktop/CMakeLists.txt.
 set(KAVROLIN_INSTALL_BINDIR games)
 set(KAVROLIN_INSTALL_LIBDIR lib/games/kavrolin)
@@ -33,8 +33,9 @@ function(kavrolin_install_game)
         list(APPEND _font_links "${_font_file}|${KAVROLIN_INSTALL_DATADIR}/assets/${_font_name}")
       endif()
     endforeach()
+    # With no font copied, the fonts' notice goes beside the assets only (NOTICE-fonts below).
     install(DIRECTORY ${KAVROLIN_ASSET_ROOT}/ DESTINATION ${KAVROLIN_INSTALL_DATADIR}/assets COMPONENT game
-      ${_font_excludes})
+      ${_font_excludes} REGEX "/assets/fonts/NOTICE\\.txt$" EXCLUDE)
     configure_file(${PROJECT_SOURCE_DIR}/cmake/KavrolinFontLink.cmake ${CMAKE_BINARY_DIR}/KavrolinFontLink.cmake
       COPYONLY)
     foreach(_pair IN LISTS _font_links)

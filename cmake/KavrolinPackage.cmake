@@ -26,7 +26,8 @@ road, on the family's holiday trip home: Dulbo the mascot checks the car,
 shows a motorbike rider's safety gear and plays four mini-games on the way:
 sorting the tools and the medicines into their boxes, memory cards with
 road signs against the clock, an endless motorbike ride that collects stars
-and a bus trip over the town map that carries passengers between its stops. The game speaks Indonesian, with captions, and plays with the
-mouse, a touch screen, the keyboard or a gamepad. Its menu shows tiles
-that advertise the maker's other apps.")
+and a bus trip over the town map that carries passengers between its
+stops. The game speaks Indonesian, with captions, and plays with the mouse,
+a touch screen, the keyboard or a gamepad. Its menu shows tiles that
+advertise the maker's other apps.")
 include(CPack)

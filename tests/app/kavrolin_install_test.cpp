@@ -89,7 +89,6 @@ TEST(KavrolinInstall, InstalledGameFindsItsAssetsReachesTheMenuAndUninstallsWith
   EXPECT_NE(info.st_mode & S_IXOTH, 0u);
   EXPECT_TRUE(fs::is_directory(prefix / "share/games/kavrolin/assets"));
   EXPECT_TRUE(fs::exists(prefix / "share/games/kavrolin/NOTICE-fonts"));
-  EXPECT_TRUE(fs::exists(prefix / "share/games/kavrolin/assets/fonts/NOTICE.txt"));
   EXPECT_TRUE(fs::exists(prefix / "share/doc/kavrolin/copyright"));
   EXPECT_TRUE(fs::exists(prefix / "share/applications/com.tirvostudio.kavrolin.desktop"));
   EXPECT_TRUE(fs::exists(prefix / "share/metainfo/com.tirvostudio.kavrolin.metainfo.xml"));
