@@ -106,9 +106,7 @@ std::optional<PictureMeasure> measureGif(std::string_view b, std::string& why) {
   bool ended = false;
   while (i < b.size() && !ended) {
     const unsigned block = byteAt(b, i);
-    if (block == 0x3B) {  // trailer
-      ended = true;
-    } else if (block == 0x21) {  // extension: label, then sub-blocks
+    if (block == 0x21) {  // extension: label, then sub-blocks
       i += 2;
       ended = !skipSubBlocks(b, i);
     } else if (block == 0x2C) {  // a frame: position, size, flags
@@ -133,7 +131,7 @@ std::optional<PictureMeasure> measureGif(std::string_view b, std::string& why) {
       i += 1;  // the smallest code size
       ended = !skipSubBlocks(b, i);
     } else {
-      ended = true;  // not a GIF block: nothing after it is read
+      ended = true;  // the trailer (0x3B), or not a GIF block: nothing after it is read
     }
   }
   if (m.frames == 0) {

@@ -27,7 +27,7 @@ std::string lower(std::string text) {
 
 CurlUrl parseCurlUrl(const std::string& address) {
   // Addresses longer than this come from nowhere good; libcurl's own cap is far higher.
-  constexpr size_t kMaxAddress = 8 * 1024;
+  constexpr size_t kMaxAddress = size_t{8} * 1024;
   if (address.empty() || address.size() > kMaxAddress || address.find('\0') != std::string::npos) {
     return nullptr;
   }
