@@ -6,10 +6,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstddef>
 #include <cstring>
 #include <string>
-
-#include <cstddef>
 
 #include "engine/base/log.hpp"
 
