@@ -2,7 +2,6 @@
 
 #include <SDL.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <thread>
@@ -25,29 +24,28 @@ uint64_t FramePacer::nextDeadline(uint64_t now) {
   return static_cast<uint64_t>(std::llround(_deadline));
 }
 
-void FramePacer::waitUntil(uint64_t deadline) {
+int FramePacer::waitUntil(uint64_t deadline) {
   const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
-  // The kernel wakes a sleeper late by up to about a millisecond on a busy
-  // machine: sleep most of the way, then closer, then nap briefly until the
-  // deadline (each wake costs a little CPU, so only the last steps are short).
-  constexpr double kSlack = 0.0015;
-  constexpr double kNear = 0.0003;
-  constexpr auto kNap = std::chrono::microseconds(100);
-  for (;;) {
+  // Every wake costs the whole machine a little (the idle menu wakes sixty
+  // times a second already), so the wait is at most two sleeps: most of the
+  // way, leaving room for the kernel waking a sleeper late on a busy
+  // machine, then the rest, which lands within the timer's slack (tens of
+  // microseconds) of the deadline.
+  constexpr double kSlack = 0.001;
+  int sleeps = 0;
+  for (const double room : {kSlack, 0.0}) {
     const uint64_t now = SDL_GetPerformanceCounter();
     if (now >= deadline) {
-      return;
+      break;
     }
     const double left = static_cast<double>(deadline - now) / frequency;
-    if (left > kSlack) {
-      std::this_thread::sleep_for(std::chrono::duration<double>(left - kSlack));
-    } else if (left > kNear) {
-      std::this_thread::sleep_for(std::chrono::duration<double>(left - kNear));
-    } else {
-      std::this_thread::sleep_for(std::min(
-          kNap, std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::duration<double>(left))));
+    if (left <= room) {
+      continue;
     }
+    std::this_thread::sleep_for(std::chrono::duration<double>(left - room));
+    ++sleeps;
   }
+  return sleeps;
 }
 
 }  // namespace pw

@@ -20,9 +20,9 @@ class FramePacer {
   [[nodiscard]] uint64_t nextDeadline(uint64_t now);
   [[nodiscard]] double getInterval() const { return _interval; }
 
-  /// Waits until the performance counter reaches deadline: sleeps to a little
-  /// before it, then in short naps, so the wake-up is neither early nor whole-millisecond late.
-  static void waitUntil(uint64_t deadline);
+  /// Waits until the performance counter reaches deadline in at most two
+  /// sleeps: to a little before it, then to it. Returns the sleeps taken.
+  static int waitUntil(uint64_t deadline);
 
  private:
   double _frequency;

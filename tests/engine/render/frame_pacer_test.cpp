@@ -3,8 +3,13 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -38,23 +43,37 @@ TEST(FramePacer, ALateFrameIsAbsorbedAndAStallRestartsTheSchedule) {
   EXPECT_EQ(pacer.nextDeadline(500'100), 516'667u);
 }
 
-TEST(FramePacer, WaitingReachesTheDeadlineAndDoesNotOversleepAFrame) {
+// Each wake costs CPU while the game stands still, so a frame's wait is
+// at most two sleeps however far the deadline is, and still lands on time.
+TEST(FramePacer, WaitingReachesTheDeadlineInTwoSleepsAndDoesNotOversleepAFrame) {
   ASSERT_EQ(SDL_Init(SDL_INIT_TIMER), 0);
   const uint64_t frequency = SDL_GetPerformanceFrequency();
   pw::FramePacer pacer(frequency, kInterval);
   const uint64_t start = SDL_GetPerformanceCounter();
   pacer.restart(start);
   constexpr int kFrames = 30;
+  std::vector<double> late;
   for (int i = 0; i < kFrames; ++i) {
+    // Some frames take part of the interval first, as drawing does.
+    if (i % 3 == 1) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(6));
+    }
     const uint64_t deadline = pacer.nextDeadline(SDL_GetPerformanceCounter());
-    pw::FramePacer::waitUntil(deadline);
-    ASSERT_GE(SDL_GetPerformanceCounter(), deadline);
+    EXPECT_LE(pw::FramePacer::waitUntil(deadline), 2) << "frame " << i;
+    const uint64_t woke = SDL_GetPerformanceCounter();
+    ASSERT_GE(woke, deadline);
+    late.push_back(static_cast<double>(woke - deadline) / static_cast<double>(frequency));
   }
   const double seconds =
       static_cast<double>(SDL_GetPerformanceCounter() - start) / static_cast<double>(frequency);
   EXPECT_GE(seconds, kFrames * kInterval);
   // Generous for a loaded machine; whole-millisecond waits would already be 1.5 % off.
   EXPECT_LT(seconds, kFrames * kInterval + 0.03);
+  std::sort(late.begin(), late.end());
+  std::printf("woke after the deadline: median %.0f us, slowest %.0f us\n", late[late.size() / 2] * 1e6,
+              late.back() * 1e6);
+  // A deadline already passed costs no sleep at all.
+  EXPECT_EQ(pw::FramePacer::waitUntil(SDL_GetPerformanceCounter()), 0);
   SDL_QuitSubSystem(SDL_INIT_TIMER);
 }
 
