@@ -16,7 +16,7 @@ namespace {
 constexpr size_t kLookAhead = 32;
 // Rectangles kept apart at most; a rectangle costs about as much as drawing a 16 x 16 tile more.
 constexpr size_t kMostRegions = 64;
-constexpr int64_t kRegionCostPixels = 16 * 16;
+constexpr int64_t kRegionCostPixels = int64_t{16} * 16;
 constexpr size_t kMostBoxes = 512;
 constexpr int64_t kWholeAbovePercent = 60;
 // Marks a footprint so that it matches nothing in the next frame.

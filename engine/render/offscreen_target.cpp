@@ -110,7 +110,7 @@ std::string writeAll(const std::string& path, const std::string& bytes) {
       continue;
     }
     if (written <= 0) {
-      const std::string why = written < 0 ? std::strerror(errno) : "nothing written";
+      std::string why = written < 0 ? std::strerror(errno) : "nothing written";
       ::close(fd);
       return why;
     }

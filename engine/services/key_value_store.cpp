@@ -22,9 +22,6 @@
 namespace pw {
 namespace {
 
-// Far above what the game stores (a few numbers); a file beyond it was not
-// written by us, and the store never writes one.
-constexpr std::uint64_t kMaxStoreBytes = KeyValueStore::kMaxStoreBytes;
 constexpr int kMaxAsideCopies = 1000;
 
 // The first "<path>.corrupt-<n>" not taken; empty when all are.

@@ -25,7 +25,7 @@ MixBus::MixBus(int rate, int channels, int effectChannels)
       _ducks(static_cast<std::size_t>(std::max(effectChannels, 0))),
       _limiter(rate, channels) {
   // A device buffer is about a thousand frames; room for a few, grown if needed.
-  _effects.assign(static_cast<std::size_t>(4096 * _channels), 0.0f);
+  _effects.assign(std::size_t{4096} * static_cast<std::size_t>(_channels), 0.0f);
 }
 
 void MixBus::setDucks(int effectChannel, bool ducks) {
