@@ -43,18 +43,36 @@ void KeyFocus::attach(pw::Node* screen, Collect collect, Ready openingOver) {
   _openingOver = std::move(openingOver);
 }
 
+KeyFocus::~KeyFocus() { detach(); }
+
+pw::Node* KeyFocus::ringSpace() const {
+  pw::Node* overlay = pw::Director::getInstance()->getOverlay();
+  return overlay != nullptr ? overlay : _screen;
+}
+
 void KeyFocus::ensureRing() {
-  if (_ring != nullptr || _screen == nullptr) {
+  if (_ring || _screen == nullptr) {
     return;
   }
+  pw::Node* space = ringSpace();
   pw::RefPtr<FocusRing> ring = FocusRing::create();
-  if (!ring) {
+  if (!ring || space == nullptr) {
     return;
   }
   ring->setVisible(false);
   ring->setOnUpdate([this] { refresh(); });
-  _screen->addChild(ring, kRingZ);
-  _ring = ring.get();
+  space->addChild(ring, kRingZ);
+  _ring = ring;
+}
+
+void KeyFocus::detach() {
+  if (!_ring) {
+    return;
+  }
+  // The overlay outlives the screen: nothing of it may call back into this one.
+  _ring->setOnUpdate({});
+  _ring->removeFromParent();
+  _ring = nullptr;
 }
 
 void KeyFocus::showIfKeysInUse() {
@@ -68,17 +86,18 @@ bool KeyFocus::keysInUse() {
   return pw::Director::getInstance()->getLastInputKind() == pw::Director::InputKind::Keys;
 }
 
-bool KeyFocus::isShowing() const { return _ring != nullptr && _ring->isVisible(); }
+bool KeyFocus::isShowing() const { return _ring && _ring->isVisible(); }
 
 pw::Rect KeyFocus::screenBounds() const {
   const pw::Director* director = pw::Director::getInstance();
   const pw::Vec2 seen = director->getVisibleOrigin();
   const pw::Size shown = director->getVisibleSize();
-  if (_screen == nullptr) {
+  const pw::Node* space = ringSpace();
+  if (space == nullptr) {
     return {seen.x, seen.y, shown.width, shown.height};
   }
-  const pw::Vec2 low = _screen->convertToNodeSpace(seen);
-  const pw::Vec2 high = _screen->convertToNodeSpace({seen.x + shown.width, seen.y + shown.height});
+  const pw::Vec2 low = space->convertToNodeSpace(seen);
+  const pw::Vec2 high = space->convertToNodeSpace({seen.x + shown.width, seen.y + shown.height});
   return {std::min(low.x, high.x), std::min(low.y, high.y), std::fabs(high.x - low.x),
           std::fabs(high.y - low.y)};
 }
@@ -98,8 +117,12 @@ pw::Rect KeyFocus::boxOf(const pw::Node* node) const {
       world.getMidY() > seen.y + shown.height) {
     return {};
   }
-  const pw::Vec2 low = _screen->convertToNodeSpace(world.origin);
-  const pw::Vec2 high = _screen->convertToNodeSpace({world.getMaxX(), world.getMaxY()});
+  const pw::Node* space = ringSpace();
+  if (space == nullptr) {
+    return {};
+  }
+  const pw::Vec2 low = space->convertToNodeSpace(world.origin);
+  const pw::Vec2 high = space->convertToNodeSpace({world.getMaxX(), world.getMaxY()});
   const pw::Rect box{std::min(low.x, high.x), std::min(low.y, high.y), std::fabs(high.x - low.x),
                      std::fabs(high.y - low.y)};
   // A button still growing in from nothing is not there yet.
@@ -190,13 +213,13 @@ void KeyFocus::standOn(pw::Node* node) {
 }
 
 void KeyFocus::hideRing() {
-  if (_ring != nullptr) {
+  if (_ring) {
     _ring->setVisible(false);
   }
 }
 
 void KeyFocus::refresh() {
-  if (_ring == nullptr) {
+  if (!_ring) {
     return;
   }
   if (!_enabled || !keysInUse()) {

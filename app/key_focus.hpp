@@ -16,12 +16,11 @@
 #include <vector>
 
 #include "app/focus_order.hpp"
+#include "app/focus_ring.hpp"
 #include "engine/core/key_code.hpp"
 #include "engine/core/node.hpp"
 
 namespace kavrolin {
-
-class FocusRing;
 
 /// One thing the ring can stand on: the node it surrounds and what Enter does to it.
 struct FocusTarget {
@@ -37,17 +36,25 @@ struct FocusTarget {
 
 class KeyFocus {
  public:
+  KeyFocus() = default;
+  ~KeyFocus();
+  KeyFocus(const KeyFocus&) = delete;
+  KeyFocus& operator=(const KeyFocus&) = delete;
+
   /// Fills the (cleared) list with the screen's targets; called every frame, so it keeps to the list's room.
   using Collect = std::function<void(std::vector<FocusTarget>&)>;
   using Ready = std::function<bool()>;
 
-  /// Takes the screen the ring goes on (drawn over everything, made at the first key), the targets, and
-  /// whether the screen's opening is over (the ring takes its first place only then).
+  /// Takes the screen whose targets the ring walks, the targets, and whether the screen's opening is over
+  /// (the ring takes its first place only then). The ring itself lives in the director's overlay, drawn
+  /// over the running scene; it is made at the first key.
   void attach(pw::Node* screen, Collect collect, Ready openingOver);
   /// A disabled ring never shows and takes no key.
   void setEnabled(bool enabled) { _enabled = enabled; }
   /// On entering the screen: when keys brought the player here, the ring comes straight away.
   void showIfKeysInUse();
+  /// On leaving the screen: its ring leaves the overlay with it.
+  void detach();
   /// An arrow moves the ring (or the focused slider), Enter presses; true when the key was used.
   [[nodiscard]] bool handleKey(pw::KeyCode key);
 
@@ -56,14 +63,14 @@ class KeyFocus {
   [[nodiscard]] pw::Node* getFocused() const { return _focused.get(); }
   /// Whether the ring is on screen now.
   [[nodiscard]] bool isShowing() const;
-  [[nodiscard]] FocusRing* getRing() const { return _ring; }
+  [[nodiscard]] FocusRing* getRing() const { return _ring.get(); }
 
-  /// A node's box in the screen's space (empty when it has no size or is not on screen).
+  /// A node's box in the ring's space, the overlay's (empty when it has no size or is not on screen).
   [[nodiscard]] pw::Rect boxOf(const pw::Node* node) const;
   /// A node's centre in world space, where a touch on it lands.
   [[nodiscard]] static pw::Vec2 centreOf(const pw::Node* node);
 
-  /// The ring's z on its screen: above every picture.
+  /// The ring's z in the overlay: below the captions.
   static constexpr int kRingZ = 100000;
 
  private:
@@ -79,7 +86,9 @@ class KeyFocus {
   /// is false).
   [[nodiscard]] int choosePlace(const Shown& shown, bool mayTakeBack) const;
   [[nodiscard]] bool openingOver() const { return !_openingOver || _openingOver(); }
-  /// The visible area in the screen's space.
+  /// The node the ring stands in: the director's overlay (the screen itself when there is none).
+  [[nodiscard]] pw::Node* ringSpace() const;
+  /// The visible area in the ring's space.
   [[nodiscard]] pw::Rect screenBounds() const;
   void refresh();
   void ensureRing();
@@ -87,7 +96,7 @@ class KeyFocus {
   [[nodiscard]] static bool keysInUse();
 
   pw::Node* _screen = nullptr;
-  FocusRing* _ring = nullptr;
+  pw::RefPtr<FocusRing> _ring;
   Collect _collect;
   Ready _openingOver;
   pw::RefPtr<pw::Node> _focused;

@@ -39,6 +39,11 @@ void SceneBase::onEnter() {
   _keyFocus.showIfKeysInUse();
 }
 
+void SceneBase::onExit() {
+  _keyFocus.detach();
+  pw::Layer::onExit();
+}
+
 bool SceneBase::beginBuild(const std::string& screenName) {
   if (!pw::Layer::init()) {
     return false;

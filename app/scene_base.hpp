@@ -53,6 +53,8 @@ class SceneBase : public pw::Layer {
   void onKeyReleased(pw::KeyCode key, pw::Event* event) override;
   /// Brings the focus ring when the player arrived with keys.
   void onEnter() override;
+  /// Takes the ring away from the overlay with the screen.
+  void onExit() override;
 
   /// Whether the opening is over, so that the ring may take its first place: by default once the freeze
   /// flag the opening set is cleared; screens that do not freeze while opening say it themselves.

@@ -183,6 +183,13 @@ class WithoutMouse : public testing::TestWithParam<Setup> {
     }
     EXPECT_TRUE(back == nullptr || shown == 1 || !ringOn(back)) << "the first place is the way back";
     expectRingInside();
+    // One ring over the screen: the screens left before took theirs with them.
+    int rings = 0;
+    for (const pw::Node* child : pw::Director::getInstance()->getOverlay()->getChildren()) {
+      rings += dynamic_cast<const kavrolin::FocusRing*>(child) != nullptr ? 1 : 0;
+    }
+    EXPECT_EQ(rings, 1);
+    EXPECT_EQ(screen()->getKeyFocus().getRing()->getParent(), pw::Director::getInstance()->getOverlay());
     saveFrame(where);
   }
   void expectRingInside() {

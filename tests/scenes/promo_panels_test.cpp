@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "app/focus_ring.hpp"
+#include "engine/core/director.hpp"
 #include "engine/core/menu.hpp"
 #include "engine/core/menu_item.hpp"
 #include "engine/render/layer_color.hpp"
@@ -528,7 +529,8 @@ TEST_P(PanelTest, TheExitPanelOwnsTheRingAfterTheStorePageIsLeftWithTheBackKey) 
   }
   ASSERT_TRUE(focus.isShowing());
   EXPECT_TRUE(inPanel(focus.getFocused()));
-  EXPECT_GT(focus.getRing()->getLocalZOrder(), exitPanel()->getLocalZOrder()) << "the ring is drawn over it";
+  EXPECT_EQ(focus.getRing()->getParent(), pw::Director::getInstance()->getOverlay())
+      << "the ring is drawn over the whole screen, panel included";
   for (const auto& target : menu->getFocusTargets()) {
     EXPECT_TRUE(inPanel(target.node)) << "a target under the panel";
   }
