@@ -72,11 +72,15 @@ void SceneBase::finishBuild() {
   };
   keys->onKeyReleased = [this](pw::KeyCode k, pw::Event* e) { onKeyReleased(k, e); };
   dispatcher->addEventListenerWithSceneGraphPriority(keys, this);
+  attachKeyFocus();
+  _freeze = false;
+  _destination = 0;
+}
+
+void SceneBase::attachKeyFocus() {
   _keyFocus.attach(
       this, [this](std::vector<kavrolin::FocusTarget>& out) { fillFocusTargets(out); },
       [this] { return isOpeningOver(); });
-  _freeze = false;
-  _destination = 0;
 }
 
 pw::RefPtr<pw::MenuItemSprite> SceneBase::makeButtonWith(const std::string& normal,
@@ -169,9 +173,11 @@ void collectMenuItems(pw::Node* node, std::vector<kavrolin::FocusTarget>& out) {
 
 }  // namespace
 
-pw::Node* SceneBase::getCoveringPanel() const {
-  pw::Node* panel = getChildByName(TirvoInternalAds::kLayerExit);
-  return panel != nullptr && panel->isVisible() ? panel : nullptr;
+pw::Node* SceneBase::getCoveringPanel() const { return shownChild(TirvoInternalAds::kLayerExit); }
+
+pw::Node* SceneBase::shownChild(const char* name) const {
+  pw::Node* child = getChildByName(name);
+  return child != nullptr && child->isVisible() ? child : nullptr;
 }
 
 std::vector<kavrolin::FocusTarget> SceneBase::getFocusTargets() {

@@ -176,9 +176,11 @@ class SceneBase : public pw::Layer {
   /// A screen that steers with the arrow keys (and its own letters) takes them for itself; Enter still
   /// presses what the ring stands on (START, the turbo) and the back key still goes back.
   void setArrowKeysForScreen(bool screenTakesThem) { _screenTakesArrows = screenTakesThem; }
-  /// A panel covering the screen (the cross-promotion exit panel) owns the ring: only its buttons are
-  /// targets while it is up. Null when none is up.
-  [[nodiscard]] pw::Node* getCoveringPanel() const;
+  /// A panel covering the screen (the cross-promotion exit panel, a failure message) owns the ring: only
+  /// its buttons are targets while it is up. Null when none is up.
+  [[nodiscard]] virtual pw::Node* getCoveringPanel() const;
+  /// The child of that name when it shows, else null.
+  [[nodiscard]] pw::Node* shownChild(const char* name) const;
 
   /// Presses node as a tap on its centre would, through this screen's own touch handlers (for pieces the
   /// screen handles itself, such as cards).
@@ -189,6 +191,11 @@ class SceneBase : public pw::Layer {
   void beginKeyCarry(const pw::Node* node);
   /// Where a piece carried with the keys can go, e.g. the boxes of a sorting game.
   virtual void collectDropTargets(std::vector<pw::Node*>& /*out*/) {}
+
+  /// The ring for a screen that registers its own key listener instead of finishBuild's (the web pages):
+  /// attach it at build time and offer every key to takeKeyForRing first.
+  void attachKeyFocus();
+  [[nodiscard]] bool takeKeyForRing(pw::KeyCode key) { return handleFocusKey(key); }
 
   /// Makes the back key press sender through handler.
   template <class T>

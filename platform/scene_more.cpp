@@ -8,6 +8,7 @@
 #include "engine/render/layer_color.hpp"
 #include "engine/render/sprite.hpp"
 #include "engine/web/web_view.hpp"
+#include "platform/connection_failed_panel.hpp"
 #include "platform/host_settings.hpp"
 #include "platform/tirvo_ads.hpp"
 #include "platform/web_page_scene.hpp"
@@ -88,9 +89,17 @@ bool SceneMore::init() {
 
   pw::EventDispatcher* dispatcher = pw::Director::getInstance()->getEventDispatcher();
   auto keys = pw::EventListenerKeyboard::create();
-  keys->onKeyPressed = [this](pw::KeyCode k, pw::Event* e) { onKeyPressed(k, e); };
+  // The ring walks the page's buttons and the failed-load message's OK (not the page itself).
+  keys->onKeyPressed = [this](pw::KeyCode k, pw::Event* e) {
+    if (!takeKeyForRing(k)) {
+      onKeyPressed(k, e);
+    }
+  };
   keys->onKeyReleased = [this](pw::KeyCode k, pw::Event* e) { onKeyReleased(k, e); };
   dispatcher->addEventListenerWithSceneGraphPriority(keys, this);
+  attachKeyFocus();
+  // Marked as the way back, so the ring goes there only when walked to; the back key has its own path.
+  setBackHandler(_buttonClose, [this](pw::Ref* sender) { buttonSkipCallback(sender); });
   schedule([this](float dt) { loader(dt); }, kavrolin::kLoaderInterval, "loader");
 
   if (_homeAddress.empty()) {
@@ -109,6 +118,8 @@ void SceneMore::onKeyPressed(pw::KeyCode key, pw::Event* /*event*/) {
   pw::RefPtr<pw::Node> hold(this);
   buttonSkipCallback(_buttonClose);
 }
+
+pw::Node* SceneMore::getCoveringPanel() const { return shownChild(kavrolin::kConnectionFailedPanel); }
 
 void SceneMore::onKeyReleased(pw::KeyCode /*key*/, pw::Event* /*event*/) {}
 

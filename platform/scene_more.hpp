@@ -23,6 +23,8 @@ class SceneMore : public SceneBase {
 
   /// The back key leaves (buttonSkipCallback); releasing a key does nothing.
   void onKeyPressed(pw::KeyCode key, pw::Event* event) override;
+  /// The failed-load message owns the ring while it is up.
+  [[nodiscard]] pw::Node* getCoveringPanel() const override;
   void onKeyReleased(pw::KeyCode key, pw::Event* event) override;
   /// Leaves once: a second call while the first leave runs does nothing.
   virtual void buttonSkipCallback(pw::Ref* sender);

@@ -9,6 +9,7 @@
 #include "engine/render/sprite.hpp"
 #include "engine/web/web_address.hpp"
 #include "engine/web/web_view.hpp"
+#include "platform/connection_failed_panel.hpp"
 #include "platform/host_settings.hpp"
 #include "platform/tirvo_ads.hpp"
 #include "platform/web_page_scene.hpp"
@@ -88,9 +89,17 @@ bool SceneTokoTirvo::init() {
 
   pw::EventDispatcher* dispatcher = pw::Director::getInstance()->getEventDispatcher();
   auto keys = pw::EventListenerKeyboard::create();
-  keys->onKeyPressed = [this](pw::KeyCode k, pw::Event* e) { onKeyPressed(k, e); };
+  // The ring walks the page's buttons and the failed-load message's OK (not the page itself).
+  keys->onKeyPressed = [this](pw::KeyCode k, pw::Event* e) {
+    if (!takeKeyForRing(k)) {
+      onKeyPressed(k, e);
+    }
+  };
   keys->onKeyReleased = [this](pw::KeyCode k, pw::Event* e) { onKeyReleased(k, e); };
   dispatcher->addEventListenerWithSceneGraphPriority(keys, this);
+  attachKeyFocus();
+  // Marked as the way back, so the ring goes there only when walked to; the back key has its own path.
+  setBackHandler(_buttonClose, [this](pw::Ref* sender) { buttonCloseCallback(sender); });
   schedule([this](float dt) { loader(dt); }, kavrolin::kLoaderInterval, "loader");
 
   if (_storeAddress.empty()) {
@@ -113,6 +122,8 @@ void SceneTokoTirvo::onKeyPressed(pw::KeyCode key, pw::Event* /*event*/) {
   }
   buttonCloseCallback(_buttonClose);
 }
+
+pw::Node* SceneTokoTirvo::getCoveringPanel() const { return shownChild(kavrolin::kConnectionFailedPanel); }
 
 void SceneTokoTirvo::onKeyReleased(pw::KeyCode /*key*/, pw::Event* /*event*/) {}
 

@@ -23,6 +23,8 @@ class SceneTokoTirvo : public SceneBase {
 
   /// The back key goes back one page when it can, else leaves; releasing a key does nothing.
   void onKeyPressed(pw::KeyCode key, pw::Event* event) override;
+  /// The failed-load message owns the ring while it is up.
+  [[nodiscard]] pw::Node* getCoveringPanel() const override;
   void onKeyReleased(pw::KeyCode key, pw::Event* event) override;
   /// Leaves once: a second call while the first leave runs does nothing.
   virtual void buttonCloseCallback(pw::Ref* sender);

@@ -285,6 +285,46 @@ TEST_F(PageScreenTest, TheExitLinkLeavesToTheMenuWithTheTouchSoundAndIsNotLoaded
   }
 }
 
+// Without a mouse: the failed-load message owns the ring (its OK), then the page's buttons are walked and
+// pressed with the keys; the close button, the way back, only when walked to.
+TEST_F(PageScreenTest, KeysPressTheFailedMessagesOkThenThePagesButtons) {
+  setServers("", "");
+  for (int which = 0; which < 2; ++which) {
+    SCOPED_TRACE(which == 0 ? "more" : "store");
+    harness.runScene(which == 0 ? SceneMore::scene() : SceneTokoTirvo::scene());
+    harness.stepTicks(2);
+    auto* screen = harness.getScreenAs<SceneBase>();
+    ASSERT_NE(screen, nullptr);
+    const kavrolin::KeyFocus& focus = screen->getKeyFocus();
+    pw::Node* panel = harness.findByName(kavrolin::kConnectionFailedPanel);
+    ASSERT_NE(panel, nullptr);
+    harness.pressKey(pw::KeyCode::Right);
+    ASSERT_TRUE(focus.isShowing());
+    bool onPanel = false;
+    for (const pw::Node* n = focus.getFocused(); n != nullptr; n = n->getParent()) {
+      onPanel = onPanel || n == panel;
+    }
+    EXPECT_TRUE(onPanel) << "the message owns the ring";
+    harness.pressKey(pw::KeyCode::Enter);
+    harness.stepTicks(2);
+    EXPECT_EQ(harness.findByName(kavrolin::kConnectionFailedPanel), nullptr) << "OK took it away";
+    pw::Node* close = harness.findByFrameName("SceneMore/ButtonClose1.png")->getParent();
+    if (which == 1) {
+      pw::Node* refresh = harness.findByFrameName("SceneMore/ButtonReload1.png")->getParent();
+      EXPECT_TRUE(focus.isShowing() && focus.getFocused() == refresh) << "the ring goes on, not to the close";
+    } else {
+      EXPECT_FALSE(focus.isShowing()) << "only the close is left: the ring waits";
+    }
+    for (int i = 0; i < 4 && !(focus.isShowing() && focus.getFocused() == close); ++i) {
+      harness.pressKey(pw::KeyCode::Right);
+    }
+    ASSERT_TRUE(focus.isShowing() && focus.getFocused() == close);
+    requests.asked.clear();
+    harness.pressKey(pw::KeyCode::Enter);
+    EXPECT_EQ(requests.asked, std::vector<ScreenId>{ScreenId::Menu});
+  }
+}
+
 TEST_F(PageScreenTest, TwoQuickBackPressesLeaveOnce) {
   for (int which = 0; which < 2; ++which) {
     requests.asked.clear();
