@@ -81,23 +81,25 @@ void BenchReport::addFrame(const pw::Application::FrameReport& frame,
   s.drawCalls += frame.drawCalls;
   s.sprites += frame.sprites;
   s.redrawn += frame.redrawn;
+  s.shown += frame.presented ? frame.shown : 0.0;
 }
 
 std::string BenchReport::summary() const {
   std::ostringstream out;
   char line[256];
-  std::snprintf(line, sizeof line, "%-20s %7s %9s %9s %9s %9s %8s %8s %9s %9s\n", "screen", "frames",
-                "update ms", "max", "draw ms", "max", "calls", "quads", "redrawn %", "gap ms");
+  std::snprintf(line, sizeof line, "%-20s %7s %9s %9s %9s %9s %8s %8s %9s %9s %9s\n", "screen", "frames",
+                "update ms", "max", "draw ms", "max", "calls", "quads", "redrawn %", "gap ms", "shown %");
   out << line;
   for (const Screen& s : _screens) {
     if (s.frames == 0) {
       continue;
     }
     const double n = static_cast<double>(s.frames);
-    std::snprintf(line, sizeof line, "%-20s %7ld %9.3f %9.3f %9.3f %9.3f %8.1f %8.1f %9.1f %9.1f\n",
+    std::snprintf(line, sizeof line, "%-20s %7ld %9.3f %9.3f %9.3f %9.3f %8.1f %8.1f %9.1f %9.1f %9.1f\n",
                   s.name.c_str(), s.frames, s.update / n * 1000.0, s.updateMax * 1000.0, s.draw / n * 1000.0,
                   s.drawMax * 1000.0, static_cast<double>(s.drawCalls) / n,
-                  static_cast<double>(s.sprites) / n, s.redrawn / n * 100.0, s.gapMax * 1000.0);
+                  static_cast<double>(s.sprites) / n, s.redrawn / n * 100.0, s.gapMax * 1000.0,
+                  s.shown / n * 100.0);
     out << line;
   }
   std::snprintf(line, sizeof line,

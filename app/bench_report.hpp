@@ -33,6 +33,7 @@ class BenchReport {
     double draw = 0.0, drawMax = 0.0;
     long drawCalls = 0, sprites = 0;
     double redrawn = 0.0;  // summed shares of the output drawn again
+    double shown = 0.0;    // summed shares of the output handed to the window
     double gapMax = 0.0;   // the longest wall time from the frame before to this one's end
   };
   [[nodiscard]] double sinceLaunch() const;

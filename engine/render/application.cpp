@@ -18,6 +18,7 @@
 #include "engine/base/log.hpp"
 #include "engine/core/director.hpp"
 #include "engine/core/key_code.hpp"
+#include "engine/render/changed_tiles.hpp"
 #include "engine/render/damage_redraw.hpp"
 #include "engine/render/font_library.hpp"
 #include "engine/render/frame_pacer.hpp"
@@ -702,7 +703,9 @@ bool Application::drawFrame(const std::string* savePath) {
   if (!_record) {
     _record = std::make_unique<FrameRecord>();
     _damage = std::make_unique<DamageRedraw>();
+    _changedTiles = std::make_unique<ChangedTiles>();
   }
+  _shownPixels = 0;
   _record->clear();
   Director::getInstance()->drawScene(*_record);
   // The window's pixels stay put between frames on the software renderer (its
@@ -713,14 +716,33 @@ bool Application::drawFrame(const std::string* savePath) {
   if (!_offscreen && !keptByWindow && !canvas) {
     _damage->invalidate();  // what the window showed is gone after each present
   }
-  _damage->draw(*renderer, *_record, Color4B{0, 0, 0, 255});
+  const Color4B clearColor{0, 0, 0, 255};
+  _damage->plan(*renderer, *_record, clearColor);
+  // On the software renderer the window's own pixels are at hand: what is
+  // drawn again is compared with what was there, and only the tiles that
+  // changed are shown.
+  SDL_Surface* shown = nullptr;
+  if (!_offscreen && renderer->isSoftware() && !_damage->getStats().whole &&
+      _damage->getStats().regions > 0) {
+    shown = SDL_GetWindowSurface(_window);
+    if (shown) {
+      _changedTiles->keep(*shown, _damage->getRegions());
+    }
+  }
+  _damage->drawPlanned(*renderer, *_record, clearColor);
   if (canvas) {
     SDL_SetRenderTarget(_sdlRenderer, nullptr);
   }
-  // The window already shows a frame with nothing to draw again: presenting
-  // it would copy the same pixels out once more (a whole-window copy on a GL
-  // drawn by the CPU). A still screen then costs its update.
-  const bool unchanged = _damage->getStats().regions == 0;
+  const std::vector<SDL_Rect>* changedTiles = nullptr;
+  if (shown) {
+    SDL_RenderFlush(_sdlRenderer);
+    changedTiles = &_changedTiles->findChanged(*shown);
+  }
+  // The window already shows a frame with nothing to draw again (or drawn
+  // again to the same pixels): presenting it would copy the same pixels out
+  // once more (a whole-window copy on a GL drawn by the CPU). A still screen
+  // then costs its update.
+  const bool unchanged = _damage->getStats().regions == 0 || (changedTiles && changedTiles->empty());
   if (!_offscreen && unchanged && !savePath) {
     return false;
   }
@@ -754,14 +776,19 @@ bool Application::drawFrame(const std::string* savePath) {
     int height = 0;
     SDL_GetRendererOutputSize(_sdlRenderer, &width, &height);
     _partialPresent->present(_damage->getRegions(), height);
+    _shownPixels = _damage->getStats().pixels;
     return true;
   }
   if (renderer->isSoftware()) {
     // The window surface holds the whole frame: only the rectangles drawn
     // again need to reach the screen (on X11 one shared-memory put each).
     SDL_RenderFlush(_sdlRenderer);
-    const std::vector<SDL_Rect>& regions = _damage->getRegions();
+    const std::vector<SDL_Rect>& regions = changedTiles ? *changedTiles : _damage->getRegions();
     if (SDL_UpdateWindowSurfaceRects(_window, regions.data(), static_cast<int>(regions.size())) == 0) {
+      _shownPixels = 0;
+      for (const SDL_Rect& region : regions) {
+        _shownPixels += static_cast<int64_t>(region.w) * region.h;
+      }
       return true;
     }
     static bool logged = false;
@@ -771,6 +798,7 @@ bool Application::drawFrame(const std::string* savePath) {
     }
   }
   SDL_RenderPresent(_sdlRenderer);
+  _shownPixels = _damage->getStats().outputPixels;
   return true;
 }
 
@@ -924,6 +952,9 @@ bool Application::runFrame() {
                            ? static_cast<double>(redraw.pixels) / static_cast<double>(redraw.outputPixels)
                            : 1.0;
       report.presented = presented;
+      report.shown = redraw.outputPixels > 0
+                         ? static_cast<double>(_shownPixels) / static_cast<double>(redraw.outputPixels)
+                         : 1.0;
       _frameObserver(report);
     }
 #if !defined(__EMSCRIPTEN__)

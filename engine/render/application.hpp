@@ -24,6 +24,7 @@ struct SDL_Texture;
 
 namespace pw {
 
+class ChangedTiles;
 class DamageRedraw;
 class FramePacer;
 class PartialPresent;
@@ -72,6 +73,8 @@ class Application {
     double redrawn = 1.0;
     /// Handed to the window. A frame equal to the one the window shows is not.
     bool presented = true;
+    /// The share of the output handed to the window, 0..1 (only the tiles that changed, where known).
+    double shown = 1.0;
   };
   using FrameObserver = std::function<void(const FrameReport&)>;
 
@@ -150,6 +153,7 @@ class Application {
   std::unique_ptr<OffscreenTarget> _offscreen;
   std::unique_ptr<FrameRecord> _record;
   std::unique_ptr<DamageRedraw> _damage;
+  std::unique_ptr<ChangedTiles> _changedTiles;
   SDL_Texture* _canvas = nullptr;
   std::unique_ptr<PartialPresent> _partialPresent;
   bool _quitRequested = false;
@@ -157,6 +161,7 @@ class Application {
   bool _shotFailed = false;  // the frame of Options::screenshotPath could not be written
   int _loopTicks = 0;
   uint64_t _loopLast = 0;
+  int64_t _shownPixels = 0;  // handed to the window by the last drawFrame
   std::unique_ptr<FramePacer> _pacer;
   bool _inBackground = false;
   /// Present waits for the display's refresh (no timer pacing needed).

@@ -313,6 +313,11 @@ int64_t DamageRedraw::damagedPixels() const {
 }
 
 void DamageRedraw::draw(SdlRenderer& renderer, const FrameRecord& record, const Color4B& clearColor) {
+  plan(renderer, record, clearColor);
+  drawPlanned(renderer, record, clearColor);
+}
+
+void DamageRedraw::plan(const SdlRenderer& renderer, const FrameRecord& record, const Color4B& clearColor) {
   const SDL_Rect output = renderer.getOutputRect();
   const SDL_Rect viewport = renderer.getViewport();
   measure(renderer, record);
@@ -335,7 +340,9 @@ void DamageRedraw::draw(SdlRenderer& renderer, const FrameRecord& record, const 
   }
   _stats.regions = static_cast<int>(_damage.size());
   _stats.pixels = damagedPixels();
+}
 
+void DamageRedraw::drawPlanned(SdlRenderer& renderer, const FrameRecord& record, const Color4B& clearColor) {
   const std::span<const FrameRecord::Command> commands = record.getCommands();
   for (size_t r = 0; r < _damage.size(); ++r) {
     const SDL_Rect& region = _damage[r];
@@ -365,8 +372,8 @@ void DamageRedraw::draw(SdlRenderer& renderer, const FrameRecord& record, const 
 
   std::swap(_previous, _current);
   _valid = true;
-  _lastOutput = output;
-  _lastViewport = viewport;
+  _lastOutput = renderer.getOutputRect();
+  _lastViewport = renderer.getViewport();
   _lastScale = renderer.getViewScale();
   _lastClear = clearColor;
 }

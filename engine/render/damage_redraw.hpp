@@ -38,6 +38,11 @@ class DamageRedraw {
   /// from the frame drawn through this object before. The output must still
   /// hold that frame's pixels.
   void draw(SdlRenderer& renderer, const FrameRecord& record, const Color4B& clearColor);
+  /// draw() in two steps, for a caller that looks at the rectangles before
+  /// they are drawn: plan() decides them (getRegions(), getStats()), then
+  /// drawPlanned() draws the same record into the same renderer.
+  void plan(const SdlRenderer& renderer, const FrameRecord& record, const Color4B& clearColor);
+  void drawPlanned(SdlRenderer& renderer, const FrameRecord& record, const Color4B& clearColor);
   /// The output no longer holds the last frame (a new window surface, a lost
   /// target, a picture changed in place): the next frame is drawn whole.
   void invalidate() { _valid = false; }

@@ -27,7 +27,8 @@ TEST(BenchReport, FramesAreSummedPerScreenWithTheirWorst) {
                    .drawSeconds = 0.002,
                    .drawCalls = 5,
                    .sprites = 7,
-                   .redrawn = 0.1},
+                   .redrawn = 0.1,
+                   .presented = false},
                   at(117));
   kavrolin::noteBenchScreen("SceneMenu");
   report.addFrame({.ticks = 2,
@@ -35,7 +36,8 @@ TEST(BenchReport, FramesAreSummedPerScreenWithTheirWorst) {
                    .drawSeconds = 0.010,
                    .drawCalls = 40,
                    .sprites = 60,
-                   .redrawn = 0.25},
+                   .redrawn = 0.25,
+                   .shown = 0.2},
                   at(250));
   kavrolin::noteBenchScreen("SceneSplash");
   report.addFrame({.ticks = 1,
@@ -43,7 +45,8 @@ TEST(BenchReport, FramesAreSummedPerScreenWithTheirWorst) {
                    .drawSeconds = 0.003,
                    .drawCalls = 4,
                    .sprites = 6,
-                   .redrawn = 0.0},
+                   .redrawn = 0.0,
+                   .shown = 0.05},
                   at(290));
   kavrolin::setBenchReport(nullptr);
   kavrolin::noteBenchScreen("SceneExit");  // no benchmark running: ignored
@@ -57,10 +60,10 @@ TEST(BenchReport, FramesAreSummedPerScreenWithTheirWorst) {
   EXPECT_NE(header.find("update ms"), std::string::npos);
   EXPECT_EQ(splash,
             "SceneSplash                3     2.000     3.000     3.000     4.000      4.0      6.0      "
-            "36.7      40.0");
+            "36.7      40.0      35.0");
   EXPECT_EQ(menu,
             "SceneMenu                  1     2.000     2.000    10.000    10.000     40.0     60.0      "
-            "25.0     133.0");
+            "25.0     133.0      20.0");
   EXPECT_NE(startup.find("first frame"), std::string::npos);
   EXPECT_NE(startup.find("peak RSS"), std::string::npos);
   EXPECT_FALSE(std::getline(lines, extra)) << extra;

@@ -221,7 +221,9 @@ TEST(Application, AHiddenWindowDrawsNothingAndSleeps) {
   EXPECT_LT(processCpuSeconds() - app.cpuWhenHidden, 0.05);
 }
 
-// A still screen whose lamp is lit at tick 20 and put out at tick 40.
+// A still screen whose lamp is lit at tick 20 and put out at tick 40. At
+// ticks 30 and 50 a lamp of the background's own colour comes and goes: its
+// drawing changes, the screen's pixels do not.
 class LampApplication : public pw::Application {
  public:
   bool applicationDidFinishLaunching() override {
@@ -230,11 +232,18 @@ class LampApplication : public pw::Application {
     pw::RefPtr<pw::LayerColor> lamp = pw::LayerColor::create(pw::Color4B{255, 0, 0, 255}, 40, 40);
     lamp->setVisible(false);
     scene->addChild(lamp);
+    pw::RefPtr<pw::LayerColor> unseen = pw::LayerColor::create(pw::Color4B{0, 128, 255, 255}, 30, 30);
+    unseen->setPosition(pw::Vec2(200, 100));
+    unseen->setVisible(false);
+    scene->addChild(unseen);
     scene->schedule(
-        [this, lamp = lamp.get()](float) {
+        [this, lamp = lamp.get(), unseen = unseen.get()](float) {
           ++ticks;
           if (ticks == 20 || ticks == 40) {
             lamp->setVisible(!lamp->isVisible());
+          }
+          if (ticks == 30 || ticks == 50) {
+            unseen->setVisible(!unseen->isVisible());
           }
         },
         "lamp");
