@@ -54,7 +54,8 @@ class KeysOnlyPlay : public testing::TestWithParam<Input> {
   // knob keeps Left and Right for itself, so there Down walks on.
   bool focusOn(const pw::Node* node) {
     for (int i = 0; i < 60 && !ringOn(node); ++i) {
-      const pw::Node* before = screen() != nullptr ? screen()->getKeyFocus().getFocused() : nullptr;
+      const SceneBase* s = screen();
+      const pw::Node* before = s != nullptr ? s->getKeyFocus().getFocused() : nullptr;
       press(pw::KeyCode::Right);
       if (before != nullptr && ringOn(before)) {
         press(pw::KeyCode::Down);

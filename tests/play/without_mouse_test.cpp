@@ -155,8 +155,8 @@ class WithoutMouse : public testing::TestWithParam<Setup> {
         [&] {
           pw::Node* sprite = harness.findByFrameName(picture);
           found = sprite != nullptr ? sprite->getParent() : nullptr;
-          return found != nullptr && screen() != nullptr && screen()->isOpeningOver() &&
-                 !screen()->isFrozen() && isTarget(found);
+          const SceneBase* s = screen();
+          return found != nullptr && s != nullptr && s->isOpeningOver() && !s->isFrozen() && isTarget(found);
         },
         seconds);
     return found;
@@ -189,7 +189,9 @@ class WithoutMouse : public testing::TestWithParam<Setup> {
       rings += dynamic_cast<const kavrolin::FocusRing*>(child) != nullptr ? 1 : 0;
     }
     EXPECT_EQ(rings, 1);
-    EXPECT_EQ(screen()->getKeyFocus().getRing()->getParent(), pw::Director::getInstance()->getOverlay());
+    const SceneBase* s = screen();
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->getKeyFocus().getRing()->getParent(), pw::Director::getInstance()->getOverlay());
     saveFrame(where);
   }
   void expectRingInside() {
@@ -228,7 +230,12 @@ class WithoutMouse : public testing::TestWithParam<Setup> {
     reach(next);
   }
   void backTo(const std::string& next) {
-    ASSERT_TRUE(harness.stepUntil([&] { return screen() != nullptr && !screen()->isFrozen(); }, 6.0));
+    ASSERT_TRUE(harness.stepUntil(
+        [&] {
+          const SceneBase* s = screen();
+          return s != nullptr && !s->isFrozen();
+        },
+        6.0));
     harness.stepSeconds(0.2);
     press(pw::KeyCode::Back);
     reach(next);
@@ -236,8 +243,12 @@ class WithoutMouse : public testing::TestWithParam<Setup> {
   // Starts the game; on the main menu the first key brings the ring.
   void toMenu() {
     harness.startGame();
-    ASSERT_TRUE(
-        harness.stepUntil([&] { return screenName() == "SceneMenu" && screen()->isOpeningOver(); }, 20.0));
+    ASSERT_TRUE(harness.stepUntil(
+        [&] {
+          const SceneBase* s = screen();
+          return screenName() == "SceneMenu" && s != nullptr && s->isOpeningOver();
+        },
+        20.0));
     EXPECT_EQ(focused(), nullptr) << "a ring before any key";
     press(pw::KeyCode::Right);
   }
@@ -489,7 +500,9 @@ TEST_P(WithoutMouse, TheCarCheckAndTheMotorbikeLessonArePlayedToTheirFinale) {
     ASSERT_TRUE(focusOn(node));
     press(pw::KeyCode::Enter);
     harness.stepTicks(2);
-    EXPECT_TRUE(screen()->isFrozen()) << "the check did not start";
+    const SceneBase* s = screen();
+    ASSERT_NE(s, nullptr);
+    EXPECT_TRUE(s->isFrozen()) << "the check did not start";
   }
   // After the sixth the car check goes back by itself.
   ASSERT_TRUE(reach("ScenePilihBelajar", 40.0));
@@ -578,7 +591,12 @@ INSTANTIATE_TEST_SUITE_P(, GamepadStart, testing::Values(Setup{Input::Gamepad, 1
 TEST_P(WithoutMouse, AKnobDraggedByTouchStillStepsWithTheArrows) {
   toMenu();
   pressButton("ButtonSetting1.png", "SceneSetting");
-  ASSERT_TRUE(harness.stepUntil([&] { return !screen()->isFrozen(); }, 5.0));
+  ASSERT_TRUE(harness.stepUntil(
+      [&] {
+        const SceneBase* s = screen();
+        return s != nullptr && !s->isFrozen();
+      },
+      5.0));
   std::vector<pw::Node*> knobs = harness.findAllByFrameName("Kursor.png");
   ASSERT_EQ(knobs.size(), 2u);
   pw::Node* sound = knobs[0]->getPositionY() < knobs[1]->getPositionY() ? knobs[0] : knobs[1];
