@@ -79,26 +79,43 @@ int estimateNestingDepth(const std::string& html, int stopAt) {
 
 namespace pw {
 
-int64_t estimatePageNodes(const std::string& html, int64_t stopAt) {
-  int64_t nodes = 0;
-  bool inTag = false;
+PageCount countPageElements(const std::string& html, int64_t stopAt) {
+  PageCount count;
+  int64_t& nodes = count.nodes;
   bool inWord = false;
   const size_t n = html.size();
-  for (size_t i = 0; i < n && nodes < stopAt; ++i) {
+  size_t i = 0;
+  const auto startsWith = [&](size_t at, std::string_view name) {
+    if (at + name.size() > n) {
+      return false;
+    }
+    for (size_t k = 0; k < name.size(); ++k) {
+      if (std::tolower(static_cast<unsigned char>(html[at + k])) != name[k]) {
+        return false;
+      }
+    }
+    return true;
+  };
+  while (i < n && nodes < stopAt) {
     const auto c = static_cast<unsigned char>(html[i]);
-    if (inTag) {
-      inTag = c != '>';
-      continue;
-    }
-    if (c == '<' && i + 1 < n && html[i + 1] != '/') {
-      inTag = true;
-      inWord = false;
-      ++nodes;
-      continue;
-    }
     if (c == '<') {
-      inTag = true;
       inWord = false;
+      const bool closing = i + 1 < n && html[i + 1] == '/';
+      if (!closing) {
+        ++nodes;
+        ++count.tags;
+      }
+      // What a style or a script holds is one text, not words.
+      const bool holdsText = !closing && (startsWith(i + 1, "style") || startsWith(i + 1, "script"));
+      const size_t end = html.find('>', i);
+      if (end == std::string::npos) {
+        break;
+      }
+      i = end + 1;
+      if (holdsText) {
+        const size_t close = html.find("</", i);
+        i = close == std::string::npos ? n : close;
+      }
       continue;
     }
     const bool space = c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
@@ -106,8 +123,10 @@ int64_t estimatePageNodes(const std::string& html, int64_t stopAt) {
       nodes += 2;  // the word and the gap before the next one
     }
     inWord = !space;
+    ++i;
   }
-  return std::min(nodes, stopAt);
+  nodes = std::min(nodes, stopAt);
+  return count;
 }
 
 }  // namespace pw

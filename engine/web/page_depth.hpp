@@ -17,9 +17,15 @@ namespace pw {
 
 namespace pw {
 
-/// About how many elements litehtml makes of the text (one per tag, one per
-/// word and one per gap between words), counting up to stopAt at most: what
-/// a page costs to hold and lay out grows with it.
-[[nodiscard]] int64_t estimatePageNodes(const std::string& html, int64_t stopAt);
+struct PageCount {
+  int64_t tags = 0;   ///< elements written as tags
+  int64_t nodes = 0;  ///< tags, words and the gaps between words
+};
+
+/// About how many elements litehtml makes of the text: one per tag, one per
+/// word and one per gap between words (a style's or a script's text is one),
+/// counting until nodes reaches stopAt. What a page costs to hold and lay out
+/// grows with them, a tag's element several times a word's.
+[[nodiscard]] PageCount countPageElements(const std::string& html, int64_t stopAt);
 
 }  // namespace pw

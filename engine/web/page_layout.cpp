@@ -12,6 +12,7 @@
 #include "engine/base/main_thread_queue.hpp"
 #include "engine/render/font_library.hpp"
 #include "engine/web/master_stylesheet.hpp"
+#include "engine/web/page_depth.hpp"
 
 namespace pw {
 namespace {
@@ -130,6 +131,17 @@ PageLayout::~PageLayout() {
 std::unique_ptr<PageLayout> layOutPage(const PageLayoutRequest& request, const std::atomic<bool>* cancel) {
   const auto started = std::chrono::steady_clock::now();
   auto layout = std::make_unique<PageLayout>();
+  // Read through before parsing, here rather than on the main thread: a page of megabytes takes a while.
+  if (estimateNestingDepth(request.html, request.maxNestingDepth + 1) > request.maxNestingDepth) {
+    layout->refused = "nests deeper than " + std::to_string(request.maxNestingDepth) + " elements";
+    return layout;
+  }
+  const PageCount count = countPageElements(request.html, request.maxElements + 1);
+  if (count.nodes > request.maxElements || count.tags > request.maxTags) {
+    layout->refused = "has more than " + std::to_string(request.maxElements) + " elements (or " +
+                      std::to_string(request.maxTags) + " tags)";
+    return layout;
+  }
   PageContainer& container = *layout->container;
   container.setPageAddress(request.address);
   container.setStylesheets(request.stylesheets);

@@ -28,6 +28,10 @@ struct PageLayoutRequest {
   float viewHeight = 1;  ///< the view's height in design units
   bool scalesToFit = false;
   LayoutLimits limits;
+  // Checked before the page is parsed: a page past one is refused.
+  int maxNestingDepth = 256;
+  int64_t maxTags = 20'000;
+  int64_t maxElements = 60'000;
 };
 
 /// A laid-out page: its container and document (the document goes first).
@@ -40,7 +44,8 @@ struct PageLayout {
   std::unique_ptr<PageContainer> container;
   litehtml::document::ptr document;
   float scale = 1;        ///< design units per page pixel
-  bool complete = false;  ///< false: the budget ran out (or the layout was called off)
+  bool complete = false;  ///< false: refused, the budget ran out, or the layout was called off
+  std::string refused;    ///< why the page was refused before parsing (empty otherwise)
   int64_t steps = 0;
   double seconds = 0;
 };

@@ -21,7 +21,6 @@
 #include "engine/services/http_client.hpp"
 #include "engine/services/url_for_log.hpp"
 #include "engine/web/page_container.hpp"
-#include "engine/web/page_depth.hpp"
 #include "engine/web/page_layout.hpp"
 #include "engine/web/web_address.hpp"
 
@@ -64,7 +63,9 @@ struct WebView::Impl {
   std::unique_ptr<PageLayout> page;
   // What the committed page is made of; each layout starts from a copy.
   bool committed = false;
+  bool shown = false;  // laid out once: its address is the view's
   uint64_t pageId = 0;
+  std::string address;
   std::string html;
   std::map<std::string, std::string> stylesheets;
   std::set<std::string> requestedStylesheets;
@@ -317,18 +318,6 @@ void WebView::onPageArrived(uint64_t loadId, const HttpAnswer& answer) {
     fail(_nav->url);
     return;
   }
-  if (estimateNestingDepth(answer.body, _limits.maxNestingDepth + 1) > _limits.maxNestingDepth) {
-    logWarning("web view: page %s nests deeper than %d elements", urlForLog(_nav->url).c_str(),
-               _limits.maxNestingDepth);
-    fail(_nav->url);
-    return;
-  }
-  if (estimatePageNodes(answer.body, _limits.maxElements + 1) > _limits.maxElements) {
-    logWarning("web view: page %s has more than %lld elements", urlForLog(_nav->url).c_str(),
-               static_cast<long long>(_limits.maxElements));
-    fail(_nav->url);
-    return;
-  }
   commitPage(answer.body);
 }
 
@@ -375,18 +364,13 @@ void WebView::followRedirect(const std::string& target) {
 
 void WebView::commitPage(std::string html) {
   _nav->committed = true;
-  _url = _nav->url;
-  if (_nav->addToHistory) {
-    _history.push_back(_url);
-    if (_history.size() > kMaxHistory) {
-      _history.erase(_history.begin());
-    }
-  }
   _scrollPx = 0;
   cancelLayout();
   _impl->page.reset();
   _impl->recorded = false;
   _impl->committed = true;
+  _impl->shown = false;
+  _impl->address = _nav->url;
   ++_impl->pageId;
   _impl->html = std::move(html);
   _impl->stylesheets.clear();
@@ -416,7 +400,10 @@ void WebView::startLayout() {
   }
   auto request = std::make_shared<PageLayoutRequest>();
   request->html = _impl->html;
-  request->address = _url;
+  request->address = _impl->address;
+  request->maxNestingDepth = _limits.maxNestingDepth;
+  request->maxTags = _limits.maxTags;
+  request->maxElements = _limits.maxElements;
   request->stylesheets = _impl->stylesheets;
   request->pictureSizes = _impl->pictureSizes;
   request->width = layoutWidth();
@@ -449,7 +436,8 @@ void WebView::watchLayout() {
   if (std::chrono::steady_clock::now() - _impl->layoutStarted < _limits.layout.time + kLayoutGrace) {
     return;
   }
-  logWarning("web view: the layout of %s did not end in time; the page is left", urlForLog(_url).c_str());
+  logWarning("web view: the layout of %s did not end in time; the page is left",
+             urlForLog(_impl->address).c_str());
   cancelLayout();
   _impl->committed = false;
   if (_nav) {
@@ -464,8 +452,12 @@ void WebView::onLayoutDone(uint64_t pageId, std::unique_ptr<PageLayout> layout) 
   _impl->layoutCancel.reset();
   unschedule("layout-watch");
   if (!layout->complete) {
-    logWarning("web view: page %s costs more to lay out than a page may (%.1f s, %lld steps); left",
-               urlForLog(_url).c_str(), layout->seconds, static_cast<long long>(layout->steps));
+    if (!layout->refused.empty()) {
+      logWarning("web view: page %s %s", urlForLog(_impl->address).c_str(), layout->refused.c_str());
+    } else {
+      logWarning("web view: page %s costs more to lay out than a page may (%.1f s, %lld steps); left",
+                 urlForLog(_impl->address).c_str(), layout->seconds, static_cast<long long>(layout->steps));
+    }
     layout.reset();
     _impl->page.reset();
     _impl->committed = false;
@@ -482,6 +474,17 @@ void WebView::onLayoutDone(uint64_t pageId, std::unique_ptr<PageLayout> layout) 
   };
   _impl->page = std::move(layout);
   _impl->recorded = false;
+  if (!_impl->shown) {
+    // The page counts as on show (its address, its place in the history) once it has laid out.
+    _impl->shown = true;
+    _url = _impl->address;
+    if (_nav && _nav->addToHistory) {
+      _history.push_back(_url);
+      if (_history.size() > kMaxHistory) {
+        _history.erase(_history.begin());
+      }
+    }
+  }
   _scale = _impl->page->scale;
   setScroll(getScroll());
   if (_nav && _nav->committed) {

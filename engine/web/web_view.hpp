@@ -38,8 +38,10 @@ struct WebViewLimits {
   size_t maxImagePixels = size_t{16} * 1024 * 1024;
   /// How deeply the page's elements may nest.
   int maxNestingDepth = 256;
-  /// About how many elements the page may make (tags, words and the gaps
-  /// between them): each costs memory and layout time.
+  /// About how many elements the page may make: as tags, and in all (tags,
+  /// words and the gaps between them). Each costs memory (a tag's some
+  /// kilobytes) and layout time.
+  int64_t maxTags = 20'000;
   int64_t maxElements = 60'000;
   /// What one layout of the page may spend; past it the page fails.
   LayoutLimits layout;

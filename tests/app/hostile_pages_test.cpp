@@ -7,15 +7,19 @@
 
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <sstream>
@@ -66,9 +70,11 @@ std::string repeated(int count, const std::string& element) {
 class CountingServer {
  public:
   CountingServer() {
-    _server.set_logger([this](const httplib::Request& req, const httplib::Response&) {
+    // Noted as each request comes, before it is answered (or held).
+    _server.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response&) {
       std::lock_guard lock(_mutex);
       _requests.push_back(req.path);
+      return httplib::Server::HandlerResponse::Unhandled;
     });
     _server.set_keep_alive_max_count(1);
   }
@@ -117,23 +123,27 @@ struct Row {
   std::string storeServer;  // empty: offline
   std::string expectInLog;  // what the game says it did with the page
   bool expectBrowser = false;
-  bool expectFailure = true;  // the failure message shows
+  int expectFailure = 1;  // the failure message shows (1), does not (0), either (-1)
+  std::string script = kScript;
+  double termAfter = 0;  // seconds after the store opens to send SIGTERM (0: the run quits itself)
 };
 
 struct Outcome {
   int status = -1;
   double seconds = 0;
+  double afterSignal = -1;  // seconds from SIGTERM to the end
   std::string out;
   std::string err;
   std::vector<std::string> opened;
 };
 
-Outcome runStore(const Row& row, const fs::path& folder) {
+// storeAsked tells when the game has asked the maker's server for the store page.
+Outcome runStore(const Row& row, const fs::path& folder, const std::function<bool()>& storeAsked) {
   fs::remove_all(folder);
   fs::create_directories(folder / "data");
   {
     std::ofstream script(folder / "store.play");
-    script << kScript;
+    script << row.script;
   }
   const fs::path opened = folder / "opened.txt";
   const fs::path opener = folder / "opener.sh";
@@ -143,20 +153,56 @@ Outcome runStore(const Row& row, const fs::path& folder) {
   }
   ::chmod(opener.c_str(), 0755);
   std::string command =
-      "env -u KAVROLIN_CONTENT_SERVER -u KAVROLIN_PROMO_SERVER -u KAVROLIN_MORE_APPS_SERVER";
+      "exec env -u KAVROLIN_CONTENT_SERVER -u KAVROLIN_PROMO_SERVER -u KAVROLIN_MORE_APPS_SERVER";
   command += row.storeServer.empty() ? " -u KAVROLIN_STORE_SERVER"
                                      : " KAVROLIN_STORE_SERVER=" + quoted(row.storeServer);
-  command +=
-      " SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy XDG_DATA_HOME=" + quoted((folder / "data").string());
-  command += " PW_URL_OPENER=" + quoted(opener.string()) + " KAVROLIN_MAKER_DOMAIN=localhost";
-  command += " timeout 90 " + quoted(KAVROLIN_EXECUTABLE) +
-             " --bench --renderer software --size 1366x768 --play " +
-             quoted((folder / "store.play").string()) + " --quit-after " + kQuitAfter;
+  // Under AddressSanitizer freed memory is held back for a while (256 MB by
+  // default), which is no memory the game keeps: a small quarantine lets the
+  // figure stand for the game's own.
+  command += " ASAN_OPTIONS=quarantine_size_mb=8 SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy";
+  command += " XDG_DATA_HOME=" + quoted((folder / "data").string());
+  command += " PW_URL_OPENER=" + quoted(opener.string()) + " KAVROLIN_MAKER_DOMAIN=localhost ";
+  command += quoted(KAVROLIN_EXECUTABLE) + " --bench --renderer software --size 1366x768 --play " +
+             quoted((folder / "store.play").string()) + " --quit-after " +
+             (row.termAfter > 0 ? "60" : kQuitAfter);
   command += " >" + quoted((folder / "out.txt").string()) + " 2>" + quoted((folder / "err.txt").string());
   Outcome outcome;
   const auto started = std::chrono::steady_clock::now();
-  const int raw = std::system(command.c_str());
-  outcome.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  // The game's own end is waited for; SIGTERM comes a moment after the store
+  // has opened, and a game that does not end in 90 s is killed (and fails).
+  const auto since = [&] { return std::chrono::steady_clock::now() - started; };
+  int raw = 0;
+  bool storeSeen = false;
+  std::chrono::steady_clock::time_point signalled{};
+  while (true) {
+    const pid_t done = ::waitpid(pid, &raw, WNOHANG);
+    if (done == pid) {
+      break;
+    }
+    if (since() > std::chrono::seconds(90)) {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, &raw, 0);
+      break;
+    }
+    if (row.termAfter > 0 && signalled == std::chrono::steady_clock::time_point{}) {
+      if (!storeSeen && storeAsked()) {
+        storeSeen = true;
+        std::this_thread::sleep_for(std::chrono::duration<double>(row.termAfter));
+        ::kill(pid, SIGTERM);
+        signalled = std::chrono::steady_clock::now();
+      }
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  outcome.seconds = std::chrono::duration<double>(since()).count();
+  if (signalled != std::chrono::steady_clock::time_point{}) {
+    outcome.afterSignal = std::chrono::duration<double>(std::chrono::steady_clock::now() - signalled).count();
+  }
   outcome.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
   outcome.out = readFile(folder / "out.txt");
   outcome.err = readFile(folder / "err.txt");
@@ -207,8 +253,9 @@ TEST(HostilePages, TheGameGoesOnEndsOnItsOwnAndNeverReachesAnotherHost) {
                            const httplib::Request&, httplib::Response& res) { res.set_content(body, type); });
   };
   page("tables", nested(20, "<table><tr><td>", "</td></tr></table>"));
-  page("elements50k", repeated(50'000, "<div>x</div>"));
-  page("elements10k", repeated(10'000, "<span>x</span>"));
+  page("tables24", nested(24, "<table><tr><td>", "</td></tr></table>"));
+  page("elements50k", repeated(50'000, "<div></div>"));
+  page("elements10k", repeated(10'000, "<div></div>"));
   page("plain", "<html><body>text</body></html>", "text/plain");
   page("png", "<html><body>text</body></html>", "image/png");
   maker.server().Get("/redirect" + store, [&](const httplib::Request&, httplib::Response& res) {
@@ -229,27 +276,52 @@ TEST(HostilePages, TheGameGoesOnEndsOnItsOwnAndNeverReachesAnotherHost) {
   const std::string failed = "message box \"Could not connect to server.";
   const std::vector<Row> rows = {
       {"nested tables", makerRoot + "tables/", "costs more to lay out than a page may"},
-      {"50,000 elements", makerRoot + "elements50k/", "has more than 60000 elements"},
-      {"10,000 elements", makerRoot + "elements10k/", "analytics screen: SceneTokoTirvo", false, false},
+      {"50,000 elements", makerRoot + "elements50k/", "has more than 60000 elements (or 20000 tags)"},
+      {"10,000 elements", makerRoot + "elements10k/", "analytics screen: SceneTokoTirvo", false, 0},
       {"backslash store link",
        "http://localhost:" + makerPort + "\\@127.0.0.1:" + std::to_string(other.port()) + "/",
-       "analytics screen: SceneTokoTirvo", true, false},
-      {"302 to another host", makerRoot + "redirect/", "analytics screen: SceneTokoTirvo", true, true},
-      {"no answer", makerRoot + "silent/", "analytics screen: SceneTokoTirvo", false, false},
+       "analytics screen: SceneTokoTirvo", true, 0},
+      {"302 to another host", makerRoot + "redirect/", "analytics screen: SceneTokoTirvo", true, 1},
+      {"no answer", makerRoot + "silent/", "analytics screen: SceneTokoTirvo", false, 0},
       {"offline", "", failed},
       {"failed page", makerRoot + "missing/", failed},
       {"text/plain page", makerRoot + "plain/", "is not a page (text/plain)"},
       {"image/png page", makerRoot + "png/", "is not a page (image/png)"},
+      // The game answers while a page is on its way: SIGTERM ends it at once, back leaves the store.
+      {"SIGTERM, no answer", makerRoot + "silent/", "analytics screen: SceneTokoTirvo", false, 0, kScript,
+       2.0},
+      {"SIGTERM, tables", makerRoot + "tables24/", "analytics screen: SceneTokoTirvo", false, -1, kScript,
+       0.2},
+      {"back, tables", makerRoot + "tables24/", "analytics screen: SceneMenu", false, -1,
+       std::string(kScript) + "15.3 back\n"},
   };
   const char* base = std::getenv("XDG_DATA_HOME");
   const fs::path root = fs::path(base != nullptr ? base : "/tmp") / "hostile-pages";
+  // A few games at a time: each is paced in real time, and a machine crowded
+  // with them would show its own stalls, not the game's.
+  constexpr size_t kAtOnce = 4;
   std::vector<Outcome> outcomes(rows.size());
-  std::vector<std::thread> runs;
-  for (size_t i = 0; i < rows.size(); ++i) {
-    runs.emplace_back([&, i] { outcomes[i] = runStore(rows[i], root / std::to_string(i)); });
-  }
-  for (std::thread& run : runs) {
-    run.join();
+  for (size_t first = 0; first < rows.size(); first += kAtOnce) {
+    std::vector<std::thread> runs;
+    for (size_t i = first; i < std::min(rows.size(), first + kAtOnce); ++i) {
+      // The store page of the row's folder, asked for by this run (runs at once ask for different folders).
+      const std::string folder =
+          rows[i].storeServer.empty()
+              ? std::string()
+              : rows[i].storeServer.substr(rows[i].storeServer.rfind('/', rows[i].storeServer.size() - 2));
+      const std::string path = folder + store.substr(1);
+      const auto countAsked = [&maker, path] {
+        const std::vector<std::string> seen = maker.requests();
+        return std::count(seen.begin(), seen.end(), path);
+      };
+      // Asked since this run began (an earlier run may have asked for the same page).
+      const auto before = countAsked();
+      const auto asked = [countAsked, before, folder] { return !folder.empty() && countAsked() > before; };
+      runs.emplace_back([&, i, asked] { outcomes[i] = runStore(rows[i], root / std::to_string(i), asked); });
+    }
+    for (std::thread& run : runs) {
+      run.join();
+    }
   }
 
   for (size_t i = 0; i < rows.size(); ++i) {
@@ -257,24 +329,40 @@ TEST(HostilePages, TheGameGoesOnEndsOnItsOwnAndNeverReachesAnotherHost) {
     const Outcome& o = outcomes[i];
     EXPECT_EQ(o.status, 0) << row.name << "\n" << o.err.substr(o.err.size() > 3000 ? o.err.size() - 3000 : 0);
     EXPECT_LT(o.seconds, 60.0) << row.name;
+    if (row.termAfter > 0) {
+      EXPECT_GE(o.afterSignal, 0.0) << row.name << ": the store never opened";
+      EXPECT_LT(o.afterSignal, 2.0) << row.name << ": SIGTERM to the end";
+    }
     const std::vector<double> cells = benchRow(o.out, "SceneTokoTirvo");
     ASSERT_EQ(cells.size(), 9u) << row.name << " never showed the store:\n" << o.out;
-    EXPECT_GT(cells[0], 200) << row.name << ": frames on the store screen";
+    if (row.termAfter == 0 && row.script == kScript) {
+      EXPECT_GT(cells[0], 200) << row.name << ": frames on the store screen";
+    }
     const double gapMs = cells[8];
     EXPECT_LT(gapMs, 100.0) << row.name << ": the longest time between two frames of the store";
     const double peak = peakMegabytes(o.out);
     EXPECT_GT(peak, 0.0) << row.name;
     EXPECT_LT(peak, 400.0) << row.name << ": peak resident memory";
     EXPECT_NE(o.err.find(row.expectInLog), std::string::npos) << row.name;
-    EXPECT_EQ(o.err.find(failed) != std::string::npos, row.expectFailure) << row.name;
+    if (row.expectFailure >= 0) {
+      EXPECT_EQ(o.err.find(failed) != std::string::npos, row.expectFailure == 1) << row.name;
+    }
+    if (row.script != kScript) {
+      // Back from the store: the menu is built a second time.
+      EXPECT_NE(o.err.find(row.expectInLog), o.err.rfind(row.expectInLog)) << row.name;
+    }
     if (row.expectBrowser) {
       ASSERT_EQ(o.opened.size(), 1u) << row.name;
       EXPECT_NE(o.opened[0].find("127.0.0.1:" + std::to_string(other.port())), std::string::npos) << row.name;
     } else {
       EXPECT_TRUE(o.opened.empty()) << row.name;
     }
-    std::printf("%-22s exit %d in %.1f s, store frames %.0f, longest gap %.1f ms, peak RSS %.1f MB\n",
-                row.name.c_str(), o.status, o.seconds, cells[0], gapMs, peak);
+    std::printf("%-22s exit %d in %.1f s%s, store frames %.0f, longest gap %.1f ms, peak RSS %.1f MB\n",
+                row.name.c_str(), o.status, o.seconds,
+                o.afterSignal >= 0
+                    ? (" (" + std::to_string(o.afterSignal).substr(0, 4) + " s after SIGTERM)").c_str()
+                    : "",
+                cells[0], gapMs, peak);
   }
   EXPECT_TRUE(other.requests().empty()) << "another host was asked for " << other.requests().front();
 }

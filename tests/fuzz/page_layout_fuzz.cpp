@@ -1,5 +1,6 @@
-// Pages as the web view takes them: the checks made before a page is parsed,
-// then parsing, styles and layout within the layout budget, a tap and one
+// Pages as the web view takes them: the checks made before a page is parsed
+// (a refused page ends there), then parsing, styles and layout within the
+// layout budget, a tap and one
 // drawing of what shows. A page must fail or finish within its budget (the
 // run's -timeout catches one that does not) and never crash.
 #include <litehtml/litehtml.h>
@@ -13,7 +14,6 @@
 
 #include "engine/render/font_library.hpp"
 #include "engine/web/page_container.hpp"
-#include "engine/web/page_depth.hpp"
 #include "engine/web/page_layout.hpp"
 #include "engine/web/web_view.hpp"
 
@@ -26,16 +26,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   pw::PageLayoutRequest request;
   request.html.assign(reinterpret_cast<const char*>(data), size);
-  if (pw::estimateNestingDepth(request.html, limits.maxNestingDepth + 1) > limits.maxNestingDepth ||
-      pw::estimatePageNodes(request.html, limits.maxElements + 1) > limits.maxElements) {
-    return 0;  // refused before parsing, as the view does
-  }
   request.address = "http://maker.example/page.html";
   // Pictures and imported stylesheets are missing, as when they fail to load.
   request.width = 1366;
   request.viewHeight = 643;
   request.scalesToFit = true;
   request.limits = limits.layout;
+  request.maxNestingDepth = limits.maxNestingDepth;
+  request.maxTags = limits.maxTags;
+  request.maxElements = limits.maxElements;
   const auto started = std::chrono::steady_clock::now();
   std::unique_ptr<pw::PageLayout> layout = pw::layOutPage(request, nullptr);
   const auto took = std::chrono::steady_clock::now() - started;
