@@ -111,6 +111,9 @@ TEST_F(DownloaderTest, FailuresLeaveTheOldFileAndNoPartialOne) {
       {"silent server", _server.url("/slow"), DownloadError::Timeout, {.connect = 1000ms, .total = 300ms}},
       {"past the downloader's own cap", _server.url("/data"), DownloadError::TooLarge, {}, 1000},
       {"an error answer past the cap", _server.url("/missing"), DownloadError::TooLarge, {}, 3},
+      // Redirects are followed to http and https only, and a few at most.
+      {"redirected to a file", _server.url("/to-file"), DownloadError::CannotStart, {}},
+      {"redirected in a loop", _server.url("/loop"), DownloadError::Network, {}},
   };
   const std::string path = _temp.file("unit5_ads.png");
   for (const auto& c : cases) {
@@ -127,6 +130,15 @@ TEST_F(DownloaderTest, FailuresLeaveTheOldFileAndNoPartialOne) {
     EXPECT_EQ(readRaw(path), "old picture");
     EXPECT_EQ(namesIn(_temp.path()), std::vector<std::string>{"unit5_ads.png"});
   }
+  EXPECT_EQ(_server.loops(), 6) << "the first ask and five redirects";
+  // A redirect between web addresses is followed.
+  Downloader downloader;
+  std::optional<Outcome> outcome;
+  watch(downloader, outcome);
+  (void)downloader.createDownloadFileTask(_server.url("/redirect"), path, "unit5_ads.png");
+  ASSERT_TRUE(test::drainUntil([&] { return outcome.has_value(); }));
+  EXPECT_TRUE(outcome->success) << outcome->message;
+  EXPECT_TRUE(readRaw(path) == test::kDataBody);
 }
 
 // Each retry of the feed is a downloader of its own, every 25 s while the

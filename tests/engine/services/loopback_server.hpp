@@ -6,6 +6,8 @@
 //   /slow      answers only when released (or after 5 s)
 //   /cut       announces 100000 bytes, sends 1000, then closes the connection
 //   /redirect  302 to /data
+//   /to-file   302 to a file:// address
+//   /loop      302 to itself (counted)
 //   /count     200 "ok", counting hits
 
 #include <httplib.h>
@@ -61,6 +63,13 @@ class LoopbackServer {
     });
     _server.Get("/redirect",
                 [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/data"); });
+    _server.Get("/to-file", [](const httplib::Request&, httplib::Response& res) {
+      res.set_redirect("file:///etc/hostname");
+    });
+    _server.Get("/loop", [this](const httplib::Request&, httplib::Response& res) {
+      _loops++;
+      res.set_redirect("/loop");
+    });
     _server.Get("/count", [this](const httplib::Request&, httplib::Response& res) {
       _hits++;
       res.set_content("ok", "text/plain");
@@ -88,6 +97,7 @@ class LoopbackServer {
     return "http://127.0.0.1:" + std::to_string(_port) + path;
   }
   [[nodiscard]] int hits() const { return _hits.load(); }
+  [[nodiscard]] int loops() const { return _loops.load(); }
 
   /// Waits until n requests to /slow are being held.
   bool waitForSlow(int n) {
@@ -106,6 +116,7 @@ class LoopbackServer {
   int _port = 0;
   std::thread _thread;
   std::atomic<int> _hits{0};
+  std::atomic<int> _loops{0};
   std::mutex _mutex;
   std::condition_variable _changed;
   int _slowWaiting = 0;
