@@ -8,7 +8,8 @@ add_custom_target(tsan_tests)
 # One GoogleTest program, registered test by test with CTest. The shared main
 # (tests/support/test_main.cpp) makes it headless with its own writable folder.
 function(kavrolin_add_test name)
-  cmake_parse_arguments(T "" "LABEL" "SOURCES;LIBS" ${ARGN})
+  # SERIAL: the tests run alone (they time things in real time).
+  cmake_parse_arguments(T "SERIAL" "LABEL" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES} ${PROJECT_SOURCE_DIR}/tests/support/test_main.cpp)
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
@@ -19,6 +20,8 @@ function(kavrolin_add_test name)
   kavrolin_warnings(${name})
   if(T_LABEL)
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS ${T_LABEL})
+  elseif(T_SERIAL)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES RUN_SERIAL TRUE)
   else()
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
   endif()

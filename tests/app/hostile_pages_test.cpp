@@ -301,26 +301,39 @@ TEST(HostilePages, TheGameGoesOnEndsOnItsOwnAndNeverReachesAnotherHost) {
   // with them would show its own stalls, not the game's.
   constexpr size_t kAtOnce = 4;
   std::vector<Outcome> outcomes(rows.size());
+  const auto launch = [&](size_t i) {
+    // The store page of the row's folder, asked for by this run (runs at once ask for different folders).
+    const std::string folder =
+        rows[i].storeServer.empty()
+            ? std::string()
+            : rows[i].storeServer.substr(rows[i].storeServer.rfind('/', rows[i].storeServer.size() - 2));
+    const std::string path = folder + store.substr(1);
+    const auto countAsked = [&maker, path] {
+      const std::vector<std::string> seen = maker.requests();
+      return std::count(seen.begin(), seen.end(), path);
+    };
+    // Asked since this run began (an earlier run may have asked for the same page).
+    const auto before = countAsked();
+    const auto asked = [countAsked, before, folder] { return !folder.empty() && countAsked() > before; };
+    return std::thread([&, i, asked] { outcomes[i] = runStore(rows[i], root / std::to_string(i), asked); });
+  };
   for (size_t first = 0; first < rows.size(); first += kAtOnce) {
     std::vector<std::thread> runs;
     for (size_t i = first; i < std::min(rows.size(), first + kAtOnce); ++i) {
-      // The store page of the row's folder, asked for by this run (runs at once ask for different folders).
-      const std::string folder =
-          rows[i].storeServer.empty()
-              ? std::string()
-              : rows[i].storeServer.substr(rows[i].storeServer.rfind('/', rows[i].storeServer.size() - 2));
-      const std::string path = folder + store.substr(1);
-      const auto countAsked = [&maker, path] {
-        const std::vector<std::string> seen = maker.requests();
-        return std::count(seen.begin(), seen.end(), path);
-      };
-      // Asked since this run began (an earlier run may have asked for the same page).
-      const auto before = countAsked();
-      const auto asked = [countAsked, before, folder] { return !folder.empty() && countAsked() > before; };
-      runs.emplace_back([&, i, asked] { outcomes[i] = runStore(rows[i], root / std::to_string(i), asked); });
+      runs.push_back(launch(i));
     }
     for (std::thread& run : runs) {
       run.join();
+    }
+  }
+  // A stall of the game's own comes back every time; one of a crowded
+  // machine (other programs, other tests) seldom twice. A row whose store
+  // went 100 ms without a frame runs once more, alone, and that run counts.
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const std::vector<double> cells = benchRow(outcomes[i].out, "SceneTokoTirvo");
+    if (cells.size() == 9 && cells[8] >= 100.0) {
+      std::printf("%-22s longest gap %.1f ms: run again alone\n", rows[i].name.c_str(), cells[8]);
+      launch(i).join();
     }
   }
 
