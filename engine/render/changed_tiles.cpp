@@ -48,7 +48,8 @@ const std::vector<SDL_Rect>& ChangedTiles::findChanged(const SDL_Surface& surfac
         const size_t column = static_cast<size_t>(left - region.x) * pixelBytes;
         bool differs = false;
         for (int y = top; y < top + rows && !differs; ++y) {
-          const uint8_t* kept = _pixels.data() + offset + static_cast<size_t>(y - region.y) * rowBytes + column;
+          const uint8_t* kept =
+              _pixels.data() + offset + static_cast<size_t>(y - region.y) * rowBytes + column;
           differs = std::memcmp(kept, rowAt(surface, left, y), static_cast<size_t>(width) * pixelBytes) != 0;
         }
         if (differs && open) {

@@ -213,7 +213,8 @@ Outcome runStore(const Row& row, const fs::path& folder, const std::function<boo
   return outcome;
 }
 
-// The bench's row of a screen: its cells after the name.
+// The bench's row of a screen: its cells after the name (frames, update, its
+// max, draw, its max, calls, quads, redrawn %, gap ms, then any later columns).
 std::vector<double> benchRow(const std::string& out, const std::string& screen) {
   std::istringstream lines(out);
   for (std::string line; std::getline(lines, line);) {
@@ -331,7 +332,7 @@ TEST(HostilePages, TheGameGoesOnEndsOnItsOwnAndNeverReachesAnotherHost) {
   // went 100 ms without a frame runs once more, alone, and that run counts.
   for (size_t i = 0; i < rows.size(); ++i) {
     const std::vector<double> cells = benchRow(outcomes[i].out, "SceneTokoTirvo");
-    if (cells.size() == 9 && cells[8] >= 100.0) {
+    if (cells.size() >= 9 && cells[8] >= 100.0) {
       std::printf("%-22s longest gap %.1f ms: run again alone\n", rows[i].name.c_str(), cells[8]);
       launch(i).join();
     }
@@ -347,7 +348,7 @@ TEST(HostilePages, TheGameGoesOnEndsOnItsOwnAndNeverReachesAnotherHost) {
       EXPECT_LT(o.afterSignal, 2.0) << row.name << ": SIGTERM to the end";
     }
     const std::vector<double> cells = benchRow(o.out, "SceneTokoTirvo");
-    ASSERT_EQ(cells.size(), 9u) << row.name << " never showed the store:\n" << o.out;
+    ASSERT_GE(cells.size(), 9u) << row.name << " never showed the store:\n" << o.out;
     if (row.termAfter == 0 && row.script == kScript) {
       EXPECT_GT(cells[0], 200) << row.name << ": frames on the store screen";
     }

@@ -40,7 +40,10 @@ TEST(ChangedTiles, OnlyTheTilesThatChangedAreShownCutToTheirRectangle) {
   };
   const Case cases[] = {
       {"drawn again to the same pixels", {{5, 5, 60, 40}}, [](SDL_Surface*) {}, {}},
-      {"one pixel", {{5, 5, 60, 40}}, [](SDL_Surface* s) { paint(s, 20, 17, 0xff0000ffu); }, {{16, 16, 16, 16}}},
+      {"one pixel",
+       {{5, 5, 60, 40}},
+       [](SDL_Surface* s) { paint(s, 20, 17, 0xff0000ffu); },
+       {{16, 16, 16, 16}}},
       {"a pixel in a tile cut by the rectangle",
        {{5, 5, 60, 40}},
        [](SDL_Surface* s) { paint(s, 6, 44, 0xff0000ffu); },
@@ -63,7 +66,9 @@ TEST(ChangedTiles, OnlyTheTilesThatChangedAreShownCutToTheirRectangle) {
        {{0, 0, 20, 20}, {60, 30, 30, 30}},
        [](SDL_Surface* s) { paint(s, 70, 40, 0xff123456u); },
        {{64, 32, 16, 16}}},
-      {"a rectangle reaching out of the window", {{90, 50, 40, 40}}, [](SDL_Surface* s) { paint(s, 99, 59, 1u); },
+      {"a rectangle reaching out of the window",
+       {{90, 50, 40, 40}},
+       [](SDL_Surface* s) { paint(s, 99, 59, 1u); },
        {{96, 50, 4, 10}}},
       {"a change outside what was drawn again is not this frame's",
        {{0, 0, 20, 20}},
