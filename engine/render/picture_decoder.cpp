@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <utility>
 
 #include "engine/base/main_thread_queue.hpp"
@@ -113,6 +114,12 @@ PictureDecoder& PictureDecoder::shared() {
 
 PictureDecoder::~PictureDecoder() { shutdown(); }
 
+void PictureDecoder::handedBack(uint64_t ticket) {
+  std::lock_guard lock(_mutex);
+  _taken = std::max(_taken, ticket);
+  _wake.notify_all();
+}
+
 void PictureDecoder::decode(std::string bytes, const PictureMeasure& measure, int fitWidth, int fitHeight,
                             Done done) {
   {
@@ -166,13 +173,22 @@ void PictureDecoder::run() {
     std::string why;
     SDL_Surface* surface = decodeMeasuredPicture(job.bytes, job.measure, job.fitWidth, job.fitHeight, why);
     job.bytes = std::string();  // the file's bytes go before the next job's arrive
+    // Looked through here, so the main thread need not.
+    const bool opaque = surface != nullptr && Texture::isSurfaceOpaque(surface);
     // Held so that a task dropped unrun (the engine ending) still frees it.
     auto held = std::make_shared<OwnedSurface>(surface);
+    uint64_t ticket = 0;
+    {
+      std::lock_guard lock(_mutex);
+      ticket = ++_posted;
+    }
     // The texture is made on the main thread, where every texture lives.
-    postToMainThread([held = std::move(held), why = std::move(why), done = std::move(job.done)]() mutable {
+    postToMainThread([this, ticket, held = std::move(held), opaque, why = std::move(why),
+                      done = std::move(job.done)]() mutable {
+      handedBack(ticket);
       RefPtr<Texture> texture;
       if (SDL_Surface* pixels = held->release()) {
-        texture = Texture::createWithSurface(pixels);  // which takes it over
+        texture = Texture::createWithSurface(pixels, opaque);  // which takes it over
         if (!texture) {
           why = "no texture could be made of it";
         }
@@ -181,8 +197,12 @@ void PictureDecoder::run() {
         done(std::move(texture), why);
       }
     });
-    std::lock_guard lock(_mutex);
+    // One finished picture per frame: making a large texture costs the main
+    // thread milliseconds, and two in one frame would add up. The next job
+    // waits until this one was taken (or for a main thread that stopped draining).
+    std::unique_lock lock(_mutex);
     --_running;
+    _wake.wait_for(lock, kHandBackWait, [this, ticket] { return _stopping || _taken >= ticket; });
   }
   // SDL keeps its error text per thread; a thread it did not start must let go of it itself.
   SDL_TLSCleanup();

@@ -6,6 +6,7 @@
 // thread, the way the downloader hands back its transfers. Jobs wait their
 // turn, so a page of many pictures never decodes them all at once.
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -61,6 +62,12 @@ class PictureDecoder {
     Done done;
   };
   void run();
+  /// The main thread has taken the finished picture of that ticket.
+  void handedBack(uint64_t ticket);
+
+  /// How long the worker waits for the main thread to take a finished picture
+  /// before it goes on (a main thread that has stopped draining).
+  static constexpr std::chrono::milliseconds kHandBackWait{500};
 
   mutable std::mutex _mutex;
   std::condition_variable _wake;
@@ -68,6 +75,8 @@ class PictureDecoder {
   size_t _running = 0;
   bool _stopping = false;
   bool _started = false;
+  uint64_t _posted = 0;  // finished pictures handed to the main thread
+  uint64_t _taken = 0;   // the last of them the main thread took
   std::thread _thread;
 };
 

@@ -162,23 +162,51 @@ RefPtr<Texture> Texture::createWithSurface(SDL_Surface* surface) {
   if (!surface) {
     return nullptr;
   }
-  return RefPtr<Texture>(new Texture(surface));
+  return RefPtr<Texture>(new Texture(surface, nullptr));
 }
 
-Texture::Texture(SDL_Surface* surface) {
-  takeSurface(surface);
+RefPtr<Texture> Texture::createWithSurface(SDL_Surface* surface, bool opaque) {
+  if (surface == nullptr || surface->format->format != SDL_PIXELFORMAT_ARGB8888) {
+    return createWithSurface(surface);
+  }
+  if (!sideFits(surface->w) || !sideFits(surface->h)) {
+    return createWithSurface(surface);  // refused there, with its log line
+  }
+  return RefPtr<Texture>(new Texture(surface, &opaque));
+}
+
+bool Texture::isSurfaceOpaque(const SDL_Surface* surface) {
+  for (int y = 0; y < surface->h; ++y) {
+    const auto* row =
+        reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) + y * surface->pitch);
+    for (int x = 0; x < surface->w; ++x) {
+      if ((row[x] >> 24) != 0xFF) {
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
+Texture::Texture(SDL_Surface* surface, const bool* knownOpaque) {
+  takeSurface(surface, knownOpaque);
   liveTextures().push_back(this);
   uploadIfHeldOnlyThere();
 }
 
-void Texture::takeSurface(SDL_Surface* surface) {
+void Texture::takeSurface(SDL_Surface* surface, const bool* knownOpaque) {
   _pixelsId = newPixelsId();
   _mask = OpacityMask();
   _surface = surface;
   SDL_SetSurfaceBlendMode(_surface, SDL_BLENDMODE_NONE);
   _width = surface->w;
   _height = surface->h;
-  learnOpacity(_surface);
+  if (knownOpaque != nullptr) {
+    _opacityKnown = true;
+    _opaque = *knownOpaque;
+  } else {
+    learnOpacity(_surface);
+  }
 }
 
 void Texture::learnOpacity(const SDL_Surface* pixels) {

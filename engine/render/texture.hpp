@@ -42,6 +42,12 @@ class Texture : public Ref {
   /// Adopts a surface (converted to the engine's pixel format); nullptr for a
   /// null surface or one with a side above kMaxSide.
   [[nodiscard]] static RefPtr<Texture> createWithSurface(SDL_Surface* surface);
+  /// The same for an ARGB8888 surface whose opacity was found elsewhere (off
+  /// the main thread, see isSurfaceOpaque): a large picture is not looked
+  /// through again where every frame waits for it.
+  [[nodiscard]] static RefPtr<Texture> createWithSurface(SDL_Surface* surface, bool opaque);
+  /// Whether every pixel of an ARGB8888 surface is fully opaque. Any thread.
+  [[nodiscard]] static bool isSurfaceOpaque(const SDL_Surface* surface);
 
   ~Texture() override;
   Texture(const Texture&) = delete;
@@ -89,12 +95,12 @@ class Texture : public Ref {
   static void holdPixelsOnlyIn(SDL_Renderer* renderer);
 
  private:
-  explicit Texture(SDL_Surface* surface);
+  Texture(SDL_Surface* surface, const bool* knownOpaque);
   Texture(std::string path, int width, int height);
   void learnOpacity(const SDL_Surface* pixels);
   [[nodiscard]] SDL_Texture* readStraightInto(SDL_Renderer* renderer);
   void dropDeviceTexture();
-  void takeSurface(SDL_Surface* surface);
+  void takeSurface(SDL_Surface* surface, const bool* knownOpaque = nullptr);
   void dropPixelsAfterUpload();
   void uploadIfHeldOnlyThere();
   [[nodiscard]] bool reloadPixels();

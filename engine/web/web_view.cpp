@@ -606,7 +606,8 @@ void WebView::onImageArrived(uint64_t loadId, const std::string& address, int st
           return;
         }
         --_nav->pendingImages;
-        if (!texture) {
+        const bool arrived = texture != nullptr;
+        if (!arrived) {
           logWarning("web view: picture %s left out: %s", urlForLog(address).c_str(), failure.c_str());
         }
         putPicture(address, std::move(texture));

@@ -44,8 +44,10 @@ std::string makePngBytes(int width, int height, uint8_t r, uint8_t g, uint8_t b,
 
 void settlePictures() {
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  // The decoder hands back one picture at a time: the queue is drained meanwhile, as the director does.
   while (pw::PictureDecoder::shared().getPending() > 0 && std::chrono::steady_clock::now() < until) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    pw::MainThreadQueue::shared().drain();
   }
   pw::MainThreadQueue::shared().drain();
 }
