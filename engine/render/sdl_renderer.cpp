@@ -641,10 +641,10 @@ void SdlRenderer::flush() {
   }
   // SDL's software triangles overflow 32 bits on large triangles of large
   // pictures and read outside them (software_triangles.hpp): those go split.
-  if (_software &&
-      splitForSoftware(_batchVertices, _batchIndices, textureWidth, textureHeight, _safeVertices)) {
-    SDL_RenderGeometry(_renderer, _batchTexture, _safeVertices.data(), static_cast<int>(_safeVertices.size()),
-                       nullptr, 0);
+  if (_software && splitForSoftware(_batchVertices, _batchIndices, textureWidth, textureHeight, _safeCalls)) {
+    for (const std::vector<SDL_Vertex>& call : _safeCalls) {
+      SDL_RenderGeometry(_renderer, _batchTexture, call.data(), static_cast<int>(call.size()), nullptr, 0);
+    }
   } else {
     SDL_RenderGeometry(_renderer, _batchTexture, _batchVertices.data(),
                        static_cast<int>(_batchVertices.size()), _batchIndices.data(),

@@ -156,8 +156,8 @@ class SdlRenderer final : public Renderer {
 
   std::vector<SDL_Vertex> _batchVertices;
   std::vector<int> _batchIndices;
-  // The batch as split for the software renderer, when it had to be.
-  std::vector<SDL_Vertex> _safeVertices;
+  // The batch as split for the software renderer, when it had to be: one SDL call each.
+  std::vector<std::vector<SDL_Vertex>> _safeCalls;
   SDL_Texture* _batchTexture = nullptr;
   SDL_BlendMode _batchBlend = SDL_BLENDMODE_BLEND;
   Stats _stats;

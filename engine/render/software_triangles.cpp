@@ -67,53 +67,149 @@ bool isSafeSoftwareTriangle(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_
   return texel == 0 || area < kSafeProduct / texel;
 }
 
+namespace {
+
+bool samePoint(const SDL_FPoint& a, const SDL_FPoint& b) { return a.x == b.x && a.y == b.y; }
+bool sameColor(const SDL_Color& a, const SDL_Color& b) {
+  return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+}
+
+// Two triangles that are exactly an upright rectangle cut along a diagonal,
+// in one colour, the texture upright on it and within the picture: SDL copies
+// such a pair as a rectangle, whatever its size.
+bool isRectanglePair(const SDL_Vertex (&t)[6]) {
+  std::vector<const SDL_Vertex*> corners;
+  for (const SDL_Vertex& v : t) {
+    bool seen = false;
+    for (const SDL_Vertex* c : corners) {
+      seen = seen || samePoint(c->position, v.position);
+    }
+    if (!seen) {
+      corners.push_back(&v);
+    }
+  }
+  if (corners.size() != 4) {
+    return false;
+  }
+  const float x0 = corners[0]->position.x;
+  const float y0 = corners[0]->position.y;
+  float x1 = x0;
+  float y1 = y0;
+  for (const SDL_Vertex* c : corners) {
+    x1 = c->position.x != x0 ? c->position.x : x1;
+    y1 = c->position.y != y0 ? c->position.y : y1;
+  }
+  if (x1 == x0 || y1 == y0) {
+    return false;
+  }
+  int count[2][2] = {};
+  for (const SDL_Vertex* c : corners) {
+    const bool onX = c->position.x == x0 || c->position.x == x1;
+    const bool onY = c->position.y == y0 || c->position.y == y1;
+    if (!onX || !onY || !sameColor(c->color, corners[0]->color) || c->tex_coord.x < 0 || c->tex_coord.x > 1 ||
+        c->tex_coord.y < 0 || c->tex_coord.y > 1) {
+      return false;
+    }
+    ++count[c->position.x == x0 ? 0 : 1][c->position.y == y0 ? 0 : 1];
+  }
+  // One corner at each place, the texture's x following the rectangle's x and its y following y.
+  for (const SDL_Vertex* c : corners) {
+    for (const SDL_Vertex* d : corners) {
+      if ((c->position.x == d->position.x) != (c->tex_coord.x == d->tex_coord.x) ||
+          (c->position.y == d->position.y) != (c->tex_coord.y == d->tex_coord.y)) {
+        return false;
+      }
+    }
+  }
+  return count[0][0] == 1 && count[0][1] == 1 && count[1][0] == 1 && count[1][1] == 1;
+}
+
+void splitInto(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c, int textureWidth,
+               int textureHeight, std::vector<std::vector<SDL_Vertex>>& calls) {
+  std::vector<Piece> todo{Piece{{a, b, c}, 0}};
+  while (!todo.empty()) {
+    const Piece piece = todo.back();
+    todo.pop_back();
+    const SDL_Vertex(&v)[3] = piece.v;
+    if (isSafeSoftwareTriangle(v[0], v[1], v[2], textureWidth, textureHeight)) {
+      calls.push_back({v[0], v[1], v[2]});
+      continue;
+    }
+    if (piece.depth >= kMaxDepth) {
+      continue;
+    }
+    // Halve the longest side; both halves keep the triangle's turning sense.
+    const float l01 = lengthSquared(v[0], v[1]);
+    const float l12 = lengthSquared(v[1], v[2]);
+    const float l20 = lengthSquared(v[2], v[0]);
+    int from = 0;
+    if (l12 >= l01 && l12 >= l20) {
+      from = 1;
+    } else if (l20 >= l01 && l20 >= l12) {
+      from = 2;
+    }
+    const SDL_Vertex& p = v[from];
+    const SDL_Vertex& q = v[(from + 1) % 3];
+    const SDL_Vertex& r = v[(from + 2) % 3];
+    const SDL_Vertex m = between(p, q);
+    todo.push_back(Piece{{p, m, r}, piece.depth + 1});
+    todo.push_back(Piece{{m, q, r}, piece.depth + 1});
+  }
+}
+
+}  // namespace
+
 bool splitForSoftware(const std::vector<SDL_Vertex>& vertices, const std::vector<int>& indices,
-                      int textureWidth, int textureHeight, std::vector<SDL_Vertex>& out) {
-  out.clear();
+                      int textureWidth, int textureHeight, std::vector<std::vector<SDL_Vertex>>& calls) {
+  calls.clear();
+  const size_t triangles = indices.size() / 3;
+  const auto corner = [&](size_t triangle, size_t k) -> const SDL_Vertex& {
+    return vertices[static_cast<size_t>(indices[triangle * 3 + k])];
+  };
+  // How SDL will see each triangle: half of a rectangle pair, or on its own.
+  std::vector<char> paired(triangles, 0);
   bool anyUnsafe = false;
-  for (size_t i = 0; i + 2 < indices.size() && !anyUnsafe; i += 3) {
-    anyUnsafe = !isSafeSoftwareTriangle(
-        vertices[static_cast<size_t>(indices[i])], vertices[static_cast<size_t>(indices[i + 1])],
-        vertices[static_cast<size_t>(indices[i + 2])], textureWidth, textureHeight);
+  for (size_t t = 0; t < triangles;) {
+    if (t + 1 < triangles) {
+      const SDL_Vertex pair[6] = {corner(t, 0),     corner(t, 1),     corner(t, 2),
+                                  corner(t + 1, 0), corner(t + 1, 1), corner(t + 1, 2)};
+      if (isRectanglePair(pair)) {
+        paired[t] = paired[t + 1] = 1;
+        t += 2;
+        continue;
+      }
+    }
+    anyUnsafe = anyUnsafe || !isSafeSoftwareTriangle(corner(t, 0), corner(t, 1), corner(t, 2), textureWidth,
+                                                     textureHeight);
+    ++t;
   }
   if (!anyUnsafe) {
     return false;
   }
-  std::vector<Piece> todo;
-  for (size_t i = 0; i + 2 < indices.size(); i += 3) {
-    todo.push_back(
-        Piece{{vertices[static_cast<size_t>(indices[i])], vertices[static_cast<size_t>(indices[i + 1])],
-               vertices[static_cast<size_t>(indices[i + 2])]},
-              0});
-    while (!todo.empty()) {
-      const Piece piece = todo.back();
-      todo.pop_back();
-      const SDL_Vertex(&v)[3] = piece.v;
-      if (isSafeSoftwareTriangle(v[0], v[1], v[2], textureWidth, textureHeight)) {
-        out.insert(out.end(), {v[0], v[1], v[2]});
-        continue;
-      }
-      if (piece.depth >= kMaxDepth) {
-        continue;
-      }
-      // Halve the longest side; both halves keep the triangle's turning sense.
-      const float l01 = lengthSquared(v[0], v[1]);
-      const float l12 = lengthSquared(v[1], v[2]);
-      const float l20 = lengthSquared(v[2], v[0]);
-      int from = 0;
-      if (l12 >= l01 && l12 >= l20) {
-        from = 1;
-      } else if (l20 >= l01 && l20 >= l12) {
-        from = 2;
-      }
-      const SDL_Vertex& p = v[from];
-      const SDL_Vertex& q = v[(from + 1) % 3];
-      const SDL_Vertex& r = v[(from + 2) % 3];
-      const SDL_Vertex m = between(p, q);
-      todo.push_back(Piece{{p, m, r}, piece.depth + 1});
-      todo.push_back(Piece{{m, q, r}, piece.depth + 1});
+  std::vector<SDL_Vertex> run;
+  const auto endRun = [&] {
+    if (!run.empty()) {
+      calls.push_back(std::move(run));
+      run.clear();
     }
+  };
+  for (size_t t = 0; t < triangles;) {
+    if (paired[t] != 0) {
+      endRun();
+      calls.push_back(
+          {corner(t, 0), corner(t, 1), corner(t, 2), corner(t + 1, 0), corner(t + 1, 1), corner(t + 1, 2)});
+      t += 2;
+      continue;
+    }
+    if (isSafeSoftwareTriangle(corner(t, 0), corner(t, 1), corner(t, 2), textureWidth, textureHeight)) {
+      run.insert(run.end(), {corner(t, 0), corner(t, 1), corner(t, 2)});
+    } else {
+      endRun();
+      splitInto(corner(t, 0), corner(t, 1), corner(t, 2), textureWidth, textureHeight, calls);
+    }
+    ++t;
   }
+  endRun();
   return true;
 }
 

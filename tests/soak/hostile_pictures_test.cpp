@@ -8,6 +8,7 @@
 // decode send their view pings.
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <httplib.h>
 #include <signal.h>
 #include <spawn.h>
@@ -15,15 +16,13 @@
 #include <sys/wait.h>
 #include <zlib.h>
 
-#include <gtest/gtest.h>
-#include <iostream>
-
 #include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <map>
 #include <mutex>
 #include <sstream>
@@ -90,9 +89,9 @@ std::string solidPng(uint32_t width, uint32_t height) {
 
 // 35 bytes: a 100 x 100 screen and one frame of 30000 x 30000.
 std::string hugeFrameGif() {
-  const unsigned char bytes[] = {'G',  'I',  'F',  '8',  '9',  'a',  100,  0,    100,  0,    0,    0,
-                                 0,    0x2C, 0,    0,    0,    0,    0x30, 0x75, 0x30, 0x75, 0,    2,
-                                 8,    0x84, 0x8F, 0xA9, 0xCB, 0xED, 0x0F, 0xA3, 0x9C, 0,    0x3B};
+  const unsigned char bytes[] = {'G', 'I',  'F',  '8',  '9',  'a',  100,  0,    100,  0,    0,   0,
+                                 0,   0x2C, 0,    0,    0,    0,    0x30, 0x75, 0x30, 0x75, 0,   2,
+                                 8,   0x84, 0x8F, 0xA9, 0xCB, 0xED, 0x0F, 0xA3, 0x9C, 0,    0x3B};
   return std::string(reinterpret_cast<const char*>(bytes), sizeof bytes);
 }
 
@@ -100,15 +99,16 @@ std::string hugeFrameGif() {
 // back until holdUntil), the view pings, the more-apps page and its pictures.
 class HostileServer {
  public:
-  HostileServer(std::map<int, std::string> units, std::string page, std::chrono::steady_clock::time_point holdUntil)
+  HostileServer(std::map<int, std::string> units, std::string page,
+                std::chrono::steady_clock::time_point holdUntil)
       : _units(std::move(units)), _page(std::move(page)), _holdUntil(holdUntil) {
     _server.Get(R"(/cross/v1/ads_request/.*)", [this](const httplib::Request&, httplib::Response& response) {
       std::string feed = R"({"title_id":"t","ads":[)";
       bool first = true;
       for (const auto& [id, bytes] : _units) {
         feed += std::string(first ? "" : ",") + R"({"id_unit":)" + std::to_string(id) + R"(,"name_unit":")" +
-                (id >= 5 ? "exit" : "icon") + std::to_string(id) + R"(","url_image":")" + address() + "pictures/" +
-                std::to_string(id) + R"("})";
+                (id >= 5 ? "exit" : "icon") + std::to_string(id) + R"(","url_image":")" + address() +
+                "pictures/" + std::to_string(id) + R"("})";
         first = false;
       }
       response.set_content(feed + "]}", "application/json");
@@ -122,11 +122,12 @@ class HostileServer {
       }
       response.set_content(found->second, "image/png");
     });
-    _server.Get(R"(/cross/v1/ads_view/(\d+)/.*)", [this](const httplib::Request& request, httplib::Response& response) {
-      std::lock_guard lock(_mutex);
-      ++_views[std::stoi(request.matches[1])];
-      response.set_content("ok", "text/plain");
-    });
+    _server.Get(R"(/cross/v1/ads_view/(\d+)/.*)",
+                [this](const httplib::Request& request, httplib::Response& response) {
+                  std::lock_guard lock(_mutex);
+                  ++_views[std::stoi(request.matches[1])];
+                  response.set_content("ok", "text/plain");
+                });
     _server.Get("/brand/quorvi", [this](const httplib::Request&, httplib::Response& response) {
       response.set_content(_page, "text/html");
     });
@@ -178,7 +179,8 @@ struct GameRun {
 };
 
 // The game in a dummy-driver window, at its own pace, until it quits after quitAfter seconds.
-GameRun runGame(const std::string& home, const std::vector<std::string>& env, const std::string& play, int quitAfter) {
+GameRun runGame(const std::string& home, const std::vector<std::string>& env, const std::string& play,
+                int quitAfter) {
   const std::string script = home + "/play.txt";
   std::ofstream(script) << play;
   const std::string logPath = home + "/game.log";
@@ -206,8 +208,12 @@ GameRun runGame(const std::string& home, const std::vector<std::string>& env, co
   envp.push_back(nullptr);
   // Another build of the game may stand in (KAVROLIN_HOSTILE_EXECUTABLE), to compare builds and versions.
   const char* other = std::getenv("KAVROLIN_HOSTILE_EXECUTABLE");
-  std::vector<std::string> args{other != nullptr ? other : KAVROLIN_EXECUTABLE, "--quit-after", std::to_string(quitAfter), "--bench",
-                                "--play", script};
+  std::vector<std::string> args{other != nullptr ? other : KAVROLIN_EXECUTABLE,
+                                "--quit-after",
+                                std::to_string(quitAfter),
+                                "--bench",
+                                "--play",
+                                script};
   std::vector<char*> argv;
   for (std::string& a : args) {
     argv.push_back(a.data());
@@ -250,7 +256,8 @@ GameRun runGame(const std::string& home, const std::vector<std::string>& env, co
     std::string screen;
     long frames = 0;
     double updateMean = 0, updateMax = 0, drawMean = 0, drawMax = 0;
-    if (line.rfind("Scene", 0) != 0 || !(fields >> screen >> frames >> updateMean >> updateMax >> drawMean >> drawMax)) {
+    if (line.rfind("Scene", 0) != 0 ||
+        !(fields >> screen >> frames >> updateMean >> updateMax >> drawMean >> drawMax)) {
       continue;
     }
     if (screen == "SceneSplash") {
@@ -275,7 +282,8 @@ class HostilePictures : public testing::TestWithParam<Row> {};
 // it closes the panel or leaves the exit question, and the game ends at 20 s.
 TEST_P(HostilePictures, TheGameEndsOnItsOwnWithinItsMemoryAndFramesAndPingsOnlyDecodedPictures) {
   const Row& row = GetParam();
-  const std::string home = (fs::path(KAVROLIN_TEST_DATA_HOME) / (std::string("hostile-") + row.name)).string();
+  const std::string home =
+      (fs::path(KAVROLIN_TEST_DATA_HOME) / (std::string("hostile-") + row.name)).string();
   fs::remove_all(home);
   fs::create_directories(home);
   HostileServer server(row.units, "", std::chrono::steady_clock::now() + (row.heldUntilMenu ? 11s : 0s));
@@ -292,8 +300,8 @@ TEST_P(HostilePictures, TheGameEndsOnItsOwnWithinItsMemoryAndFramesAndPingsOnlyD
   for (const auto& [id, count] : row.views) {
     EXPECT_TRUE(views.contains(id)) << "no view ping for unit " << id << ", whose picture decodes";
   }
-  std::cout << row.name << ": peak RSS " << run.maxResidentKb / 1024 << " MB, worst frame " << run.worstFrameMs
-            << " ms, views";
+  std::cout << row.name << ": peak RSS " << run.maxResidentKb / 1024 << " MB, worst frame "
+            << run.worstFrameMs << " ms, views";
   for (const auto& [id, count] : views) {
     std::cout << " " << id << "x" << count;
   }
@@ -302,23 +310,34 @@ TEST_P(HostilePictures, TheGameEndsOnItsOwnWithinItsMemoryAndFramesAndPingsOnlyD
 
 std::string cut(const std::string& bytes) { return bytes.substr(0, bytes.size() / 2); }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rows, HostilePictures,
-    testing::Values(
-        // As the issue met them: on disk before the menu is built, so the menu shows them (a crash in SDL's blit).
-        Row{"ThreeIconsOf8192BeforeTheMenu",
-            {{1, solidPng(8192, 8192)}, {2, solidPng(8192, 8192)}, {3, solidPng(8192, 8192)}, {5, solidPng(600, 320)}},
-            {{5, 1}},
-            false},
-        Row{"ThreeIconsOf8192", {{1, solidPng(8192, 8192)}, {2, solidPng(8192, 8192)}, {3, solidPng(8192, 8192)},
-                                 {5, solidPng(600, 320)}}, {{5, 1}}},
-        Row{"GifWithAHugeFrame", {{1, hugeFrameGif()}, {5, hugeFrameGif()}}, {}},
-        Row{"HtmlCutAndFiveBytes",
-            {{1, "<html><body>Not Found</body></html>"}, {2, cut(solidPng(300, 300))}, {3, "\x89PNG\r"},
-             {5, "<html>502</html>"}},
-            {}},
-        Row{"LargeButAllowedPicturesAreFitted", {{1, solidPng(3000, 3000)}, {5, solidPng(4000, 2000)}}, {{5, 1}}}),
-    [](const auto& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(Rows, HostilePictures,
+                         testing::Values(
+                             // As the issue met them: on disk before the menu is built, so the menu shows
+                             // them (a crash in SDL's blit).
+                             Row{"ThreeIconsOf8192BeforeTheMenu",
+                                 {{1, solidPng(8192, 8192)},
+                                  {2, solidPng(8192, 8192)},
+                                  {3, solidPng(8192, 8192)},
+                                  {5, solidPng(600, 320)}},
+                                 {{5, 1}},
+                                 false},
+                             Row{"ThreeIconsOf8192",
+                                 {{1, solidPng(8192, 8192)},
+                                  {2, solidPng(8192, 8192)},
+                                  {3, solidPng(8192, 8192)},
+                                  {5, solidPng(600, 320)}},
+                                 {{5, 1}}},
+                             Row{"GifWithAHugeFrame", {{1, hugeFrameGif()}, {5, hugeFrameGif()}}, {}},
+                             Row{"HtmlCutAndFiveBytes",
+                                 {{1, "<html><body>Not Found</body></html>"},
+                                  {2, cut(solidPng(300, 300))},
+                                  {3, "\x89PNG\r"},
+                                  {5, "<html>502</html>"}},
+                                 {}},
+                             Row{"LargeButAllowedPicturesAreFitted",
+                                 {{1, solidPng(3000, 3000)}, {5, solidPng(4000, 2000)}},
+                                 {{5, 1}}}),
+                         [](const auto& param) { return std::string(param.param.name); });
 
 // The more-apps page with 48 pictures of 4096 x 4096 and the 35-byte GIF: one
 // fits the page's budget and is decoded off the main thread, the others are
@@ -335,16 +354,17 @@ TEST(HostilePagePictures, APageOfHugePicturesKeepsTheGameDrawingWithinItsMemory)
   HostileServer server({}, page, std::chrono::steady_clock::now());
   server.setBigPicture(solidPng(4096, 4096));
   // The strip's more-games tab (its top-left corner at the screen's) opens the page at 12 s.
-  const GameRun run =
-      runGame(home, {"KAVROLIN_PROMO_SERVER=" + server.address(), "KAVROLIN_MORE_APPS_SERVER=" + server.address()},
-              "12 tap 60 710\n22 back\n", 26);
+  const GameRun run = runGame(
+      home, {"KAVROLIN_PROMO_SERVER=" + server.address(), "KAVROLIN_MORE_APPS_SERVER=" + server.address()},
+      "12 tap 60 710\n22 back\n", 26);
   EXPECT_TRUE(run.exited) << run.log;
   EXPECT_EQ(run.status, 0) << run.log;
   EXPECT_EQ(server.pagePictures(), 48) << run.log;  // as many as a page may ask for
   EXPECT_LT(run.maxResidentKb, 400 * 1024);
   EXPECT_NE(run.log.find("SceneMore"), std::string::npos) << run.log;
   EXPECT_LT(run.worstFrameMs, 100.0) << run.log;
-  std::cout << "page: peak RSS " << run.maxResidentKb / 1024 << " MB, worst frame " << run.worstFrameMs << " ms\n";
+  std::cout << "page: peak RSS " << run.maxResidentKb / 1024 << " MB, worst frame " << run.worstFrameMs
+            << " ms\n";
 }
 
 }  // namespace

@@ -57,6 +57,9 @@ struct LargeCase {
   float drawnSide;  // pixels: the quad is square
   float left;       // pixel x of the quad's left edge (y likewise from the top)
   float top;
+  // Triangles even where a blit would do (a panel of an atlas drawn as a mesh):
+  // SDL copies such an exact rectangle pair, and it must stay one pair.
+  pw::SdlRenderer::QuadPath path = pw::SdlRenderer::QuadPath::Auto;
 };
 
 class LargePictureDrawing : public testing::TestWithParam<LargeCase> {};
@@ -72,6 +75,7 @@ TEST_P(LargePictureDrawing, ShowsThePicturesOwnTexelsEverywhereOnTheFrame) {
   pw::OffscreenTarget target(kFrameW, kFrameH);
   ASSERT_TRUE(target.isValid());
   auto& renderer = target.getRenderer();
+  renderer.setQuadPath(c.path);
   renderer.beginFrame(Color4B{0, 0, 0, 255});
   // Design space is the frame's pixels with y up.
   const float x0 = c.left;
@@ -122,7 +126,9 @@ INSTANTIATE_TEST_SUITE_P(
         LargeCase{"IconOf8192AtItsOwnSize", 8192, 8192, 65.0f - 4096, 121.3f - 4096},
         LargeCase{"IconOf8192Pressed", 8192, 8192 * 0.9f, 65.0f - 4096 * 0.9f, 121.3f - 4096 * 0.9f},
         // A smaller picture magnified: the product overflows just the same.
-        LargeCase{"PictureOf1024FourTimesLarger", 1024, 4096, -1200, -1500}),
+        LargeCase{"PictureOf1024FourTimesLarger", 1024, 4096, -1200, -1500},
+        // An atlas of 2048 drawn as the exit panel's size through triangles.
+        LargeCase{"AtlasOf2048AsAPanelMesh", 2048, 547, 321.5f, 110.5f, pw::SdlRenderer::QuadPath::Geometry}),
     [](const auto& param) { return std::string(param.param.name); });
 
 }  // namespace
