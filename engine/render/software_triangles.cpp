@@ -1,6 +1,7 @@
 #include "engine/render/software_triangles.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -78,19 +79,22 @@ bool sameColor(const SDL_Color& a, const SDL_Color& b) {
 // in one colour, the texture upright on it and within the picture: SDL copies
 // such a pair as a rectangle, whatever its size.
 bool isRectanglePair(const SDL_Vertex (&t)[6]) {
-  std::vector<const SDL_Vertex*> corners;
+  // Drawn every frame: no allocation here.
+  std::array<const SDL_Vertex*, 6> distinct{};
+  size_t found = 0;
   for (const SDL_Vertex& v : t) {
     bool seen = false;
-    for (const SDL_Vertex* c : corners) {
-      seen = seen || samePoint(c->position, v.position);
+    for (size_t i = 0; i < found; ++i) {
+      seen = seen || samePoint(distinct[i]->position, v.position);
     }
     if (!seen) {
-      corners.push_back(&v);
+      distinct[found++] = &v;
     }
   }
-  if (corners.size() != 4) {
+  if (found != 4) {
     return false;
   }
+  const std::array<const SDL_Vertex*, 4> corners{distinct[0], distinct[1], distinct[2], distinct[3]};
   const float x0 = corners[0]->position.x;
   const float y0 = corners[0]->position.y;
   float x1 = x0;
@@ -167,17 +171,19 @@ bool splitForSoftware(const std::vector<SDL_Vertex>& vertices, const std::vector
     return vertices[static_cast<size_t>(indices[triangle * 3 + k])];
   };
   // How SDL will see each triangle: half of a rectangle pair, or on its own.
-  std::vector<char> paired(triangles, 0);
+  const auto pairsWithNext = [&](size_t t) {
+    if (t + 1 >= triangles) {
+      return false;
+    }
+    const SDL_Vertex pair[6] = {corner(t, 0),     corner(t, 1),     corner(t, 2),
+                                corner(t + 1, 0), corner(t + 1, 1), corner(t + 1, 2)};
+    return isRectanglePair(pair);
+  };
   bool anyUnsafe = false;
   for (size_t t = 0; t < triangles;) {
-    if (t + 1 < triangles) {
-      const SDL_Vertex pair[6] = {corner(t, 0),     corner(t, 1),     corner(t, 2),
-                                  corner(t + 1, 0), corner(t + 1, 1), corner(t + 1, 2)};
-      if (isRectanglePair(pair)) {
-        paired[t] = paired[t + 1] = 1;
-        t += 2;
-        continue;
-      }
+    if (pairsWithNext(t)) {
+      t += 2;
+      continue;
     }
     anyUnsafe = anyUnsafe || !isSafeSoftwareTriangle(corner(t, 0), corner(t, 1), corner(t, 2), textureWidth,
                                                      textureHeight);
@@ -194,7 +200,7 @@ bool splitForSoftware(const std::vector<SDL_Vertex>& vertices, const std::vector
     }
   };
   for (size_t t = 0; t < triangles;) {
-    if (paired[t] != 0) {
+    if (pairsWithNext(t)) {
       endRun();
       calls.push_back(
           {corner(t, 0), corner(t, 1), corner(t, 2), corner(t + 1, 0), corner(t + 1, 1), corner(t + 1, 2)});
