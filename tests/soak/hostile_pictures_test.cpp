@@ -4,7 +4,7 @@
 // a window of SDL's dummy driver at its own pace; the pictures are held back
 // until the menu is up, so they arrive and are decoded while it draws. What
 // must hold: the game ends on its own with status 0, its resident memory
-// stays under 400 MB, no frame costs over 100 ms, and only pictures that
+// stays under 400 MB, no two frames are more than 100 ms apart, and only pictures that
 // decode send their view pings.
 
 #include <fcntl.h>
@@ -174,7 +174,7 @@ struct GameRun {
   bool exited = false;
   int status = -1;
   long maxResidentKb = 0;
-  double worstFrameMs = 0;  // the largest update plus the largest drawing of any screen after the splash
+  double worstFrameMs = 0;  // the longest gap between two frames of any screen after the splash
   std::string log;
 };
 
@@ -249,21 +249,27 @@ GameRun runGame(const std::string& home, const std::vector<std::string>& env, co
   std::ostringstream text;
   text << in.rdbuf();
   run.log = text.str();
-  // The bench table: screen, frames, update mean and max, drawing mean and max (ms).
+  // The bench table: screen, frames, update mean and max, drawing mean and
+  // max, calls, quads, redrawn %, the longest gap between two frames (ms), then
+  // any later columns. A build whose table has no gap column counts the
+  // largest update plus the largest drawing instead.
   std::istringstream lines(run.log);
   for (std::string line; std::getline(lines, line);) {
     std::istringstream fields(line);
     std::string screen;
-    long frames = 0;
-    double updateMean = 0, updateMax = 0, drawMean = 0, drawMax = 0;
-    if (line.rfind("Scene", 0) != 0 ||
-        !(fields >> screen >> frames >> updateMean >> updateMax >> drawMean >> drawMax)) {
-      continue;
-    }
-    if (screen == "SceneSplash") {
+    fields >> screen;
+    if (line.rfind("Scene", 0) != 0 || screen == "SceneSplash") {
       continue;  // the splash reads the texture packs in its frames, pictures or none
     }
-    run.worstFrameMs = std::max(run.worstFrameMs, updateMax + drawMax);
+    std::vector<double> cells;
+    for (double cell = 0; cells.size() < 9 && fields >> cell;) {
+      cells.push_back(cell);
+    }
+    if (cells.size() < 5) {
+      continue;
+    }
+    const double gap = cells.size() >= 9 ? cells[8] : cells[2] + cells[4];
+    run.worstFrameMs = std::max(run.worstFrameMs, gap);
   }
   return run;
 }
@@ -300,7 +306,7 @@ TEST_P(HostilePictures, TheGameEndsOnItsOwnWithinItsMemoryAndFramesAndPingsOnlyD
   for (const auto& [id, count] : row.views) {
     EXPECT_TRUE(views.contains(id)) << "no view ping for unit " << id << ", whose picture decodes";
   }
-  std::cout << row.name << ": peak RSS " << run.maxResidentKb / 1024 << " MB, worst frame "
+  std::cout << row.name << ": peak RSS " << run.maxResidentKb / 1024 << " MB, longest frame gap "
             << run.worstFrameMs << " ms, views";
   for (const auto& [id, count] : views) {
     std::cout << " " << id << "x" << count;
@@ -363,7 +369,7 @@ TEST(HostilePagePictures, APageOfHugePicturesKeepsTheGameDrawingWithinItsMemory)
   EXPECT_LT(run.maxResidentKb, 400 * 1024);
   EXPECT_NE(run.log.find("SceneMore"), std::string::npos) << run.log;
   EXPECT_LT(run.worstFrameMs, 100.0) << run.log;
-  std::cout << "page: peak RSS " << run.maxResidentKb / 1024 << " MB, worst frame " << run.worstFrameMs
+  std::cout << "page: peak RSS " << run.maxResidentKb / 1024 << " MB, longest frame gap " << run.worstFrameMs
             << " ms\n";
 }
 
