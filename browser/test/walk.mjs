@@ -63,6 +63,8 @@ const errors = [];
 
 async function openGame(context, args, script) {
   const page = await context.newPage();
+  // A page behind another gets no animation frames, and so the game no ticks.
+  await page.bringToFront();
   await page.setViewport({ width: 1366, height: 768 });
   page.on("console", (message) => {
     if (message.type() === "error") errors.push(message.text());
@@ -74,9 +76,17 @@ async function openGame(context, args, script) {
   return page;
 }
 
-const logHas = (page, text, timeout) =>
-  page.waitForFunction((t) => window.kavrolin && window.kavrolin.log.some((line) => line.includes(t)),
-                       { timeout, polling: 250 }, text);
+async function logHas(page, text, timeout) {
+  try {
+    await page.waitForFunction((t) => window.kavrolin && window.kavrolin.log.some((line) => line.includes(t)),
+                               { timeout, polling: 250 }, text);
+  } catch (error) {
+    const tail = await page.evaluate(() => (window.kavrolin ? window.kavrolin.log.slice(-8) : ["(no page)"]));
+    console.log(`FAIL "${text}" never came; the game's last lines:\n  ${tail.join("\n  ")}`);
+    console.log(`     page errors: ${errors.slice(0, 5).join("\n  ")}`);
+    throw error;
+  }
+}
 
 async function readFile(page, path) {
   const base64 = await page.evaluate((p) => {

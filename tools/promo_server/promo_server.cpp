@@ -148,12 +148,6 @@ PromoServer::PromoServer(ServerOptions options)
     server.set_mount_point("/play", _options.site);
     server.set_file_extension_and_mimetype_mapping("wasm", "application/wasm");
     server.set_file_extension_and_mimetype_mapping("data", "application/octet-stream");
-    server.set_file_request_handler([](const httplib::Request&, httplib::Response& response) {
-      response.set_header("Cross-Origin-Opener-Policy", "same-origin");
-      response.set_header("Cross-Origin-Embedder-Policy", "require-corp");
-      response.set_header("Cross-Origin-Resource-Policy", "same-origin");
-      response.set_header("Cache-Control", "no-cache");
-    });
     server.Get("/",
                [](const httplib::Request&, httplib::Response& response) { response.set_redirect("/play/"); });
   }
@@ -163,13 +157,22 @@ PromoServer::PromoServer(ServerOptions options)
     server.set_mount_point("/", pages.string());
     // The pages are named like the game's addresses ("brand/quorvi", ".../android"), without
     // an extension to tell their kind by: they are HTML, and the game shows nothing else.
-    server.set_file_request_handler([](const httplib::Request& request, httplib::Response& response) {
-      if (isPagePath(request.path)) {
-        response.headers.erase("Content-Type");
-        response.set_header("Content-Type", "text/html; charset=utf-8");
-      }
-    });
   }
+  // One handler sees every file served (the server keeps only one).
+  const bool servesPages = std::filesystem::is_directory(pages);
+  server.set_file_request_handler(
+      [servesPages](const httplib::Request& request, httplib::Response& response) {
+        if (request.path.rfind("/play/", 0) == 0) {
+          // The browser build's threads share memory only in a cross-origin isolated page.
+          response.set_header("Cross-Origin-Opener-Policy", "same-origin");
+          response.set_header("Cross-Origin-Embedder-Policy", "require-corp");
+          response.set_header("Cross-Origin-Resource-Policy", "same-origin");
+          response.set_header("Cache-Control", "no-cache");
+        } else if (servesPages && isPagePath(request.path)) {
+          response.headers.erase("Content-Type");
+          response.set_header("Content-Type", "text/html; charset=utf-8");
+        }
+      });
 
   server.set_error_handler([this](const httplib::Request& request, httplib::Response& response) {
     if (response.status == 404 && request.path.rfind("/pictures/", 0) != 0 &&
