@@ -90,7 +90,9 @@ async function logHas(page, text, timeout) {
 
 async function readFile(page, path) {
   const base64 = await page.evaluate((p) => {
-    const bytes = window.kavrolin.module.FS.readFile(p);
+    const FS = window.kavrolin.module.FS;
+    if (!FS.analyzePath(p).exists) return "";
+    const bytes = FS.readFile(p);
     let text = "";
     for (let i = 0; i < bytes.length; i += 0x8000) text += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
     return btoa(text);

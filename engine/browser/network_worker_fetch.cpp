@@ -10,12 +10,14 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <optional>
 
 #include "engine/base/log.hpp"
 #include "engine/base/main_thread_queue.hpp"
 // The desktop worker's thread and its bookkeeping have no use here.
 #pragma clang diagnostic ignored "-Wunused-private-field"
 #include "engine/services/network_worker.hpp"
+#include "engine/services/web_url.hpp"
 
 namespace pw {
 
@@ -27,16 +29,6 @@ struct Active {
   std::chrono::steady_clock::time_point started;
   bool tooLarge = false;
 };
-
-bool isWebAddress(const std::string& url) {
-  const auto startsWith = [&](const char* prefix) {
-    const size_t length = std::strlen(prefix);
-    return url.size() > length && std::equal(prefix, prefix + length, url.begin(), [](char a, char b) {
-             return a == static_cast<char>(b >= 'A' && b <= 'Z' ? b - 'A' + 'a' : b);
-           });
-  };
-  return startsWith("http://") || startsWith("https://");
-}
 
 }  // namespace
 
@@ -175,7 +167,9 @@ void NetworkWorker::start(std::shared_ptr<NetworkTransfer> transfer) {
     transfer->abandon();
     return;
   }
-  if (!isWebAddress(transfer->getUrl())) {
+  // The fetch is handed the address as the checks read it (the browser's parser for both).
+  const std::optional<WebAddressParts> address = parseWebAddress(transfer->getUrl());
+  if (!address) {
     transfer->finish({TransferOutcome::CannotStart, 0, "only http and https addresses are fetched"});
     return;
   }
@@ -198,7 +192,7 @@ void NetworkWorker::start(std::shared_ptr<NetworkTransfer> transfer) {
   entry->started = std::chrono::steady_clock::now();
   Active* placed = entry.get();
   _impl->active.push_back(std::move(entry));
-  placed->fetch = emscripten_fetch(&attributes, placed->transfer->getUrl().c_str());
+  placed->fetch = emscripten_fetch(&attributes, address->normalized.c_str());
   if (!placed->fetch) {
     std::unique_ptr<Active> failed = std::move(_impl->active.back());
     _impl->active.pop_back();

@@ -4,6 +4,7 @@
 
 namespace {
 
+// NOTE: no "===" or "!==" in an EM_JS body: clang-format reads it as C++ and splits them into "== =".
 EM_JS(int, kavrolinOpenInNewTab, (const char* url), {
   const address = UTF8ToString(url);
   if (address.toLowerCase().startsWith("mailto:")) {
@@ -13,7 +14,7 @@ EM_JS(int, kavrolinOpenInNewTab, (const char* url), {
   // Browsers allow this within a few seconds of the child's tap, which is
   // when the game asks.
   const opened = window.open(address, "_blank", "noopener,noreferrer");
-  return opened == = null ? 0 : 1;
+  return opened ? 1 : 0;
 });
 
 }  // namespace

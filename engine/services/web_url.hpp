@@ -4,7 +4,12 @@
 // transfer itself, which is handed the very handle the check looked at: an
 // address cannot name one host to a check and another to the connection.
 
+// In a page the browser's own URL parser does both: the one that reads the
+// address for fetch (engine/browser/web_url_browser.cpp).
+
+#if !defined(__EMSCRIPTEN__)
 #include <curl/curl.h>
+#endif
 
 #include <memory>
 #include <optional>
@@ -12,6 +17,7 @@
 
 namespace pw {
 
+#if !defined(__EMSCRIPTEN__)
 struct CurlUrlFree {
   void operator()(CURLU* url) const { curl_url_cleanup(url); }
 };
@@ -19,6 +25,7 @@ using CurlUrl = std::unique_ptr<CURLU, CurlUrlFree>;
 
 /// The parsed address, or nullptr unless it is an http or https address with a host.
 [[nodiscard]] CurlUrl parseCurlUrl(const std::string& address);
+#endif
 
 struct WebAddressParts {
   std::string scheme;      ///< "http" or "https"
