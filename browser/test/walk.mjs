@@ -182,6 +182,20 @@ const menuRate = await timingPage.evaluate(() => new Promise((resolve) => {
 }));
 await timingContext.close();
 
+// The ride, at one tick a frame: the frames a second the page keeps while the road scrolls.
+const rideContext = await browser.createBrowserContext();
+const ridePage = await openGame(rideContext, [...commonArgs, "--quit-after", "39"],
+                                readFileSync(join(repo, "scripts/walk-ride.play"), "utf8"));
+await logHas(ridePage, "analytics screen: SceneBermain03", 120000);
+await new Promise((resolve) => setTimeout(resolve, 7000));
+const rideRate = await ridePage.evaluate(() => new Promise((resolve) => {
+  let frames = 0;
+  const start = performance.now();
+  const count = () => (performance.now() - start < 4000 ? (frames++, requestAnimationFrame(count)) : resolve(frames / 4));
+  requestAnimationFrame(count);
+}));
+await rideContext.close();
+
 check(errors.length === 0, `no console error (${errors.length}${errors.length ? ": " + errors.slice(0, 3).join(" | ") : ""})`);
 await browser.close();
 server.kill();
@@ -195,6 +209,7 @@ for (const name of ["kavrolin.wasm", "kavrolin.data", "kavrolin.js", "kavrolin.w
 }
 console.log(`  to the first frame (the splash): ${firstFrame.toFixed(2)} s; to the menu: ${toMenu.toFixed(2)} s`);
 console.log(`  frames a second on the menu (requestAnimationFrame, 5 s): ${menuRate.toFixed(1)}`);
+console.log(`  frames a second on the ride (one tick a frame, 4 s): ${rideRate.toFixed(1)}`);
 console.log(`  frames: ${desktop}`);
 console.log(`\n${shots.length + 5 - failures.length} passed, ${failures.length} failed`);
 process.exit(failures.length === 0 ? 0 : 1);
