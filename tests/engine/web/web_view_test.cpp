@@ -346,11 +346,11 @@ TEST_F(WebViewTest, CostlyPagesFailWithinTheirBudgetWhileFramesGoOn) {
     }
     const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     ASSERT_GT(_log.finished.size() + _log.failed.size(), settled) << c.path << " never settled";
+    const std::vector<std::string>& settledAs = c.shown ? _log.finished : _log.failed;
+    ASSERT_FALSE(settledAs.empty()) << c.path << (c.shown ? " was not shown" : " did not fail");
+    EXPECT_EQ(settledAs.back(), url) << c.path;
     if (c.shown) {
-      EXPECT_EQ(_log.finished.back(), url) << c.path;
       EXPECT_EQ(_view->getURL(), url) << c.path;
-    } else {
-      EXPECT_EQ(_log.failed.back(), url) << c.path;
     }
     EXPECT_LT(longestFrame, 0.1) << c.path << ": the longest frame took " << longestFrame << " s";
     EXPECT_LT(took, 6.0) << c.path;  // the budget of 3 s, and some to fetch and hand over
