@@ -5,6 +5,7 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -452,11 +453,17 @@ void Application::shutdown() {
   TextureCache::getInstance().removeAllTextures();
   closeAllFonts();
   {
-    // A page still being laid out on another thread measures with fonts of SDL_ttf until it stops.
-    const std::unique_lock inUse(fontLibraryInUse());
-    const std::lock_guard lock(fontOpenMutex());
-    if (TTF_WasInit()) {
-      TTF_Quit();
+    // A page still being laid out on another thread measures with fonts of
+    // SDL_ttf until it stops (it is told to when its view goes). Should it
+    // not stop, SDL_ttf is left to the process's end rather than the exit waiting.
+    std::unique_lock inUse(fontLibraryInUse(), std::defer_lock);
+    if (inUse.try_lock_for(std::chrono::seconds(1))) {
+      const std::lock_guard lock(fontOpenMutex());
+      if (TTF_WasInit()) {
+        TTF_Quit();
+      }
+    } else {
+      logError("Application: a page layout did not stop; SDL_ttf is left running");
     }
   }
   IMG_Quit();

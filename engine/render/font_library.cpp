@@ -9,8 +9,8 @@ std::mutex& fontOpenMutex() {
   return mutex;
 }
 
-std::shared_mutex& fontLibraryInUse() {
-  static std::shared_mutex mutex;
+std::shared_timed_mutex& fontLibraryInUse() {
+  static std::shared_timed_mutex mutex;
   return mutex;
 }
 

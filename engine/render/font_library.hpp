@@ -12,8 +12,9 @@ namespace pw {
 [[nodiscard]] std::mutex& fontOpenMutex();
 
 /// Held shared by a thread that measures text with fonts of its own for a
-/// while; ending SDL_ttf takes it whole, so it waits for that thread.
-[[nodiscard]] std::shared_mutex& fontLibraryInUse();
+/// while; ending SDL_ttf takes it whole, so it waits for that thread (for a
+/// while: a thread that does not let go leaves SDL_ttf running to the end).
+[[nodiscard]] std::shared_timed_mutex& fontLibraryInUse();
 
 /// Starts SDL_ttf unless it runs already; false when it cannot start. Any thread.
 bool startFontLibrary();

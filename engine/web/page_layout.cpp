@@ -17,14 +17,14 @@
 namespace pw {
 namespace {
 
+// Never destroyed: a layout that has not stopped when the process ends may still read it.
 litehtml::context& sharedContext() {
-  static litehtml::context context;
-  static const bool loaded = [] {
-    context.load_master_stylesheet(webViewMasterStylesheet());
-    return true;
+  static litehtml::context* const context = [] {
+    auto* made = new litehtml::context;
+    made->load_master_stylesheet(webViewMasterStylesheet());
+    return made;
   }();
-  (void)loaded;
-  return context;
+  return *context;
 }
 
 struct Job {
@@ -35,12 +35,19 @@ struct Job {
 
 class LayoutThread {
  public:
+  // Never destroyed, so that a layout still running at the process's end
+  // touches nothing gone; the holder stops the thread when the program ends,
+  // waiting a moment for the layout under way (told to stop) and no longer.
   static LayoutThread& shared() {
     // The queue that results go to must outlive this thread.
     static MainThreadQueue& queue = MainThreadQueue::shared();
     (void)queue;
-    static LayoutThread thread;
-    return thread;
+    static LayoutThread* const thread = new LayoutThread;
+    struct Holder {
+      ~Holder() { thread->stop(); }
+    };
+    static Holder holder;
+    return *thread;
   }
 
   void submit(Job job) {
@@ -52,23 +59,28 @@ class LayoutThread {
     if (!_thread.joinable()) {
       _thread = std::thread([this] { run(); });
     }
-    _changed.notify_one();
+    _changed.notify_all();
   }
 
-  ~LayoutThread() {
-    {
-      std::lock_guard lock(_mutex);
-      _stopping = true;
-      for (Job& job : _jobs) {
-        job.cancel->store(true);
-      }
-      if (_current) {
-        _current->store(true);  // the layout under way stops within moments
-      }
-      _changed.notify_one();
+  void stop() {
+    std::unique_lock lock(_mutex);
+    _stopping = true;
+    for (Job& job : _jobs) {
+      job.cancel->store(true);
     }
+    if (_current) {
+      _current->store(true);  // the layout under way stops within moments
+    }
+    _changed.notify_all();
+    const bool ended =
+        _changed.wait_for(lock, std::chrono::seconds(1), [this] { return _ended || !_thread.joinable(); });
+    lock.unlock();
     if (_thread.joinable()) {
-      _thread.join();
+      if (ended) {
+        _thread.join();
+      } else {
+        _thread.detach();  // the process ends around it
+      }
     }
   }
 
@@ -80,6 +92,8 @@ class LayoutThread {
         std::unique_lock lock(_mutex);
         _changed.wait(lock, [this] { return _stopping || !_jobs.empty(); });
         if (_stopping) {
+          _ended = true;
+          _changed.notify_all();
           return;
         }
         job = std::move(_jobs.front());
@@ -116,6 +130,7 @@ class LayoutThread {
   std::deque<Job> _jobs;
   std::shared_ptr<std::atomic<bool>> _current;
   bool _stopping = false;
+  bool _ended = false;
   std::thread _thread;
 };
 
