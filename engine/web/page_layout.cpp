@@ -5,6 +5,7 @@
 #include <cmath>
 #include <condition_variable>
 #include <deque>
+#include <exception>
 #include <mutex>
 #include <shared_mutex>
 #include <thread>
@@ -168,9 +169,19 @@ std::unique_ptr<PageLayout> layOutPage(const PageLayoutRequest& request, const s
   container.setClientSize(width, heightAt(1));
   LayoutBudget& budget = container.getBudget();
   budget.start(request.limits, cancel);
-  layout->document = litehtml::document::createFromUTF8(request.html.c_str(), &container, &sharedContext());
-  if (layout->document && !budget.isSpent()) {
-    layout->document->render(width);
+  // litehtml throws on some stylesheets it cannot read (a media query cut
+  // short, "@media ("): such a page is refused here, at the one place that
+  // calls into its parser, rather than ending the game.
+  try {
+    layout->document = litehtml::document::createFromUTF8(request.html.c_str(), &container, &sharedContext());
+    if (layout->document && !budget.isSpent()) {
+      layout->document->render(width);
+    }
+  } catch (const std::exception& error) {
+    layout->document.reset();
+    layout->refused = std::string("cannot be read (") + error.what() + ")";
+    budget.stop();
+    return layout;
   }
   if (layout->document && !budget.isSpent()) {
     const int pageWidth = layout->document->width();

@@ -99,6 +99,7 @@ class PageServer {
     page("/inline-blocks.html", nested(200, "<span style=\"display:inline-block\">", "</span>"));
     page("/elements50k.html", repeated(50'000, "<div>x</div>"));
     page("/elements10k.html", repeated(10'000, "<span>x</span>"));
+    page("/media.html", "<html><head><style>@media ({color:red}</style></head><body>x</body></html>");
     page("/plain.txt", "<html><body style=\"background:#ff0000\">text</body></html>", "text/plain");
     page("/picture-page.png", "<html><body style=\"background:#ff0000\">text</body></html>", "image/png");
     page("/typed.html", "<html><body style=\"margin:0;background-color:#000080\">typed</body></html>",

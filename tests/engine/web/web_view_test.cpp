@@ -318,6 +318,7 @@ TEST_F(WebViewTest, CostlyPagesFailWithinTheirBudgetWhileFramesGoOn) {
       {"/inline-blocks.html", true},  // 200 inline blocks in inline blocks
       {"/elements50k.html", false},   // refused before it is parsed
       {"/elements10k.html", true},    //
+      {"/media.html", false},         // a media query litehtml throws on (found by fuzzing)
       {"/plain.txt", false},          // HTML, but served as text
       {"/picture-page.png", false},   // HTML, but served as a picture
       {"/typed.html", true},          // "Text/HTML; charset=utf-8"
