@@ -177,8 +177,8 @@ RefPtr<Texture> Texture::createWithSurface(SDL_Surface* surface, bool opaque) {
 
 bool Texture::isSurfaceOpaque(const SDL_Surface* surface) {
   for (int y = 0; y < surface->h; ++y) {
-    const auto* row =
-        reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) + y * surface->pitch);
+    const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) +
+                                                      static_cast<std::ptrdiff_t>(y) * surface->pitch);
     for (int x = 0; x < surface->w; ++x) {
       if ((row[x] >> 24) != 0xFF) {
         return false;
