@@ -19,17 +19,6 @@ namespace {
 #if defined(PW_HAVE_FLOAT_CHARS)
 
 template <typename Number>
-std::optional<Number> parse(std::string_view text) {
-  Number value{};
-  const char* end = text.data() + text.size();
-  const auto [next, error] = std::from_chars(text.data(), end, value);
-  if (error != std::errc() || next != end || text.empty()) {
-    return std::nullopt;
-  }
-  return value;
-}
-
-template <typename Number>
 std::string format(Number value) {
   char buffer[64];
   const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
@@ -124,8 +113,8 @@ std::string formatPortable(Number value) {
 }  // namespace
 
 #if defined(PW_HAVE_FLOAT_CHARS)
-std::optional<double> parseDouble(std::string_view text) { return parse<double>(text); }
-std::optional<float> parseFloat(std::string_view text) { return parse<float>(text); }
+std::optional<double> parseDouble(std::string_view text) { return parseAllOf<double>(text); }
+std::optional<float> parseFloat(std::string_view text) { return parseAllOf<float>(text); }
 std::string formatShortest(double value) { return format(value); }
 std::string formatShortest(float value) { return format(value); }
 #else

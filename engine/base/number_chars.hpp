@@ -4,11 +4,27 @@
 // reads back as the same number. Some standard libraries (the browser
 // build's) have those two for integers only; there this reads with strtod in
 // the C locale and writes the fewest %g digits that read back the same.
+#include <charconv>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 namespace pw {
+
+/// The number the whole of text spells, read by std::from_chars (so for any
+/// type the standard library reads: every integer type everywhere, floating
+/// point where the library has it), or nullopt.
+template <typename Number>
+[[nodiscard]] std::optional<Number> parseAllOf(std::string_view text) {
+  Number value{};
+  const char* end = text.data() + text.size();
+  const auto [next, error] = std::from_chars(text.data(), end, value);
+  if (error != std::errc() || next != end || text.empty()) {
+    return std::nullopt;
+  }
+  return value;
+}
 
 /// The number the whole of text spells (decimal, optional sign and exponent), or nullopt.
 [[nodiscard]] std::optional<double> parseDouble(std::string_view text);

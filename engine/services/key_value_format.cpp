@@ -70,24 +70,6 @@ std::optional<std::string> unescape(std::string_view text) {
   return out;
 }
 
-template <typename Number>
-std::optional<Number> parseNumber(std::string_view text) {
-  Number value{};
-  const char* end = text.data() + text.size();
-  const auto [next, error] = std::from_chars(text.data(), end, value);
-  if (error != std::errc() || next != end || text.empty()) {
-    return std::nullopt;
-  }
-  return value;
-}
-
-template <typename Number>
-std::string formatNumber(Number value) {
-  char buffer[64];
-  const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
-  return error == std::errc() ? std::string(buffer, end) : std::string("0");
-}
-
 // One record "type<TAB>key<TAB>value" into values; false when malformed.
 bool parseRecord(std::string_view line, StoredValues& values) {
   const size_t firstTab = line.find('\t');
@@ -108,7 +90,7 @@ bool parseRecord(std::string_view line, StoredValues& values) {
   }
   switch (line[0]) {
     case 'i': {
-      const auto value = parseNumber<int>(raw);
+      const auto value = parseAllOf<int>(raw);
       if (!value) {
         return false;
       }
@@ -189,7 +171,7 @@ StoreReading readLines(std::string_view text, StoredValues& values) {
     }
     if (line.starts_with(kFooter)) {
       footer = true;
-      const auto count = parseNumber<size_t>(line.substr(kFooter.size()));
+      const auto count = parseAllOf<size_t>(line.substr(kFooter.size()));
       if (!complete) {
         skip(reading, lineNumber, "the end line is cut short");
       } else if (!count || *count != records) {
@@ -241,7 +223,7 @@ std::string formatStoreText(const StoredValues& values) {
         [&text, &name = key](const auto& v) {
           using T = std::decay_t<decltype(v)>;
           if constexpr (std::is_same_v<T, int>) {
-            text += "i\t" + escape(name) + '\t' + formatNumber(v);
+            text += "i\t" + escape(name) + '\t' + std::to_string(v);
           } else if constexpr (std::is_same_v<T, float>) {
             text += "f\t" + escape(name) + '\t' + formatShortest(v);
           } else if constexpr (std::is_same_v<T, bool>) {

@@ -15,16 +15,6 @@
 namespace {
 
 template <typename Number>
-std::optional<Number> standardParse(const std::string& text) {
-  Number value{};
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size() || text.empty()) {
-    return std::nullopt;
-  }
-  return value;
-}
-
-template <typename Number>
 std::string standardFormat(Number value) {
   char buffer[64];
   const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
@@ -38,13 +28,13 @@ TEST(NumberChars, ThePortableReaderTakesAndRefusesWhatFromCharsDoes) {
                          "1e400", "abc", "0.1f",  "1e-400", "3.5e38", "1e39", "1e-50"};
   for (const char* text : texts) {
     SCOPED_TRACE(text);
-    const auto wantDouble = standardParse<double>(text);
+    const auto wantDouble = pw::parseAllOf<double>(text);
     const auto gotDouble = pw::portable_chars::parseDouble(text);
     ASSERT_EQ(wantDouble.has_value(), gotDouble.has_value());
     if (wantDouble && !std::isnan(*wantDouble)) {
       EXPECT_EQ(*wantDouble, *gotDouble);
     }
-    const auto wantFloat = standardParse<float>(text);
+    const auto wantFloat = pw::parseAllOf<float>(text);
     const auto gotFloat = pw::portable_chars::parseFloat(text);
     ASSERT_EQ(wantFloat.has_value(), gotFloat.has_value());
     if (wantFloat && !std::isnan(*wantFloat)) {
@@ -75,7 +65,7 @@ TEST(NumberChars, ThePortableWriterWritesTheShortestTextThatReadsBack) {
     // reads the same in the other and compares equal byte for byte where
     // both notations agree.
     const std::string standard = standardFormat(value);
-    ASSERT_EQ(standardParse<float>(text), value) << text << " vs " << standard;
+    ASSERT_EQ(pw::parseAllOf<float>(text), value) << text << " vs " << standard;
     EXPECT_LE(text.size(), standard.size() + 4) << text << " vs " << standard;
   }
   EXPECT_EQ(pw::portable_chars::formatShortest(0.7f), "0.7");
