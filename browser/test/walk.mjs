@@ -5,7 +5,7 @@
 //    page address): its frames against the desktop build's frames of the same
 //    moments;
 // 2. the page reloaded: the best score of that walk's round is still there;
-// 3. a memory round by keys only (scripts/walk-memory-keys.play) to its result;
+// 3. a memory round by the browser's keyboard alone, to its result;
 // 4. no console error anywhere; then the figures of the note (download size,
 //    time to the first frame and to the menu, frames a second).
 import { spawn, execFileSync } from "node:child_process";
@@ -153,14 +153,40 @@ const reloaded = (await readFile(walkPage, "/data/kavrolin/UserDefault.kv")).toS
 check(best !== null && reloaded.includes(`highscore1\t${best[1]}`), "after a reload the best score is still there");
 await walkContext.close();
 
-// 3. A memory round by keys only, in another fresh profile.
+// 3. A memory round by the browser's keyboard alone, in real time, in
+// another fresh profile: the arrows walk the focus ring, Enter presses.
 const keysContext = await browser.createBrowserContext();
-const keysPage = await openGame(keysContext, [...commonArgs, "--quit-after", "96"],
-                                readFileSync(join(repo, "scripts/walk-memory-keys.play"), "utf8"));
-await logHas(keysPage, "quitting after", 300000);
-const keysLog = await keysPage.evaluate(() => window.kavrolin.log.join("\n"));
-check(keysLog.includes("analytics screen: SceneBermain02") && keysLog.includes("analytics screen: SceneResult"),
-      "a memory round played by keys alone reaches its result");
+const keysPage = await openGame(keysContext, ["--seed", "1"]);
+const pause = (seconds) => new Promise((resolve) => setTimeout(resolve, seconds * 1000));
+const press = async (key, times = 1) => {
+  for (let i = 0; i < times; i++) {
+    await keysPage.keyboard.press(key);
+    await pause(0.35);
+  }
+};
+await logHas(keysPage, "analytics screen: SceneMenu", 60000);
+await pause(2.5);  // the menu's opening
+await press("ArrowRight", 3);  // GAME LAIN, BELAJAR, BERMAIN
+await press("Enter");
+await logHas(keysPage, "analytics screen: ScenePilihBermain", 20000);
+await pause(2.5);
+await press("ArrowRight");  // the memory card game
+await press("Enter");
+await logHas(keysPage, "analytics screen: SceneBermain02", 20000);
+await pause(4.5);
+await press("Enter");  // START
+await pause(3.0);
+await press("Enter");  // the board size the ring offers first
+await pause(6.0);  // the cards are shown, then turned face down
+const roundEnd = Date.now() + 75000;
+let reachedResult = false;
+while (Date.now() < roundEnd && !reachedResult) {
+  await press("Enter");  // the ring moves on to a card still face down
+  await pause(0.35);
+  reachedResult = await keysPage.evaluate(() => window.kavrolin.log.some((line) => line.includes("SceneResult")));
+}
+check(reachedResult, "a memory round played by the keyboard alone reaches its result");
+await pause(4.0);  // the result keeps the round at once; the stars come meanwhile
 const keysStore = (await readFile(keysPage, "/data/kavrolin/UserDefault.kv")).toString();
 check(keysStore.includes("VAR_TOTAL_PLAY2\t1"), "and counts one memory round");
 await keysContext.close();
