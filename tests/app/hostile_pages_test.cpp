@@ -27,6 +27,8 @@
 #include <thread>
 #include <vector>
 
+#include "support/text_file.hpp"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -37,14 +39,8 @@ constexpr const char* kPackage = "com.tirvostudio.kavrolin";
 constexpr const char* kScript = "15.0 tap 1291 175\n";
 constexpr const char* kQuitAfter = "22";
 
-std::string readFile(const fs::path& path) {
-  std::ifstream in(path);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-std::string quoted(const std::string& text) { return "'" + text + "'"; }
+using kavrolin::test::quoted;
+using kavrolin::test::readFile;
 
 std::string nested(int levels, const std::string& open, const std::string& close) {
   std::string html = "<html><body>";

@@ -21,6 +21,7 @@
 #include "engine/services/instance_lock.hpp"
 #include "scenes/scene_menu.hpp"
 #include "support/game_harness.hpp"
+#include "support/text_file.hpp"
 
 namespace {
 
@@ -34,14 +35,8 @@ struct GameRun {
   std::string err;
 };
 
-std::string readFile(const fs::path& path) {
-  std::ifstream in(path);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-std::string quoted(const std::string& text) { return "'" + text + "'"; }
+using kavrolin::test::quoted;
+using kavrolin::test::readFile;
 
 // Starts the executable with the arguments and waits for it; offline, with its own writable folder.
 GameRun runGame(const fs::path& folder, const std::vector<std::string>& args) {

@@ -15,18 +15,14 @@
 #include <string>
 #include <vector>
 
+#include "support/text_file.hpp"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string readFile(const fs::path& path) {
-  std::ifstream in(path);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-std::string quoted(const std::string& text) { return "'" + text + "'"; }
+using kavrolin::test::quoted;
+using kavrolin::test::readFile;
 
 int runCommand(const std::string& command) {
   const int raw = std::system(command.c_str());
