@@ -27,6 +27,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/html_pages.hpp"
 #include "support/text_file.hpp"
 
 namespace {
@@ -41,26 +42,6 @@ constexpr const char* kQuitAfter = "22";
 
 using kavrolin::test::quoted;
 using kavrolin::test::readFile;
-
-std::string nested(int levels, const std::string& open, const std::string& close) {
-  std::string html = "<html><body>";
-  for (int i = 0; i < levels; ++i) {
-    html += open;
-  }
-  html += "x";
-  for (int i = 0; i < levels; ++i) {
-    html += close;
-  }
-  return html + "</body></html>";
-}
-
-std::string repeated(int count, const std::string& element) {
-  std::string html = "<html><body>";
-  for (int i = 0; i < count; ++i) {
-    html += element;
-  }
-  return html + "</body></html>";
-}
 
 // A server on 127.0.0.1 that counts what it is asked, by path.
 class CountingServer {
@@ -249,10 +230,10 @@ TEST(HostilePages, TheGameGoesOnEndsOnItsOwnAndNeverReachesAnotherHost) {
                        [body = std::move(body), type = std::move(type)](
                            const httplib::Request&, httplib::Response& res) { res.set_content(body, type); });
   };
-  page("tables", nested(20, "<table><tr><td>", "</td></tr></table>"));
-  page("tables24", nested(24, "<table><tr><td>", "</td></tr></table>"));
-  page("elements50k", repeated(50'000, "<div></div>"));
-  page("elements10k", repeated(10'000, "<div></div>"));
+  page("tables", kavrolin::test::nestedPage(20, "<table><tr><td>", "</td></tr></table>"));
+  page("tables24", kavrolin::test::nestedPage(24, "<table><tr><td>", "</td></tr></table>"));
+  page("elements50k", kavrolin::test::repeatedPage(50'000, "<div></div>"));
+  page("elements10k", kavrolin::test::repeatedPage(10'000, "<div></div>"));
   page("plain", "<html><body>text</body></html>", "text/plain");
   page("png", "<html><body>text</body></html>", "image/png");
   maker.server().Get("/redirect" + store, [&](const httplib::Request&, httplib::Response& res) {

@@ -19,6 +19,8 @@
 #include <string>
 #include <thread>
 
+#include "support/html_pages.hpp"
+
 namespace pw::test {
 
 /// A PNG of one colour, w x h pixels.
@@ -93,12 +95,13 @@ class PageServer {
       static const std::string png = makePng(1000, 1000, 0, 128, 0);
       res.set_content(png, "image/png");
     });
-    page("/tables.html", nested(20, "<table><tr><td>", "</td></tr></table>"));
-    page("/tables24.html", nested(24, "<table><tr><td>", "</td></tr></table>"));
-    page("/floats.html", nested(200, "<div style=\"float:left\">", "</div>"));
-    page("/inline-blocks.html", nested(200, "<span style=\"display:inline-block\">", "</span>"));
-    page("/elements50k.html", repeated(50'000, "<div>x</div>"));
-    page("/elements10k.html", repeated(10'000, "<span>x</span>"));
+    page("/tables.html", kavrolin::test::nestedPage(20, "<table><tr><td>", "</td></tr></table>"));
+    page("/tables24.html", kavrolin::test::nestedPage(24, "<table><tr><td>", "</td></tr></table>"));
+    page("/floats.html", kavrolin::test::nestedPage(200, "<div style=\"float:left\">", "</div>"));
+    page("/inline-blocks.html",
+         kavrolin::test::nestedPage(200, "<span style=\"display:inline-block\">", "</span>"));
+    page("/elements50k.html", kavrolin::test::repeatedPage(50'000, "<div>x</div>"));
+    page("/elements10k.html", kavrolin::test::repeatedPage(10'000, "<span>x</span>"));
     page("/media.html", "<html><head><style>@media ({color:red}</style></head><body>x</body></html>");
     page("/plain.txt", "<html><body style=\"background:#ff0000\">text</body></html>", "text/plain");
     page("/picture-page.png", "<html><body style=\"background:#ff0000\">text</body></html>", "image/png");
@@ -182,24 +185,6 @@ class PageServer {
       res.set_header("Location", to);
       res.set_content("<p>moved</p>", "text/html");
     });
-  }
-  static std::string nested(int levels, const std::string& open, const std::string& close) {
-    std::string html = "<html><body>";
-    for (int i = 0; i < levels; ++i) {
-      html += open;
-    }
-    html += "x";
-    for (int i = 0; i < levels; ++i) {
-      html += close;
-    }
-    return html + "</body></html>";
-  }
-  static std::string repeated(int count, const std::string& element) {
-    std::string html = "<html><body>";
-    for (int i = 0; i < count; ++i) {
-      html += element;
-    }
-    return html + "</body></html>";
   }
   void page(const std::string& path, std::string body, std::string type = "text/html") {
     _server.Get(path, [this, path, body = std::move(body), type = std::move(type)](const httplib::Request&,
