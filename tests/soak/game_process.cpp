@@ -1,8 +1,6 @@
 #include "soak/game_process.hpp"
 
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,6 +11,7 @@
 
 #include "engine/services/key_value_format.hpp"
 #include "services/custom_var.hpp"
+#include "support/spawn_logged.hpp"
 
 extern char** environ;
 
@@ -36,32 +35,12 @@ pid_t startGame(const std::string& dataHome, const std::vector<std::string>& arg
   }
   env.push_back("XDG_DATA_HOME=" + dataHome);
   env.insert(env.end(), extraEnv.begin(), extraEnv.end());
-  std::vector<char*> envp;
-  for (std::string& e : env) {
-    envp.push_back(e.data());
-  }
-  envp.push_back(nullptr);
   std::vector<std::string> argStore{KAVROLIN_EXECUTABLE};
   if (headless) {
     argStore.emplace_back("--headless");
   }
   argStore.insert(argStore.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& a : argStore) {
-    argv.push_back(a.data());
-  }
-  argv.push_back(nullptr);
-
-  posix_spawn_file_actions_t files;
-  posix_spawn_file_actions_init(&files);
-  posix_spawn_file_actions_addopen(&files, 1, logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_adddup2(&files, 1, 2);
-  pid_t pid = -1;
-  if (posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), envp.data()) != 0) {
-    pid = -1;
-  }
-  posix_spawn_file_actions_destroy(&files);
-  return pid;
+  return spawnLogged(std::move(argStore), std::move(env), logPath);
 }
 
 GameEnd waitGame(pid_t pid) {

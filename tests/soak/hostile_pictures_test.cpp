@@ -7,11 +7,9 @@
 // stays under 400 MB, no two frames are more than 100 ms apart, and only pictures that
 // decode send their view pings.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <zlib.h>
@@ -29,6 +27,9 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "support/spawn_logged.hpp"
+#include "support/text_file.hpp"
 
 extern char** environ;
 
@@ -201,11 +202,6 @@ GameRun runGame(const std::string& home, const std::vector<std::string>& env, co
   // it; that is the instrument's memory, not the game's.
   envStore.push_back("ASAN_OPTIONS=quarantine_size_mb=16");
   envStore.insert(envStore.end(), env.begin(), env.end());
-  std::vector<char*> envp;
-  for (std::string& e : envStore) {
-    envp.push_back(e.data());
-  }
-  envp.push_back(nullptr);
   // Another build of the game may stand in (KAVROLIN_HOSTILE_EXECUTABLE), to compare builds and versions.
   const char* other = std::getenv("KAVROLIN_HOSTILE_EXECUTABLE");
   std::vector<std::string> args{other != nullptr ? other : KAVROLIN_EXECUTABLE,
@@ -214,22 +210,11 @@ GameRun runGame(const std::string& home, const std::vector<std::string>& env, co
                                 "--bench",
                                 "--play",
                                 script};
-  std::vector<char*> argv;
-  for (std::string& a : args) {
-    argv.push_back(a.data());
-  }
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t files;
-  posix_spawn_file_actions_init(&files);
-  posix_spawn_file_actions_addopen(&files, 1, logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_adddup2(&files, 1, 2);
-  pid_t pid = -1;
+  const pid_t pid = kavrolin::test::spawnLogged(std::move(args), std::move(envStore), logPath);
   GameRun run;
-  if (posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), envp.data()) != 0) {
-    posix_spawn_file_actions_destroy(&files);
+  if (pid == -1) {
     return run;
   }
-  posix_spawn_file_actions_destroy(&files);
   // Ended on its own, or killed well after its time.
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(quitAfter + 60);
   int raw = 0;
@@ -245,10 +230,7 @@ GameRun runGame(const std::string& home, const std::vector<std::string>& env, co
   run.exited = WIFEXITED(raw);
   run.status = run.exited ? WEXITSTATUS(raw) : WTERMSIG(raw);
   run.maxResidentKb = usage.ru_maxrss;
-  std::ifstream in(logPath);
-  std::ostringstream text;
-  text << in.rdbuf();
-  run.log = text.str();
+  run.log = kavrolin::test::readFile(logPath);
   // The bench table: screen, frames, update mean and max, drawing mean and
   // max, calls, quads, redrawn %, the longest gap between two frames (ms), then
   // any later columns. A build whose table has no gap column counts the
