@@ -24,6 +24,7 @@
 #include "platform/recording_host.hpp"
 #include "promo_server.hpp"
 #include "support/game_harness.hpp"
+#include "support/request_recorder.hpp"
 #include "support/unit_pictures.hpp"
 
 namespace kavrolin::test {
@@ -289,51 +290,6 @@ TEST_F(PromoFeedFlow, APackageNameCannotChangeThePathsItIsPartOf) {
             server->getAddress() + "cross/v1/ads_click/3/..%2Fx%3Fy%3D1%2Fz/android");
 }
 
-// A loopback server that keeps each request's target exactly as it was sent,
-// before any decoding of its escapes.
-class TargetRecorder {
- public:
-  TargetRecorder() {
-    _server.set_keep_alive_max_count(1);
-    _server.Get(R"(/.*)", [this](const httplib::Request& request, httplib::Response& response) {
-      {
-        std::lock_guard lock(_mutex);
-        _targets.push_back(request.target);
-      }
-      _changed.notify_all();
-      response.set_content("ok", "text/plain");
-    });
-    _port = _server.bind_to_any_port("127.0.0.1");
-    _thread = std::thread([this] { _server.listen_after_bind(); });
-  }
-  ~TargetRecorder() {
-    _server.stop();
-    _thread.join();
-  }
-  TargetRecorder(const TargetRecorder&) = delete;
-  TargetRecorder& operator=(const TargetRecorder&) = delete;
-
-  [[nodiscard]] std::string base() const { return "http://127.0.0.1:" + std::to_string(_port) + "/"; }
-  /// Whether target arrives within 5 s.
-  bool waitFor(const std::string& target) {
-    std::unique_lock lock(_mutex);
-    return _changed.wait_for(
-        lock, 5s, [&] { return std::find(_targets.begin(), _targets.end(), target) != _targets.end(); });
-  }
-  [[nodiscard]] std::vector<std::string> targets() {
-    std::lock_guard lock(_mutex);
-    return _targets;
-  }
-
- private:
-  httplib::Server _server;
-  int _port = 0;
-  std::thread _thread;
-  std::mutex _mutex;
-  std::condition_variable _changed;
-  std::vector<std::string> _targets;
-};
-
 // The package name is one path segment of the feed, view and click addresses
 // whatever the host says: "." and ".." (which a server or proxy would resolve
 // into the folder above) and the characters that end a segment are escaped.
@@ -352,20 +308,21 @@ TEST(PromoAddresses, APackageNameStaysOneSegmentOfEveryAddress) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string("package \"") + c.package + "\"");
-    TargetRecorder server;
-    setenv("KAVROLIN_PROMO_SERVER", server.base().c_str(), 1);
+    kavrolin::test::RequestRecorder server;
+    setenv("KAVROLIN_PROMO_SERVER", (server.origin() + "/").c_str(), 1);
     GameHarness harness({.loadPacks = false});
     harness.host().setAnswer(host::kCreativeWrapper, "getPackageName", std::string(c.package));
     TirvoInternalAds::init();
     const std::string segment = c.segment;
-    EXPECT_EQ(TirvoInternalAds::_requestURL, server.base() + "cross/v1/ads_request/" + segment + "/android");
-    EXPECT_TRUE(server.waitFor("/cross/v1/ads_request/" + segment + "/android"))
+    EXPECT_EQ(TirvoInternalAds::_requestURL,
+              server.origin() + "/cross/v1/ads_request/" + segment + "/android");
+    EXPECT_TRUE(server.waitForTarget("/cross/v1/ads_request/" + segment + "/android"))
         << testing::PrintToString(server.targets());
     EXPECT_EQ(TirvoInternalAds::getAdClickURL(3),
-              server.base() + "cross/v1/ads_click/3/" + segment + "/android");
+              server.origin() + "/cross/v1/ads_click/3/" + segment + "/android");
     ASSERT_TRUE(putUnitPicture(6, makePngBytes(8, 8)));
     ASSERT_TRUE(TirvoInternalAds::isAdLoaded(6));
-    EXPECT_TRUE(server.waitFor("/cross/v1/ads_view/6/" + segment + "/android"))
+    EXPECT_TRUE(server.waitForTarget("/cross/v1/ads_view/6/" + segment + "/android"))
         << testing::PrintToString(server.targets());
     // The feed's transfer ends before its folder goes with the harness.
     for (int tick = 0; tick < 5000 && TirvoInternalAds::_isDownloading[0]; ++tick) {

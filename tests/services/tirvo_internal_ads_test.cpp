@@ -14,47 +14,10 @@
 #include "platform/host_classes.hpp"
 #include "platform/recording_host.hpp"
 #include "services/services_fixture.hpp"
+#include "support/request_recorder.hpp"
 #include "support/unit_pictures.hpp"
 
 namespace {
-
-// A loopback promotion server that records the paths it is asked for.
-class PromoServer {
- public:
-  PromoServer() {
-    _server.set_keep_alive_max_count(1);
-    _server.Get(R"(/.*)", [this](const httplib::Request& request, httplib::Response& response) {
-      std::lock_guard lock(_mutex);
-      _paths.push_back(request.path);
-      _changed.notify_all();
-      response.set_content("ok", "text/plain");
-    });
-    _port = _server.bind_to_any_port("127.0.0.1");
-    _thread = std::thread([this] { _server.listen_after_bind(); });
-  }
-  ~PromoServer() {
-    _server.stop();
-    _thread.join();
-  }
-  PromoServer(const PromoServer&) = delete;
-  PromoServer& operator=(const PromoServer&) = delete;
-
-  [[nodiscard]] std::string base() const { return "http://127.0.0.1:" + std::to_string(_port); }
-  /// The paths asked for, once n arrived or after 5 s.
-  std::vector<std::string> waitForPaths(size_t n) {
-    std::unique_lock lock(_mutex);
-    _changed.wait_for(lock, std::chrono::seconds(5), [&] { return _paths.size() >= n; });
-    return _paths;
-  }
-
- private:
-  httplib::Server _server;
-  int _port = 0;
-  std::thread _thread;
-  std::mutex _mutex;
-  std::condition_variable _changed;
-  std::vector<std::string> _paths;
-};
 
 class TirvoInternalAdsTest : public kavrolin::test::ServicesFixture {
  protected:
@@ -129,8 +92,8 @@ TEST_F(TirvoInternalAdsTest, AUnitIsLoadedOnlyWhenItsPictureDecodes) {
 }
 
 TEST_F(TirvoInternalAdsTest, LoadedUnitsSendTheirViewPingToTheConfiguredServer) {
-  PromoServer server;
-  setenv("KAVROLIN_PROMO_SERVER", server.base().c_str(), 1);  // no trailing '/': one is added
+  kavrolin::test::RequestRecorder server;
+  setenv("KAVROLIN_PROMO_SERVER", server.origin().c_str(), 1);  // no trailing '/': one is added
   ASSERT_TRUE(kavrolin::test::putUnitPicture(6, kavrolin::test::makePngBytes(8, 8)));
   EXPECT_FALSE(TirvoInternalAds::isAdLoaded(5));
   EXPECT_TRUE(TirvoInternalAds::isAdLoaded(6));

@@ -13,7 +13,8 @@
 namespace kavrolin::test {
 
 /// args[0] is the program's path; env holds "NAME=value" entries. The pid, or -1.
-inline pid_t spawnLogged(std::vector<std::string> args, std::vector<std::string> env, const std::string& logPath) {
+inline pid_t spawnLogged(std::vector<std::string> args, std::vector<std::string> env,
+                         const std::string& logPath) {
   std::vector<char*> argv;
   for (std::string& a : args) {
     argv.push_back(a.data());
