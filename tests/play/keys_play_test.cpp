@@ -132,13 +132,8 @@ class KeysOnlyPlay : public testing::TestWithParam<Input> {
     press(pw::KeyCode::Enter);
     int pairs = 0;
     while (memory.game() != nullptr && pairs < 200) {
-      if (!memory.waitForTouches(3.0)) {
-        harness.stepSeconds(0.5);
-        continue;
-      }
-      const int first = memory.firstClosedCard();
+      const int first = memory.nextClosedCard();
       if (first < 0) {
-        harness.stepSeconds(0.5);
         continue;
       }
       const int second = memory.partnerOf(first);

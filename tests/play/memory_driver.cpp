@@ -74,6 +74,18 @@ int MemoryDriver::firstClosedCard() const {
   return -1;
 }
 
+int MemoryDriver::nextClosedCard() {
+  if (!waitForTouches(3.0)) {
+    _h.stepSeconds(0.5);
+    return -1;
+  }
+  const int first = firstClosedCard();
+  if (first < 0) {
+    _h.stepSeconds(0.5);
+  }
+  return first;
+}
+
 int MemoryDriver::closedCardUnlike(int i) const {
   const SceneBermain02* g = game();
   for (int j = 0; g != nullptr && j < g->getCardCount(); ++j) {

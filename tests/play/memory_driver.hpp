@@ -55,6 +55,9 @@ class MemoryDriver {
   [[nodiscard]] int partnerOf(int i) const;
   /// A face-down card whose pair is still face down, or -1.
   [[nodiscard]] int firstClosedCard() const;
+  /// Waits (up to 3 s) until cards can be turned and returns a closed card whose pair is closed too;
+  /// -1 after half a second more when there is none yet (the caller asks again, or the round is over).
+  [[nodiscard]] int nextClosedCard();
   /// A face-down card with a different picture from card i, or -1.
   [[nodiscard]] int closedCardUnlike(int i) const;
 

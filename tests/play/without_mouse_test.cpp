@@ -335,13 +335,8 @@ TEST_P(WithoutMouse, TheMemoryGameIsPlayedOnEveryBoardSizeToItsResultAndBack) {
     press(pw::KeyCode::Enter);
     int pairs = 0;
     while (memory.game() != nullptr && pairs < 400) {
-      if (!memory.waitForTouches(3.0)) {
-        harness.stepSeconds(0.5);
-        continue;
-      }
-      const int first = memory.firstClosedCard();
+      const int first = memory.nextClosedCard();
       if (first < 0) {
-        harness.stepSeconds(0.5);
         continue;
       }
       if (pairs == 0) {
