@@ -71,7 +71,8 @@ void NetworkWorker::Impl::finishTransfer(emscripten_fetch_t* fetch, bool succeed
   const long status = fetch->status;
   const uint64_t bytes = fetch->numBytes;
   if (!entry) {
-    emscripten_fetch_close(fetch);
+    // emscripten_fetch_close reports a transfer it stops in flight as failed, from inside the
+    // close: whoever closes it has let go of it already (closing it here again would recurse).
     return;
   }
   NetworkTransfer& transfer = *entry->transfer;
