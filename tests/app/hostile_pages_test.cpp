@@ -5,6 +5,7 @@
 // store screen (the game's own bench measures it), and no request may reach
 // the port that stands for another host.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <signal.h>
@@ -125,8 +126,16 @@ Outcome runStore(const Row& row, const fs::path& folder, const std::function<boo
   const fs::path opened = folder / "opened.txt";
   const fs::path opener = folder / "opener.sh";
   {
-    std::ofstream out(opener);
-    out << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> " << quoted(opened.string()) << "\n";
+    // Through a descriptor closed at exec: the games other rows start meanwhile would otherwise
+    // inherit it, and while any of them holds the script open for writing, running it fails
+    // ("Text file busy").
+    const std::string text = "#!/bin/sh\nprintf '%s\\n' \"$1\" >> " + quoted(opened.string()) + "\n";
+    const int fd = ::open(opener.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0755);
+    EXPECT_GE(fd, 0) << opener;
+    if (fd >= 0) {
+      EXPECT_EQ(::write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+      ::close(fd);
+    }
   }
   ::chmod(opener.c_str(), 0755);
   std::string command =
