@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 #include "engine/render/frame_record.hpp"
 #include "engine/render/plain_copy.hpp"
 #include "engine/render/sdl_renderer.hpp"
 #include "engine/render/texture.hpp"
+#include "engine/render/upright_copy.hpp"
 
 namespace pw {
 namespace {
@@ -106,6 +108,8 @@ void DamageRedraw::measure(const SdlRenderer& renderer, const FrameRecord& recor
     Footprint footprint;
     footprint.safeToCut = !softwareBlits;
     bool plainCopy = false;
+    // Where the software renderer puts an upright picture, whatever its size (upright_copy.hpp).
+    std::optional<UprightCopy> upright;
     if (command.kind == FrameRecord::Kind::Quad) {
       SDL_FPoint corners[4];
       Vertex quad[4];
@@ -113,20 +117,26 @@ void DamageRedraw::measure(const SdlRenderer& renderer, const FrameRecord& recor
         quad[i] = vertices[i];
         corners[i] = renderer.toPixel(quad[i].position);
       }
-      plainCopy = isPlainCopy(command.texture, corners, quad);
-      footprint.safeToCut = !softwareBlits || plainCopy || (!command.texture && isAxisAligned(corners));
+      if (softwareBlits) {
+        upright = findUprightCopy(command.texture, corners, quad, renderer.getMostScaledCopyPixels());
+      }
+      plainCopy = !upright && isPlainCopy(command.texture, corners, quad);
+      footprint.safeToCut =
+          !softwareBlits || upright || plainCopy || (!command.texture && isAxisAligned(corners));
     }
     float minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
     bool visible = false;
     for (const Vertex& vertex : vertices) {
       // In pixels, so that a moved view changes every key.
       const SDL_FPoint at = renderer.toPixel(vertex.position);
-      if (!plainCopy) {
+      if (!plainCopy && !upright) {
         digest.add(at.x);
         digest.add(at.y);
       }
-      digest.add(vertex.uv.x);
-      digest.add(vertex.uv.y);
+      if (!upright) {
+        digest.add(vertex.uv.x);
+        digest.add(vertex.uv.y);
+      }
       digest.add(static_cast<uint64_t>(vertex.color.r) << 24 | static_cast<uint64_t>(vertex.color.g) << 16 |
                  static_cast<uint64_t>(vertex.color.b) << 8 | vertex.color.a);
       minX = std::min(minX, at.x);
@@ -143,6 +153,14 @@ void DamageRedraw::measure(const SdlRenderer& renderer, const FrameRecord& recor
       digest.add(std::round(minY));
       digest.add(std::round(maxY));
     }
+    if (upright) {
+      // Its pixels are decided by the source and the rounded place alone: a
+      // pulse that rounds to the same size as the frame before draws nothing.
+      for (const SDL_Rect& r : {upright->src, upright->dst}) {
+        digest.add(static_cast<uint64_t>(static_cast<uint32_t>(r.x)) << 32 | static_cast<uint32_t>(r.y));
+        digest.add(static_cast<uint64_t>(static_cast<uint32_t>(r.w)) << 32 | static_cast<uint32_t>(r.h));
+      }
+    }
     for (const uint16_t index : record.getIndices(command)) {
       digest.add(static_cast<uint64_t>(index));
     }
@@ -150,7 +168,13 @@ void DamageRedraw::measure(const SdlRenderer& renderer, const FrameRecord& recor
     // A pixel of room for rounding and filtering, two where SDL places a turned picture itself.
     const float margin = footprint.safeToCut ? 1.0f : 2.0f;
     constexpr float kFar = 1e7f;  // beyond any output, and safe to turn into an int
-    if (visible && std::isfinite(minX) && std::isfinite(minY) && std::isfinite(maxX) && std::isfinite(maxY)) {
+    if (upright) {
+      // Exactly the pixels it writes.
+      if (!visible || !SDL_IntersectRect(&upright->dst, &clip, &footprint.box)) {
+        footprint.box = SDL_Rect{0, 0, 0, 0};
+      }
+    } else if (visible && std::isfinite(minX) && std::isfinite(minY) && std::isfinite(maxX) &&
+               std::isfinite(maxY)) {
       const float left = std::clamp(std::floor(minX) - margin, -kFar, kFar);
       const float top = std::clamp(std::floor(minY) - margin, -kFar, kFar);
       const float right = std::clamp(std::ceil(maxX) + margin, -kFar, kFar);

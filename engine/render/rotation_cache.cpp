@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <iterator>
 
 namespace pw {
 namespace {
@@ -11,6 +12,12 @@ namespace {
 // Room around the turned picture for SDL's rounding of its place.
 constexpr int kMargin = 2;
 constexpr size_t kSeenSlots = 512;
+// Scaled pictures shown in one frame, at most, before one is scaled again in a slot used already.
+constexpr size_t kScaledSlots = 16;
+
+size_t bytesOf(float width, float height) {
+  return static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
+}
 
 size_t mix(size_t seed, size_t value) {
   return seed ^ (value + 0x9e3779b97f4a7c15ull + (seed << 6) + (seed >> 2));
@@ -38,13 +45,40 @@ size_t RotationCache::KeyHash::operator()(const Key& key) const {
 }
 
 RotationCache::RotationCache(SDL_Renderer* renderer, size_t byteBudget)
-    : _renderer(renderer), _budget(byteBudget), _seen(kSeenSlots, Seen{Key{}, 0}) {}
+    : _renderer(renderer), _budget(byteBudget), _seen(kSeenSlots, Seen{Key{}, 0}), _scaled(kScaledSlots) {}
 
 RotationCache::~RotationCache() { clear(); }
 
 void RotationCache::beginFrame() {
   ++_frame;
   _stats = {};
+  for (ScaledSlot& slot : _scaled) {
+    if (slot.picture && slot.used + 1 < _frame) {
+      freeSlot(slot);
+    }
+  }
+}
+
+size_t RotationCache::getCount() const {
+  return _entries.size() +
+         static_cast<size_t>(std::count_if(_scaled.begin(), _scaled.end(),
+                                           [](const ScaledSlot& slot) { return slot.picture; }));
+}
+
+void RotationCache::freeSlot(ScaledSlot& slot) {
+  if (slot.picture) {
+    _bytes -= bytesOf(slot.key.width, slot.key.height);
+    _scaledBytes -= bytesOf(slot.key.width, slot.key.height);
+    SDL_DestroyTexture(slot.picture);
+  }
+  slot = ScaledSlot{};
+}
+
+void RotationCache::drop(std::list<Entry>::iterator entry) {
+  _bytes -= static_cast<size_t>(entry->width) * static_cast<size_t>(entry->height) * 4;
+  SDL_DestroyTexture(entry->picture);
+  _entries.erase(entry->key);
+  _ages.erase(entry);
 }
 
 void RotationCache::clear() {
@@ -54,6 +88,9 @@ void RotationCache::clear() {
   _entries.clear();
   _ages.clear();
   std::fill(_seen.begin(), _seen.end(), Seen{Key{}, 0});
+  for (ScaledSlot& slot : _scaled) {
+    freeSlot(slot);
+  }
   _bytes = 0;
 }
 
@@ -104,36 +141,53 @@ bool RotationCache::draw(SDL_Texture* texture, uint64_t pixelsId, const SDL_Rect
     }
     ++_stats.made;
   }
+  copyKept(texture, entry->picture,
+           SDL_Rect{static_cast<int>(wholeX) - entry->offsetX, static_cast<int>(wholeY) - entry->offsetY,
+                    entry->width, entry->height});
+  return true;
+}
+
+bool RotationCache::drawScaled(SDL_Texture* texture, uint64_t pixelsId, const SDL_Rect& src,
+                               const SDL_Rect& dst) {
+  if (dst.w <= 0 || dst.h <= 0 || static_cast<int64_t>(dst.w) * dst.h > getMostScaledPixels()) {
+    return false;
+  }
+  const Key key{texture, pixelsId, src, static_cast<float>(dst.w), static_cast<float>(dst.h), 0, 0, 0.0, 0};
+  ScaledSlot* slot = nullptr;
+  for (ScaledSlot& candidate : _scaled) {
+    if (candidate.picture && candidate.key == key) {
+      slot = &candidate;
+      break;
+    }
+  }
+  if (slot) {
+    ++_stats.scaledHits;
+  } else {
+    slot = makeScaled(key, texture, src);
+    if (!slot) {
+      return false;
+    }
+    ++_stats.scaledMade;
+  }
+  slot->used = _frame;
+  copyKept(texture, slot->picture, dst);
+  return true;
+}
+
+void RotationCache::copyKept(SDL_Texture* texture, SDL_Texture* picture, const SDL_Rect& at) {
   Uint8 r = 255, g = 255, b = 255, a = 255;
   SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
   SDL_GetTextureColorMod(texture, &r, &g, &b);
   SDL_GetTextureAlphaMod(texture, &a);
   SDL_GetTextureBlendMode(texture, &blend);
-  SDL_SetTextureColorMod(entry->picture, r, g, b);
-  SDL_SetTextureAlphaMod(entry->picture, a);
-  SDL_SetTextureBlendMode(entry->picture, blend);
-  const SDL_Rect at{static_cast<int>(wholeX) - entry->offsetX, static_cast<int>(wholeY) - entry->offsetY,
-                    entry->width, entry->height};
-  SDL_RenderCopy(_renderer, entry->picture, nullptr, &at);
-  return true;
+  SDL_SetTextureColorMod(picture, r, g, b);
+  SDL_SetTextureAlphaMod(picture, a);
+  SDL_SetTextureBlendMode(picture, blend);
+  SDL_RenderCopy(_renderer, picture, nullptr, &at);
 }
 
-RotationCache::Entry* RotationCache::make(const Key& key, SDL_Texture* texture, const SDL_Rect& src,
-                                          double angle, SDL_RendererFlip flip) {
-  const double radians = angle * M_PI / 180.0;
-  const double c = std::fabs(std::cos(radians)), s = std::fabs(std::sin(radians));
-  const double turnedW = key.width * c + key.height * s;
-  const double turnedH = key.width * s + key.height * c;
-  // The picture's rectangle sits at the same sub-pixel place as on screen, a
-  // whole number of pixels in, so SDL rounds it the same way.
-  const int offsetX = static_cast<int>(std::ceil((turnedW - key.width) / 2.0)) + kMargin;
-  const int offsetY = static_cast<int>(std::ceil((turnedH - key.height) / 2.0)) + kMargin;
-  const int width = static_cast<int>(std::ceil(key.width)) + 2 * offsetX + 1;
-  const int height = static_cast<int>(std::ceil(key.height)) + 2 * offsetY + 1;
-  const size_t bytes = static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
-  if (bytes > _budget / 4) {
-    return nullptr;  // one picture must not push out all the others
-  }
+template <typename Draw>
+SDL_Texture* RotationCache::paint(SDL_Texture* texture, int width, int height, Draw draw) {
   SDL_Texture* picture =
       SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
   if (!picture) {
@@ -153,9 +207,7 @@ RotationCache::Entry* RotationCache::make(const Key& key, SDL_Texture* texture, 
     SDL_SetTextureColorMod(texture, 255, 255, 255);
     SDL_SetTextureAlphaMod(texture, 255);
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
-    const SDL_FRect local{static_cast<float>(offsetX) + key.fractionX,
-                          static_cast<float>(offsetY) + key.fractionY, key.width, key.height};
-    drawn = SDL_RenderCopyExF(_renderer, texture, &src, &local, angle, nullptr, flip) == 0;
+    drawn = draw();
     SDL_SetTextureColorMod(texture, r, g, b);
     SDL_SetTextureAlphaMod(texture, a);
     SDL_SetTextureBlendMode(texture, blend);
@@ -165,6 +217,12 @@ RotationCache::Entry* RotationCache::make(const Key& key, SDL_Texture* texture, 
     SDL_DestroyTexture(picture);
     return nullptr;
   }
+  return picture;
+}
+
+RotationCache::Entry* RotationCache::keep(const Key& key, SDL_Texture* picture, int offsetX, int offsetY,
+                                          int width, int height) {
+  const size_t bytes = static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
   evictTo(_budget - bytes);
   _ages.push_front(Entry{key, picture, offsetX, offsetY, width, height});
   _bytes += bytes;
@@ -172,13 +230,80 @@ RotationCache::Entry* RotationCache::make(const Key& key, SDL_Texture* texture, 
   return &_ages.front();
 }
 
+// The slot least recently used takes the new picture; one used already in
+// this frame is safe to draw over, as SDL has drawn what was copied from it
+// before it draws into it again.
+RotationCache::ScaledSlot* RotationCache::makeScaled(const Key& key, SDL_Texture* texture,
+                                                     const SDL_Rect& src) {
+  ScaledSlot* slot = &_scaled.front();
+  for (ScaledSlot& candidate : _scaled) {
+    if (!candidate.picture) {
+      slot = &candidate;
+      break;
+    }
+    if (candidate.used < slot->used) {
+      slot = &candidate;
+    }
+  }
+  freeSlot(*slot);
+  const size_t bytes = bytesOf(key.width, key.height);
+  // Scaled pictures take at most half the bytes, the oldest going first.
+  while (_scaledBytes + bytes > _budget / 2) {
+    ScaledSlot* oldest = nullptr;
+    for (ScaledSlot& candidate : _scaled) {
+      if (candidate.picture && (!oldest || candidate.used < oldest->used)) {
+        oldest = &candidate;
+      }
+    }
+    if (!oldest) {
+      break;
+    }
+    freeSlot(*oldest);
+  }
+  evictTo(_budget > bytes ? _budget - bytes : 0);
+  const int width = static_cast<int>(key.width);
+  const int height = static_cast<int>(key.height);
+  // SDL's own scaling of the whole picture, into a picture of exactly that size: nothing of it is cut.
+  SDL_Texture* picture = paint(texture, width, height, [&] {
+    const SDL_Rect whole{0, 0, width, height};
+    return SDL_RenderCopy(_renderer, texture, &src, &whole) == 0;
+  });
+  if (!picture) {
+    return nullptr;
+  }
+  *slot = ScaledSlot{key, picture, _frame};
+  _bytes += bytes;
+  _scaledBytes += bytes;
+  return slot;
+}
+
+RotationCache::Entry* RotationCache::make(const Key& key, SDL_Texture* texture, const SDL_Rect& src,
+                                          double angle, SDL_RendererFlip flip) {
+  const double radians = angle * M_PI / 180.0;
+  const double c = std::fabs(std::cos(radians)), s = std::fabs(std::sin(radians));
+  const double turnedW = key.width * c + key.height * s;
+  const double turnedH = key.width * s + key.height * c;
+  // The picture's rectangle sits at the same sub-pixel place as on screen, a
+  // whole number of pixels in, so SDL rounds it the same way.
+  const int offsetX = static_cast<int>(std::ceil((turnedW - key.width) / 2.0)) + kMargin;
+  const int offsetY = static_cast<int>(std::ceil((turnedH - key.height) / 2.0)) + kMargin;
+  const int width = static_cast<int>(std::ceil(key.width)) + 2 * offsetX + 1;
+  const int height = static_cast<int>(std::ceil(key.height)) + 2 * offsetY + 1;
+  const size_t bytes = static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
+  if (bytes > _budget / 4) {
+    return nullptr;  // one picture must not push out all the others
+  }
+  SDL_Texture* picture = paint(texture, width, height, [&] {
+    const SDL_FRect local{static_cast<float>(offsetX) + key.fractionX,
+                          static_cast<float>(offsetY) + key.fractionY, key.width, key.height};
+    return SDL_RenderCopyExF(_renderer, texture, &src, &local, angle, nullptr, flip) == 0;
+  });
+  return picture ? keep(key, picture, offsetX, offsetY, width, height) : nullptr;
+}
+
 void RotationCache::evictTo(size_t budget) {
   while (_bytes > budget && !_ages.empty()) {
-    const Entry& oldest = _ages.back();
-    _bytes -= static_cast<size_t>(oldest.width) * static_cast<size_t>(oldest.height) * 4;
-    SDL_DestroyTexture(oldest.picture);
-    _entries.erase(oldest.key);
-    _ages.pop_back();
+    drop(std::prev(_ages.end()));
   }
 }
 

@@ -8,6 +8,14 @@
 // copy cut by the clip, which shows just what the uncut turn shows there.
 // Bounded in bytes, least recently used out first; a turn is kept only once
 // it has been seen in two frames running, so moving or spinning pictures cost nothing extra.
+// Upright pictures shown at another size than their own are kept here too,
+// scaled once to that size, within the same bytes: SDL scales a picture anew
+// on every copy, and a scaled copy cut by the clip samples differently from
+// the whole one, where a straight copy of the kept picture cuts exactly.
+// Those live in a few fixed slots and are let go once a frame has passed
+// without them: a pulse shows each size for a frame or two, and keeping every
+// size it passes would cost memory for little (a picture that stays, or
+// moves, is kept meanwhile); a new size costs no allocation of ours.
 
 #include <SDL.h>
 
@@ -25,6 +33,9 @@ class RotationCache {
     int made = 0;
     /// Turns met for the first time: drawn directly now, from a kept picture if met again next frame.
     int firstSights = 0;
+    /// Scaled pictures copied from a kept one, and scaled anew.
+    int scaledHits = 0;
+    int scaledMade = 0;
   };
 
   /// Turned pictures for renderer (a software one), up to byteBudget bytes of them.
@@ -42,11 +53,21 @@ class RotationCache {
   /// pixelsId changes whenever the texture's pixels do.
   [[nodiscard]] bool draw(SDL_Texture* texture, uint64_t pixelsId, const SDL_Rect& src, const SDL_FRect& dst,
                           double angle, SDL_RendererFlip flip);
+  /// Draws what SDL_RenderCopy(renderer, texture, &src, &dst) shows of the
+  /// texture's src rectangle scaled to dst, uncut, with the texture's colour,
+  /// alpha and blend modes, from a picture scaled once to dst's size, inside
+  /// the renderer's clip. Always from a kept picture, met before or not, so
+  /// that every frame draws it alike; false when none can be made (larger
+  /// than getMostScaledPixels(), or SDL refuses).
+  [[nodiscard]] bool drawScaled(SDL_Texture* texture, uint64_t pixelsId, const SDL_Rect& src,
+                                const SDL_Rect& dst);
+  /// The largest scaled picture kept (pixels): one must not push out all the others.
+  [[nodiscard]] int64_t getMostScaledPixels() const { return static_cast<int64_t>(_budget / 4 / 4); }
   /// Drops every kept picture (their renderer ends, or a texture is gone).
   void clear();
 
   [[nodiscard]] size_t getBytes() const { return _bytes; }
-  [[nodiscard]] size_t getCount() const { return _entries.size(); }
+  [[nodiscard]] size_t getCount() const;
   [[nodiscard]] const Stats& getStats() const { return _stats; }
 
  private:
@@ -67,14 +88,28 @@ class RotationCache {
     SDL_Texture* picture;
     int offsetX, offsetY, width, height;
   };
+  struct ScaledSlot {
+    Key key{};
+    SDL_Texture* picture = nullptr;
+    uint64_t used = 0;  // the frame that last drew it
+  };
 
   [[nodiscard]] Entry* make(const Key& key, SDL_Texture* texture, const SDL_Rect& src, double angle,
                             SDL_RendererFlip flip);
+  [[nodiscard]] ScaledSlot* makeScaled(const Key& key, SDL_Texture* texture, const SDL_Rect& src);
+  void freeSlot(ScaledSlot& slot);
+  // Draws into a new width x height picture with draw(); nullptr when SDL refuses.
+  template <typename Draw>
+  [[nodiscard]] SDL_Texture* paint(SDL_Texture* texture, int width, int height, Draw draw);
+  Entry* keep(const Key& key, SDL_Texture* picture, int offsetX, int offsetY, int width, int height);
+  void drop(std::list<Entry>::iterator entry);
+  void copyKept(SDL_Texture* texture, SDL_Texture* picture, const SDL_Rect& at);
   void evictTo(size_t budget);
 
   SDL_Renderer* _renderer;
   size_t _budget;
   size_t _bytes = 0;
+  size_t _scaledBytes = 0;  // of _bytes
   uint64_t _frame = 0;
   std::list<Entry> _ages;  // most recently used first
   std::unordered_map<Key, std::list<Entry>::iterator, KeyHash> _entries;
@@ -85,6 +120,7 @@ class RotationCache {
     uint64_t frame;
   };
   std::vector<Seen> _seen;
+  std::vector<ScaledSlot> _scaled;
   Seen& seenSlot(const Key& key);
   Stats _stats;
 };

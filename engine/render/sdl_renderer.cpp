@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 #include "engine/render/plain_copy.hpp"
 #include "engine/render/rotation_cache.hpp"
 #include "engine/render/software_triangles.hpp"
 #include "engine/render/texture.hpp"
+#include "engine/render/upright_copy.hpp"
 
 namespace pw {
 namespace {
@@ -176,6 +178,14 @@ void SdlRenderer::drawQuad(const Texture* texture, const Vertex (&quad)[4], Blen
     }
   }
   if (useCopies()) {
+    if (device) {
+      const SDL_FPoint corners[4] = {{p[0].x, p[0].y}, {p[1].x, p[1].y}, {p[2].x, p[2].y}, {p[3].x, p[3].y}};
+      if (const std::optional<UprightCopy> copy =
+              findUprightCopy(texture, corners, quad, getMostScaledCopyPixels())) {
+        drawUprightCopy(device, texture, *copy, p[0].color, blend);
+        return;
+      }
+    }
     if (device ? drawAsCopy(device, texture, p, blend)
                : (drawAsFill(p, blend) || drawGradientAsCopy(p, blend))) {
       return;
@@ -369,6 +379,47 @@ bool SdlRenderer::drawAsCopy(SDL_Texture* device, const Texture* texture, const 
   }
   SDL_RenderCopyExF(_renderer, device, &src, &dst, angle, nullptr, flip);
   return true;
+}
+
+int64_t SdlRenderer::getMostScaledCopyPixels() const {
+  return useCopies() && _turns ? _turns->getMostScaledPixels() : 0;
+}
+
+// On whole pixels, straight or from a kept scaled picture: every pixel it
+// writes is the same whatever the clip (upright_copy.hpp).
+void SdlRenderer::drawUprightCopy(SDL_Texture* device, const Texture* texture, const UprightCopy& copy,
+                                  const SDL_Color& color, BlendMode blend) {
+  if (copy.dst.w <= 0 || copy.dst.h <= 0) {
+    return;
+  }
+  flush();
+  SDL_SetTextureColorMod(device, color.r, color.g, color.b);
+  SDL_SetTextureAlphaMod(device, color.a);
+  // As in drawAsCopy: a big opaque picture at full opacity is copied without blending.
+  constexpr int kBigPicture = 256 * 256;
+  const bool covers = blend == BlendMode::Alpha && color.a == 255 &&
+                      static_cast<int64_t>(copy.src.w) * copy.src.h >= kBigPicture &&
+                      isRegionOpaque(texture, copy.src);
+  SDL_SetTextureBlendMode(device, covers ? SDL_BLENDMODE_NONE : toSdl(blend));
+  ++_stats.copies;
+  const SDL_FRect dst{static_cast<float>(copy.dst.x), static_cast<float>(copy.dst.y),
+                      static_cast<float>(copy.dst.w), static_cast<float>(copy.dst.h)};
+  if (_clearPending && covers && coversView(dst)) {
+    _viewCovered = true;  // every pixel of the view is about to be written
+    _stats.clearSkipped = true;
+  }
+  clearNow();
+  if (copy.isScaled() && _turns) {
+    const int made = _turns->getStats().scaledMade;
+    if (_turns->drawScaled(device, texture->getPixelsId(), copy.src, copy.dst)) {
+      ++_stats.scaledCopies;
+      if (_turns->getStats().scaledMade != made) {
+        applyClip();  // scaling it drew into a texture of its own
+      }
+      return;
+    }
+  }
+  SDL_RenderCopy(_renderer, device, &copy.src, &copy.dst);
 }
 
 // An untextured quad drawn as one filled rectangle when it is axis-aligned and of one colour.

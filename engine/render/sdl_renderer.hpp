@@ -18,6 +18,7 @@
 namespace pw {
 
 class RotationCache;
+struct UprightCopy;
 
 class SdlRenderer final : public Renderer {
  public:
@@ -34,6 +35,8 @@ class SdlRenderer final : public Renderer {
     /// Turns drawn directly that the next frame copies from the cache: where
     /// SDL samples a cut turn differently, their pixels change by themselves.
     int provisionalTurns = 0;
+    /// Upright pictures at another size than their own, copied from a picture scaled to that size.
+    int scaledCopies = 0;
     /// Whether the frame's clear was left out under an opaque picture covering the view.
     bool clearSkipped = false;
   };
@@ -86,6 +89,10 @@ class SdlRenderer final : public Renderer {
   [[nodiscard]] bool isSoftware() const { return _software; }
   /// Whether quads go through SDL's blits (as on the software renderer) rather than its triangles.
   [[nodiscard]] bool useCopies() const;
+  /// The largest upright picture at another size than its own (output pixels)
+  /// drawn as a copy of a kept scaled picture, which cuts exactly; 0 where
+  /// none is (every quad of a GPU renderer cuts exactly anyway).
+  [[nodiscard]] int64_t getMostScaledCopyPixels() const;
   /// Keeps turned pictures between frames (software renderer only; on by default).
   void setTurnCaching(bool on) { _turnCaching = on; }
   [[nodiscard]] const Stats& getStats() const { return _stats; }
@@ -99,6 +106,8 @@ class SdlRenderer final : public Renderer {
 
   [[nodiscard]] bool drawAsCopy(SDL_Texture* device, const Texture* texture, const PixelVertex (&p)[4],
                                 BlendMode blend);
+  void drawUprightCopy(SDL_Texture* device, const Texture* texture, const UprightCopy& copy,
+                       const SDL_Color& color, BlendMode blend);
   [[nodiscard]] bool drawAsFill(const PixelVertex (&p)[4], BlendMode blend);
   [[nodiscard]] bool drawGradientAsCopy(const PixelVertex (&p)[4], BlendMode blend);
   void addToBatch(SDL_Texture* device, const PixelVertex (&p)[4], BlendMode blend);

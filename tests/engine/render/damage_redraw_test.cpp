@@ -228,7 +228,10 @@ TEST_F(DamageRedrawTest, AStillFrameDrawsNothing) {
   struct Case {
     const char* scene;
     std::function<void()> build;
+    // Changes made before each frame that must not change its pixels.
+    std::function<void(int)> eachFrame = [](int) {};
   };
+  pw::RefPtr<pw::Sprite> pulsing;
   const Case cases[] = {
       {"a plain picture",
        [&] {
@@ -249,6 +252,14 @@ TEST_F(DamageRedrawTest, AStillFrameDrawsNothing) {
          s->setScale(1.37f);
          root->addChild(s.get());
        }},
+      {"a scaled picture pulsing by less than it takes to reach other pixels",
+       [&] {
+         pulsing = patternSprite("pulsing", 30, 20, 1, 4);
+         pulsing->setPosition(Vec2(150, 90));
+         root->addChild(pulsing.get());
+       },
+       // 41.1 x 27.4 to 41.16 x 27.44 pixels about (150, 90): the same rounded edges throughout.
+       [&](int frame) { pulsing->setScale(1.37f + 0.0005f * static_cast<float>(frame % 5)); }},
       {"a turned picture",
        [&] {
          auto s = patternSprite("turned", 40, 24, 2, 5);
@@ -284,6 +295,7 @@ TEST_F(DamageRedrawTest, AStillFrameDrawsNothing) {
     // Drawn through the kept frame alone: a picture drawn by two renderers in
     // turn is sent to each anew every frame, which no game does.
     for (int frame = 0; frame < 12; ++frame) {
+      c.eachFrame(frame);
       record.clear();
       root->visit(record, pw::AffineTransform::IDENTITY);
       damage.draw(kept.getRenderer(), record, Color4B{0, 0, 0, 255});
@@ -367,7 +379,8 @@ TEST_F(DamageRedrawTest, AOneSpriteChangeDrawsOnlyThatSpritesRectangle) {
          changing->setColor(pw::Color3B{255, 120, 0});
        },
        1},
-      {"grows", [&] { changing->setScale(1.5f); }, 2},  // a scaled blit is placed by SDL too
+      {"grows", [&] { changing->setScale(1.5f); }, 1},
+      {"shrinks and stretches", [&] { changing->setScale(0.8f, 1.3f); }, 1},
       {"turns", [&] { changing->setRotation(12); }, 2},
   };
   for (const Case& c : cases) {
@@ -427,6 +440,55 @@ TEST_F(DamageRedrawTest, ManySmallChangesAcrossTheFrameCostTheirOwnPixels) {
     ASSERT_FALSE(damage.getStats().whole) << frame;
     // Each lamp with its pixel of room: 10 x 10.
     EXPECT_LE(damage.getStats().pixels, static_cast<int64_t>(lamps.size()) * 10 * 10) << frame;
+  }
+}
+
+// An upright picture at another size than its own is copied from a picture
+// scaled once to that size, so cutting it shows just what the whole copy
+// shows: a change over it draws only its own rectangle, whether the scaled
+// picture lies under it or over it, grown, shrunk, stretched or faded.
+TEST_F(DamageRedrawTest, AChangeOverAScaledPictureDrawsOnlyItsOwnRectangle) {
+  ASSERT_TRUE(kept.getRenderer().useCopies());
+  struct Case {
+    const char* scaled;
+    float scaleX, scaleY;
+    uint8_t opacity;
+    bool over;  // drawn after the blinking sprite
+  };
+  const Case cases[] = {
+      {"grown", 1.45f, 1.45f, 255, false},
+      {"shrunk", 0.7f, 0.7f, 255, false},
+      {"stretched", 1.8f, 0.9f, 255, false},
+      {"faded, over the change", 1.3f, 1.3f, 150, true},
+  };
+  for (const Case& c : cases) {
+    root->removeAllChildren();
+    damage.invalidate();
+    addBackground();
+    auto scaled = patternSprite("scaled", 60, 40, 1, 2);
+    scaled->setPosition(Vec2(160.3f, 100.6f));
+    scaled->setScale(c.scaleX, c.scaleY);
+    scaled->setOpacity(c.opacity);
+    root->addChild(scaled.get(), c.over ? 2 : 0);
+    auto blinking = patternSprite("blinking", 8, 8, 0, 3);
+    blinking->setAnchorPoint(Vec2(0, 0));
+    blinking->setPosition(Vec2(158, 98));
+    root->addChild(blinking.get(), 1);
+    ASSERT_FALSE(drawBoth()) << c.scaled;
+    for (int frame = 0; frame < 4; ++frame) {
+      blinking->setVisible(frame % 2 == 1);
+      const std::optional<SDL_Point> at = drawBoth();
+      ASSERT_FALSE(at) << c.scaled << ", frame " << frame << ": differs at (" << at->x << ", " << at->y
+                       << ")";
+      const std::vector<SDL_Rect>& regions = damage.getRegions();
+      ASSERT_EQ(regions.size(), 1u) << c.scaled << ", frame " << frame;
+      // The 8 x 8 sprite's pixels, (158, 200 - 106) to (166, 200 - 98), with a pixel of room.
+      EXPECT_GE(regions[0].x, 157) << c.scaled;
+      EXPECT_GE(regions[0].y, 93) << c.scaled;
+      EXPECT_LE(regions[0].x + regions[0].w, 167) << c.scaled;
+      EXPECT_LE(regions[0].y + regions[0].h, 103) << c.scaled;
+      EXPECT_GT(kept.getRenderer().getStats().scaledCopies, 0) << c.scaled << ": drawn from a scaled copy";
+    }
   }
 }
 

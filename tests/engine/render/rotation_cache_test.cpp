@@ -264,4 +264,136 @@ TEST(RotationCache, AnAngleThatComesBackButNeverLastsIsNotKept) {
   EXPECT_EQ(cache.getCount(), 1u);
 }
 
+// Upright pictures shown at another size: a picture scaled once to that size
+// and copied straight. The frame drawn whole looks just as SDL's own scaled
+// copy of each, and drawn again cut into many small rectangles (as the
+// redraw of what changed does) it is the same to the pixel.
+TEST(RotationCache, ScaledCopiesLookAsSdlScalesThemAndCutExactly) {
+  pw::OffscreenTarget target(kWidth, kHeight);
+  ASSERT_TRUE(target.isValid());
+  pw::SdlRenderer& renderer = target.getRenderer();
+  SDL_Renderer* sdl = renderer.getSdlRenderer();
+  pw::RefPtr<pw::Texture> background =
+      pw::Texture::createWithSurface(pw::test::makePatternPicture(kWidth, kHeight, 0, 3));
+  pw::RefPtr<pw::Texture> picture =
+      pw::Texture::createWithSurface(pw::test::makePatternPicture(61, 40, 2, 9));
+  ASSERT_TRUE(background && picture);
+  struct Scaled {
+    pw::Rect at;  // design units, y up
+    Color4B color;
+    pw::BlendMode blend;
+  };
+  const Color4B white{255, 255, 255, 255};
+  const std::vector<Scaled> pictures = {
+      {pw::Rect{30.4f, 20.2f, 83.7f, 55.1f}, white, pw::BlendMode::Alpha},                // grown
+      {pw::Rect{150.6f, 30.3f, 36.6f, 24.4f}, white, pw::BlendMode::Alpha},               // shrunk
+      {pw::Rect{200, 100, 110, 30}, Color4B{200, 120, 255, 255}, pw::BlendMode::Alpha},   // stretched, tinted
+      {pw::Rect{40, 130, 79.3f, 52}, Color4B{255, 255, 255, 140}, pw::BlendMode::Alpha},  // faded
+      {pw::Rect{150, 140, 70, 70}, white, pw::BlendMode::Additive},                       // added light
+      {pw::Rect{-20.5f, 200, 80, 50}, white, pw::BlendMode::Alpha},  // over the frame's left and top edges
+  };
+  const auto quadOf = [](Vertex(&q)[4], const pw::Rect& r, const Color4B& color) {
+    q[0] = {{r.getMinX(), r.getMinY()}, {0, 1}, color};
+    q[1] = {{r.getMaxX(), r.getMinY()}, {1, 1}, color};
+    q[2] = {{r.getMinX(), r.getMaxY()}, {0, 0}, color};
+    q[3] = {{r.getMaxX(), r.getMaxY()}, {1, 0}, color};
+  };
+  const auto drawAll = [&] {
+    Vertex q[4];
+    quadOf(q, pw::Rect{0, 0, kWidth, kHeight}, white);
+    renderer.drawQuad(background.get(), q, pw::BlendMode::Alpha);
+    for (const Scaled& p : pictures) {
+      quadOf(q, p.at, p.color);
+      renderer.drawQuad(picture.get(), q, p.blend);
+    }
+  };
+  const auto pixelsOf = [&] {
+    target.flush();
+    const SDL_Surface* surface = target.getSurface();
+    std::vector<Uint32> pixels(static_cast<size_t>(kWidth) * kHeight);
+    for (int y = 0; y < kHeight; ++y) {
+      std::memcpy(pixels.data() + static_cast<size_t>(y) * kWidth,
+                  static_cast<const Uint8*>(surface->pixels) + y * surface->pitch, kWidth * 4);
+    }
+    return pixels;
+  };
+
+  // SDL's own scaled copies, uncut, on the same background.
+  renderer.beginFrame(Color4B{0, 0, 0, 255});
+  Vertex q[4];
+  quadOf(q, pw::Rect{0, 0, kWidth, kHeight}, white);
+  renderer.drawQuad(background.get(), q, pw::BlendMode::Alpha);
+  renderer.endFrame();
+  SDL_Texture* device = picture->getDeviceTexture(sdl);
+  ASSERT_NE(device, nullptr);
+  for (const Scaled& p : pictures) {
+    const SDL_Rect dst{
+        static_cast<int>(std::lround(p.at.getMinX())),
+        static_cast<int>(std::lround(kHeight - p.at.getMaxY())),
+        static_cast<int>(std::lround(p.at.getMaxX()) - std::lround(p.at.getMinX())),
+        static_cast<int>(std::lround(kHeight - p.at.getMinY()) - std::lround(kHeight - p.at.getMaxY()))};
+    SDL_SetTextureColorMod(device, p.color.r, p.color.g, p.color.b);
+    SDL_SetTextureAlphaMod(device, p.color.a);
+    SDL_SetTextureBlendMode(device,
+                            p.blend == pw::BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
+    SDL_RenderCopy(sdl, device, nullptr, &dst);
+  }
+  const std::vector<Uint32> sdlsOwn = pixelsOf();
+
+  renderer.beginFrame(Color4B{0, 0, 0, 255});
+  drawAll();
+  renderer.endFrame();
+  const std::vector<Uint32> whole = pixelsOf();
+  EXPECT_EQ(renderer.getStats().scaledCopies, static_cast<int>(pictures.size()));
+  pw::test::keepFrame(target, "scaled-copies");
+  EXPECT_EQ(countDiffering(whole, sdlsOwn), 0) << "looks as SDL's own scaled copy";
+
+  // Cut into 23 x 17 pixel rectangles, each drawn with the whole frame's drawing.
+  bool first = true;
+  for (int y = 0; y < kHeight; y += 17) {
+    for (int x = 0; x < kWidth; x += 23) {
+      const SDL_Rect region{x, y, std::min(23, kWidth - x), std::min(17, kHeight - y)};
+      if (first) {
+        renderer.beginFrame(Color4B{0, 0, 0, 255}, region);
+        first = false;
+      } else {
+        renderer.beginRegion(region);
+      }
+      drawAll();
+    }
+  }
+  renderer.endFrame();
+  EXPECT_EQ(countDiffering(pixelsOf(), whole), 0) << "cut into rectangles";
+}
+
+// A scaled picture is kept while frames draw it (a dragged or resting one
+// costs one scaling) and let go after a frame without it (a pulse passes
+// each size only briefly); one too large for the budget is refused.
+TEST(RotationCache, ScaledPicturesAreKeptOnlyWhileInUse) {
+  pw::OffscreenTarget target(64, 64);
+  SDL_Renderer* renderer = target.getRenderer().getSdlRenderer();
+  pw::RefPtr<pw::Texture> picture =
+      pw::Texture::createWithSurface(pw::test::makePatternPicture(40, 40, 0, 1));
+  SDL_Texture* device = picture->getDeviceTexture(renderer);
+  ASSERT_NE(device, nullptr);
+  pw::RotationCache cache(renderer, 160'000);  // scaled pictures of up to 10000 pixels
+  const SDL_Rect src{0, 0, 40, 40};
+  const SDL_Rect dst{3, 4, 50, 30};
+  for (int frame = 0; frame < 5; ++frame) {
+    cache.beginFrame();
+    EXPECT_TRUE(cache.drawScaled(device, picture->getPixelsId(), src, dst)) << frame;
+    EXPECT_EQ(cache.getStats().scaledMade, frame == 0 ? 1 : 0) << frame;
+    EXPECT_EQ(cache.getCount(), 1u);
+    EXPECT_EQ(cache.getBytes(), 50u * 30 * 4);
+  }
+  cache.beginFrame();  // a frame without it
+  EXPECT_EQ(cache.getCount(), 1u) << "kept through the frame after its last";
+  cache.beginFrame();
+  EXPECT_EQ(cache.getCount(), 0u);
+  EXPECT_EQ(cache.getBytes(), 0u);
+  EXPECT_FALSE(cache.drawScaled(device, picture->getPixelsId(), src, SDL_Rect{0, 0, 101, 100}))
+      << "too large";
+  EXPECT_EQ(cache.getCount(), 0u);
+}
+
 }  // namespace
