@@ -1,27 +1,54 @@
 // dirty_tile_loop: the fastest plausible program showing a recorded stretch
-// of the game's frames in a window at 60 frames a second. It compares each
-// frame with the one before in 16 x 16 tiles, copies only the tiles that
-// changed into the window's surface and hands only those to the screen; a
-// frame equal to the last one costs nothing. The compare is done once, before the loop. The frames
-// repeat, last to first, until the time is up. Software window only (no GL).
-// It prints the tiles and pixels it handed over a frame.
-//   dirty_tile_loop SECONDS FRAME.png...
+// of the game's frames in a window at 60 frames a second, on the software
+// window (SDL's window surface) or on OpenGL (dirty_tile_gl). It compares
+// each frame with the one before in 16 x 16 tiles, once, before the loop;
+// the loop then copies only the tiles that changed and hands only those to
+// the window. A frame equal to the last one costs nothing. The frames are
+// played there and back (0, 1 .. n-1, n-2 .. 1, 0, ...) until the time is up:
+// every step is one the game itself made, with no jump from the last frame
+// to the first.
+//
+// It prints the frames it showed a second, the tiles and the share of the
+// window handed over a frame, the share of pixels that really changed, and
+// how late its loop ran (99th percentile of the time from one frame to the
+// next, and the steps over 25 ms).
+//
+// --check plays the frames once, in order, then reads back from the X server
+// what the window shows and compares it with the last frame: exit status 0
+// when every pixel is equal, 1 otherwise.
+//
+//   dirty_tile_loop [--check] software|opengl SECONDS FRAME.png...
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <SDL_syswm.h>
+#if defined(SDL_VIDEO_DRIVER_X11)
+#include <X11/Xutil.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <string>
 #include <thread>
 #include <vector>
+
+#include "dirty_tile_gl.hpp"
+
+// SDL's X11 and D-Bus libraries keep a few allocations until the process
+// ends, and the driver's stacks cannot be told apart from ours; this program
+// is checked for what it shows, not for leaks.
+extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
 
 namespace {
 
 constexpr int kTile = 16;
 constexpr int kMostFrames = 600;
+constexpr double kLongestSeconds = 3600.0;
+constexpr double kGapSeconds = 0.025;
 
 bool tileDiffers(const SDL_Surface* a, const SDL_Surface* b, const SDL_Rect& tile) {
   for (int y = tile.y; y < tile.y + tile.h; ++y) {
@@ -34,20 +61,173 @@ bool tileDiffers(const SDL_Surface* a, const SDL_Surface* b, const SDL_Rect& til
   return false;
 }
 
+Uint32 pixelAt(const SDL_Surface* s, int x, int y) {
+  Uint32 value = 0;
+  std::memcpy(&value, static_cast<const Uint8*>(s->pixels) + y * s->pitch + x * 4, 4);
+  return value & 0xFFFFFFu;
+}
+
+long changedPixels(const SDL_Surface* a, const SDL_Surface* b, const SDL_Rect& r) {
+  long count = 0;
+  for (int y = r.y; y < r.y + r.h; ++y) {
+    for (int x = r.x; x < r.x + r.w; ++x) {
+      count += pixelAt(a, x, y) != pixelAt(b, x, y) ? 1 : 0;
+    }
+  }
+  return count;
+}
+
+// The runs of changed tiles from one frame to the next (neighbours in a tile row joined).
+std::vector<SDL_Rect> changedRuns(const SDL_Surface* last, const SDL_Surface* next) {
+  std::vector<SDL_Rect> runs;
+  for (int y = 0; y < next->h; y += kTile) {
+    for (int x = 0; x < next->w; x += kTile) {
+      const SDL_Rect tile{x, y, std::min(kTile, next->w - x), std::min(kTile, next->h - y)};
+      if (!tileDiffers(last, next, tile)) {
+        continue;
+      }
+      if (!runs.empty() && runs.back().y == y && runs.back().x + runs.back().w == x) {
+        runs.back().w += tile.w;
+      } else {
+        runs.push_back(tile);
+      }
+    }
+  }
+  return runs;
+}
+
+// Where the frames go: the window's surface or the GL back buffer.
+class Presenter {
+ public:
+  Presenter(SDL_Window* window, std::unique_ptr<bench::DirtyTileGl> gl)
+      : _window(window), _gl(std::move(gl)) {}
+
+  bool ready() {
+    if (!_gl) {
+      _surface = SDL_GetWindowSurface(_window);
+      return _surface != nullptr && _surface->format->BytesPerPixel == 4;
+    }
+    return true;
+  }
+
+  void show(SDL_Surface* frame, const std::vector<SDL_Rect>& rects) {
+    if (_gl) {
+      _gl->show(*frame, rects);
+      return;
+    }
+    for (const SDL_Rect& run : rects) {
+      SDL_Rect from = run;
+      SDL_Rect to = run;
+      SDL_BlitSurface(frame, &from, _surface, &to);
+    }
+    SDL_UpdateWindowSurfaceRects(_window, rects.data(), static_cast<int>(rects.size()));
+  }
+
+  [[nodiscard]] std::string describe() const { return _gl ? _gl->describe() : "window surface"; }
+
+  // The GL context goes before its window does.
+  void close() { _gl.reset(); }
+
+ private:
+  SDL_Window* _window;
+  std::unique_ptr<bench::DirtyTileGl> _gl;
+  SDL_Surface* _surface = nullptr;
+};
+
+// Lets the window reach the screen before its first frame, so that nothing drawn is lost.
+void waitForExposure() {
+  const Uint32 until = SDL_GetTicks() + 2000;
+  while (!SDL_TICKS_PASSED(SDL_GetTicks(), until)) {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+      if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_EXPOSED) {
+        return;
+      }
+    }
+    SDL_Delay(5);
+  }
+}
+
+// What the window shows, read from the X server, against frame: the pixels that differ (-1: unreadable).
+long pixelsShownOtherThan(SDL_Window* window, const SDL_Surface* frame, int& firstX, int& firstY) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) {
+    return -1;
+  }
+  Display* display = info.info.x11.display;
+  XSync(display, False);
+  XImage* image = XGetImage(display, info.info.x11.window, 0, 0, static_cast<unsigned>(frame->w),
+                            static_cast<unsigned>(frame->h), AllPlanes, ZPixmap);
+  if (image == nullptr) {
+    return -1;
+  }
+  long differ = 0;
+  for (int y = 0; y < frame->h; ++y) {
+    for (int x = 0; x < frame->w; ++x) {
+      if ((XGetPixel(image, x, y) & 0xFFFFFFu) != pixelAt(frame, x, y)) {
+        if (differ++ == 0) {
+          firstX = x;
+          firstY = y;
+        }
+      }
+    }
+  }
+  XDestroyImage(image);
+  return differ;
+#else
+  (void)window;
+  (void)frame;
+  (void)firstX;
+  (void)firstY;
+  return -1;
+#endif
+}
+
+void sleepTo(double deadline, double frequency) {
+  for (int sleeps = 0; sleeps < 2; ++sleeps) {
+    const double left = (deadline - static_cast<double>(SDL_GetPerformanceCounter())) / frequency;
+    if (left <= 0) {
+      return;
+    }
+    std::this_thread::sleep_for(
+        std::chrono::duration<double>(sleeps == 0 && left > 0.001 ? left - 0.001 : left));
+  }
+}
+
+int usage() {
+  std::fprintf(stderr,
+               "usage: dirty_tile_loop [--check] software|opengl SECONDS FRAME.png... (1 to %d frames of one "
+               "size, up to %.0f s)\n",
+               kMostFrames, kLongestSeconds);
+  return 2;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 3 || argc - 2 > kMostFrames) {
-    std::fprintf(stderr, "usage: dirty_tile_loop SECONDS FRAME.png... (1 to %d frames)\n", kMostFrames);
-    return 2;
+  int arg = 1;
+  const bool check = arg < argc && std::strcmp(argv[arg], "--check") == 0;
+  arg += check ? 1 : 0;
+  if (argc - arg < 3 || argc - arg - 2 > kMostFrames) {
+    return usage();
   }
-  const double seconds = std::atof(argv[1]);
+  const std::string renderer = argv[arg];
+  char* end = nullptr;
+  const double seconds = std::strtod(argv[arg + 1], &end);
+  if ((renderer != "software" && renderer != "opengl") || end == argv[arg + 1] || *end != '\0' ||
+      !(seconds > 0 && seconds <= kLongestSeconds)) {
+    return usage();
+  }
+  const bool opengl = renderer == "opengl";
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    std::fprintf(stderr, "dirty_tile_loop: %s\n", SDL_GetError());
     return 1;
   }
   std::vector<SDL_Surface*> frames;
-  for (int i = 2; i < argc; ++i) {
+  for (int i = arg + 2; i < argc; ++i) {
     SDL_Surface* loaded = IMG_Load(argv[i]);
     SDL_Surface* frame = loaded ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_XRGB8888, 0) : nullptr;
     SDL_FreeSurface(loaded);
@@ -57,86 +237,127 @@ int main(int argc, char** argv) {
     }
     frames.push_back(frame);
   }
+  const int width = frames[0]->w;
+  const int height = frames[0]->h;
   SDL_Window* window = SDL_CreateWindow("dirty_tile_loop", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                        frames[0]->w, frames[0]->h, 0);
-  SDL_Surface* shown = window ? SDL_GetWindowSurface(window) : nullptr;
-  if (!shown || shown->format->BytesPerPixel != 4) {
+                                        width, height, opengl ? SDL_WINDOW_OPENGL : 0);
+  if (!window) {
+    std::fprintf(stderr, "dirty_tile_loop: no window: %s\n", SDL_GetError());
     return 1;
   }
-  SDL_BlitSurface(frames[0], nullptr, shown, nullptr);
-  SDL_UpdateWindowSurface(window);
-  // What changed from each frame to the next is known before the loop
-  // starts: the loop itself only copies and hands over.
-  std::vector<std::vector<SDL_Rect>> changes(frames.size());
-  long tilesPerLap = 0;
-  long long pixelsPerLap = 0;
-  for (size_t i = 0; i < frames.size(); ++i) {
-    const SDL_Surface* last = frames[i];
-    const SDL_Surface* next = frames[(i + 1) % frames.size()];
-    std::vector<SDL_Rect>& changed = changes[(i + 1) % frames.size()];
-    for (int y = 0; y < next->h; y += kTile) {
-      for (int x = 0; x < next->w; x += kTile) {
-        const SDL_Rect tile{x, y, std::min(kTile, next->w - x), std::min(kTile, next->h - y)};
-        if (tileDiffers(last, next, tile)) {
-          if (!changed.empty() && changed.back().y == y && changed.back().x + changed.back().w == x) {
-            changed.back().w += tile.w;  // a run of tiles in a row is one copy
-          } else {
-            changed.push_back(tile);
-          }
-          ++tilesPerLap;
-          pixelsPerLap += static_cast<long long>(tile.w) * tile.h;
-        }
-      }
+  std::unique_ptr<bench::DirtyTileGl> gl;
+  if (opengl) {
+    std::string why;
+    gl = bench::DirtyTileGl::create(window, width, height, why);
+    if (!gl) {
+      std::fprintf(stderr, "dirty_tile_loop: %s\n", why.c_str());
+      return 1;
     }
   }
+  Presenter presenter(window, std::move(gl));
+  if (!presenter.ready()) {
+    std::fprintf(stderr, "dirty_tile_loop: no 32-bit window surface\n");
+    return 1;
+  }
+  waitForExposure();
+
+  // The order the frames are shown in, and what changes at each step: known
+  // before the loop starts, so the loop itself only copies and hands over.
+  std::vector<size_t> order;
+  for (size_t i = 0; i < frames.size(); ++i) {
+    order.push_back(i);
+  }
+  if (!check) {
+    for (size_t i = frames.size() - 1; i-- > 1;) {
+      order.push_back(i);
+    }
+  }
+  std::vector<std::vector<SDL_Rect>> changes(order.size());
+  long tiles = 0;
+  long long tilePixels = 0;
+  long long pixels = 0;
+  for (size_t step = 0; step < order.size(); ++step) {
+    const SDL_Surface* last = frames[order[(step + order.size() - 1) % order.size()]];
+    const SDL_Surface* next = frames[order[step]];
+    changes[step] = changedRuns(last, next);
+    for (const SDL_Rect& run : changes[step]) {
+      tiles += (run.w + kTile - 1) / kTile;
+      tilePixels += static_cast<long long>(run.w) * run.h;
+      pixels += changedPixels(last, next, run);
+    }
+  }
+
+  const std::vector<SDL_Rect> whole{{0, 0, width, height}};
+  presenter.show(frames[order[0]], whole);
   long shownFrames = 0;
+  long steps = 0;
+  std::vector<double> stepSeconds;
   const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
   const Uint64 start = SDL_GetPerformanceCounter();
+  Uint64 lastStep = start;
   double deadline = static_cast<double>(start);
-  size_t at = 0;
-  for (bool running = true; running;) {
+  for (size_t at = 0;;) {
     SDL_Event event;
+    bool quit = false;
     while (SDL_PollEvent(&event)) {
-      if (event.type == SDL_QUIT) {
-        running = false;
-      }
+      quit = quit || event.type == SDL_QUIT;
     }
-    at = (at + 1) % frames.size();
-    std::vector<SDL_Rect>& changed = changes[at];
-    if (!changed.empty()) {
-      for (const SDL_Rect& run : changed) {
-        SDL_Rect from = run;
-        SDL_Rect to = run;
-        SDL_BlitSurface(frames[at], &from, shown, &to);
-      }
-      SDL_UpdateWindowSurfaceRects(window, changed.data(), static_cast<int>(changed.size()));
+    if (quit || (check && at + 1 == order.size())) {
+      break;
+    }
+    at = (at + 1) % order.size();
+    if (!changes[at].empty()) {
+      presenter.show(frames[order[at]], changes[at]);
       ++shownFrames;
     }
+    ++steps;
     deadline += frequency / 60.0;
-    for (int sleeps = 0; sleeps < 2; ++sleeps) {
-      const double left = (deadline - static_cast<double>(SDL_GetPerformanceCounter())) / frequency;
-      if (left <= 0) {
-        break;
-      }
-      std::this_thread::sleep_for(
-          std::chrono::duration<double>(sleeps == 0 && left > 0.001 ? left - 0.001 : left));
-    }
-    if ((static_cast<double>(SDL_GetPerformanceCounter() - start)) / frequency > seconds) {
-      running = false;
+    sleepTo(deadline, frequency);
+    const Uint64 now = SDL_GetPerformanceCounter();
+    stepSeconds.push_back(static_cast<double>(now - lastStep) / frequency);
+    lastStep = now;
+    if (!check && static_cast<double>(now - start) / frequency > seconds) {
+      break;
     }
   }
   const double elapsed = static_cast<double>(SDL_GetPerformanceCounter() - start) / frequency;
-  const double lap = static_cast<double>(frames.size());
+  const auto gaps =
+      std::count_if(stepSeconds.begin(), stepSeconds.end(), [](double s) { return s > kGapSeconds; });
+  std::sort(stepSeconds.begin(), stepSeconds.end());
+  const double p99 = stepSeconds.empty() ? 0.0 : stepSeconds[stepSeconds.size() * 99 / 100];
+  const double perStep = static_cast<double>(order.size());
+  const double area = static_cast<double>(width) * height;
   std::printf(
-      "dirty_tile_loop: %zu frames of %dx%d, %.0f frames shown a second, %.1f tiles and %.2f %% of the "
-      "window handed over a frame\n",
-      frames.size(), frames[0]->w, frames[0]->h, static_cast<double>(shownFrames) / elapsed,
-      static_cast<double>(tilesPerLap) / lap,
-      100.0 * static_cast<double>(pixelsPerLap) / lap / (frames[0]->w * static_cast<double>(frames[0]->h)));
+      "dirty_tile_loop: %s (%s), %zu frames of %dx%d, %.1f frames shown a second, %.1f tiles and %.3f %% of "
+      "the "
+      "window handed over a frame, %.3f %% of its pixels changing a frame; loop: %ld steps, 99th percentile "
+      "%.1f ms, %ld over 25 ms\n",
+      renderer.c_str(), presenter.describe().c_str(), frames.size(), width, height,
+      static_cast<double>(shownFrames) / elapsed, static_cast<double>(tiles) / perStep,
+      100.0 * static_cast<double>(tilePixels) / perStep / area,
+      100.0 * static_cast<double>(pixels) / perStep / area, steps, p99 * 1000.0, static_cast<long>(gaps));
+  int status = 0;
+  if (check) {
+    int x = 0;
+    int y = 0;
+    const long differ = pixelsShownOtherThan(window, frames.back(), x, y);
+    if (differ == 0) {
+      std::printf("dirty_tile_loop: check: the window shows the last frame\n");
+    } else if (differ < 0) {
+      std::printf("dirty_tile_loop: check: the window could not be read back\n");
+      status = 1;
+    } else {
+      std::printf("dirty_tile_loop: check: %ld pixels differ from the last frame, the first at %d,%d\n",
+                  differ, x, y);
+      status = 1;
+    }
+  }
+  std::fflush(stdout);
+  presenter.close();
   for (SDL_Surface* frame : frames) {
     SDL_FreeSurface(frame);
   }
   SDL_DestroyWindow(window);
   SDL_Quit();
-  return 0;
+  return status;
 }

@@ -26,12 +26,15 @@ struct SDL_Rect;
 
 namespace {
 
-// The file's layout, read by the script as two little-endian 64-bit numbers.
+constexpr std::uint64_t kTimesKept = 4096;
+
+// The file's layout, read by the script as little-endian 64-bit numbers.
 struct Counts {
   std::atomic<std::uint64_t> presents;
   std::atomic<std::uint64_t> firstPresentNanoseconds;
+  std::atomic<std::uint64_t> presentTimes[kTimesKept];
 };
-static_assert(sizeof(Counts) == 16);
+static_assert(sizeof(Counts) == 16 + 8 * kTimesKept);
 
 Counts* mapCounts() {
   const char* path = std::getenv("PW_PRESENT_COUNTER");
@@ -50,19 +53,23 @@ Counts* mapCounts() {
   return mapped == MAP_FAILED ? nullptr : static_cast<Counts*>(mapped);
 }
 
-std::uint64_t nowNanoseconds() {
+std::uint64_t nowNanoseconds(clockid_t clock) {
   timespec now{};
-  ::clock_gettime(CLOCK_REALTIME, &now);
+  ::clock_gettime(clock, &now);
   return static_cast<std::uint64_t>(now.tv_sec) * 1000000000u + static_cast<std::uint64_t>(now.tv_nsec);
 }
 
 void countFrame() {
   static Counts* const counts = mapCounts();
   if (counts != nullptr) {
-    if (counts->presents.load(std::memory_order_relaxed) == 0) {
-      counts->firstPresentNanoseconds.store(nowNanoseconds(), std::memory_order_relaxed);
+    const std::uint64_t before = counts->presents.load(std::memory_order_relaxed);
+    if (before == 0) {
+      counts->firstPresentNanoseconds.store(nowNanoseconds(CLOCK_REALTIME), std::memory_order_relaxed);
     }
-    counts->presents.fetch_add(1, std::memory_order_relaxed);
+    counts->presentTimes[before % kTimesKept].store(nowNanoseconds(CLOCK_MONOTONIC),
+                                                    std::memory_order_relaxed);
+    // The count last: a reader that sees present n also finds its time.
+    counts->presents.store(before + 1, std::memory_order_release);
   }
 }
 
