@@ -46,11 +46,12 @@ struct DirtyTileGl::Functions {
     return load(genTextures, "glGenTextures") && load(deleteTextures, "glDeleteTextures") &&
            load(bindTexture, "glBindTexture") && load(texParameteri, "glTexParameteri") &&
            load(texImage2D, "glTexImage2D") && load(texSubImage2D, "glTexSubImage2D") &&
-           load(pixelStorei, "glPixelStorei") && load(viewport, "glViewport") && load(matrixMode, "glMatrixMode") &&
-           load(loadIdentity, "glLoadIdentity") && load(ortho, "glOrtho") && load(enable, "glEnable") &&
-           load(disable, "glDisable") && load(enableClientState, "glEnableClientState") &&
-           load(vertexPointer, "glVertexPointer") && load(texCoordPointer, "glTexCoordPointer") &&
-           load(drawArrays, "glDrawArrays") && load(texEnvi, "glTexEnvi") && load(getString, "glGetString");
+           load(pixelStorei, "glPixelStorei") && load(viewport, "glViewport") &&
+           load(matrixMode, "glMatrixMode") && load(loadIdentity, "glLoadIdentity") &&
+           load(ortho, "glOrtho") && load(enable, "glEnable") && load(disable, "glDisable") &&
+           load(enableClientState, "glEnableClientState") && load(vertexPointer, "glVertexPointer") &&
+           load(texCoordPointer, "glTexCoordPointer") && load(drawArrays, "glDrawArrays") &&
+           load(texEnvi, "glTexEnvi") && load(getString, "glGetString");
   }
 };
 
@@ -68,7 +69,8 @@ bool listsWord(const char* list, const char* word) {
 
 }  // namespace
 
-std::unique_ptr<DirtyTileGl> DirtyTileGl::create(SDL_Window* window, int width, int height, std::string& why) {
+std::unique_ptr<DirtyTileGl> DirtyTileGl::create(SDL_Window* window, int width, int height,
+                                                 std::string& why) {
   std::unique_ptr<DirtyTileGl> gl(new DirtyTileGl());
   gl->_window = window;
   gl->_width = width;
@@ -102,8 +104,8 @@ std::unique_ptr<DirtyTileGl> DirtyTileGl::create(SDL_Window* window, int width, 
 #endif
   // Without swaps there is nothing for vsync to wait on; with them, wait as the game does on a GPU.
   SDL_GL_SetSwapInterval(gl->_copySubBuffer ? 0 : 1);
-  gl->_description =
-      rendererName + (gl->_copySubBuffer ? ", each changed rectangle copied to the window" : ", whole swap with vsync");
+  gl->_description = rendererName + (gl->_copySubBuffer ? ", each changed rectangle copied to the window"
+                                                        : ", whole swap with vsync");
 
   f.viewport(0, 0, width, height);
   f.matrixMode(GL_PROJECTION);

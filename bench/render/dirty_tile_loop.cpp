@@ -9,15 +9,19 @@
 // to the first.
 //
 // It prints the frames it showed a second, the tiles and the share of the
-// window handed over a frame, the share of pixels that really changed, and
-// how late its loop ran (99th percentile of the time from one frame to the
-// next, and the steps over 25 ms).
+// window handed over a frame, the share of pixels that really changed, how
+// late its loop ran (99th percentile of the time from one step to the next,
+// and the steps over 25 ms), and the same two figures between the frames it
+// presented (a step with nothing changed presents nothing, as in the game).
 //
 // --check plays the frames once, in order, then reads back from the X server
 // what the window shows and compares it with the last frame: exit status 0
 // when every pixel is equal, 1 otherwise.
 //
-//   dirty_tile_loop [--check] software|opengl SECONDS FRAME.png...
+// --join PIXELS sets how many unchanged pixels a joined copy may add (see
+// joined() below); by default what was fastest here on each renderer.
+//
+//   dirty_tile_loop [--check] [--join PIXELS] software|opengl SECONDS FRAME.png...
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -34,6 +38,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "dirty_tile_gl.hpp"
@@ -49,6 +54,10 @@ constexpr int kTile = 16;
 constexpr int kMostFrames = 600;
 constexpr double kLongestSeconds = 3600.0;
 constexpr double kGapSeconds = 0.025;
+// On llvmpipe each glXCopySubBufferMESA is a put and a round trip to the X
+// server, worth many pixels; a window surface's rectangles go in one batch.
+constexpr long long kJoinWasteGl = 24576;
+constexpr long long kJoinWasteWindow = 1024;
 
 bool tileDiffers(const SDL_Surface* a, const SDL_Surface* b, const SDL_Rect& tile) {
   for (int y = tile.y; y < tile.y + tile.h; ++y) {
@@ -94,6 +103,68 @@ std::vector<SDL_Rect> changedRuns(const SDL_Surface* last, const SDL_Surface* ne
     }
   }
   return runs;
+}
+
+long long areaOf(const SDL_Rect& r) { return static_cast<long long>(r.w) * r.h; }
+
+SDL_Rect boxAround(const SDL_Rect& a, const SDL_Rect& b) {
+  const int x = std::min(a.x, b.x);
+  const int y = std::min(a.y, b.y);
+  return {x, y, std::max(a.x + a.w, b.x + b.w) - x, std::max(a.y + a.h, b.y + b.h) - y};
+}
+
+// Fewer, larger copies where each copy costs more than the pixels it adds:
+// runs of the same columns in consecutive tile rows become one rectangle;
+// then the two rectangles whose box adds the fewest pixels not in either are
+// joined, as long as that is at most joinWaste pixels (what one copy costs,
+// counted in pixels). A joined box may cover pixels that did not change,
+// which are copied again to the same value.
+std::vector<SDL_Rect> joined(const std::vector<SDL_Rect>& runs, long long joinWaste) {
+  std::vector<SDL_Rect> rects;
+  for (const SDL_Rect& run : runs) {
+    auto above = std::find_if(rects.begin(), rects.end(), [&](const SDL_Rect& r) {
+      return r.x == run.x && r.w == run.w && r.y + r.h == run.y;
+    });
+    if (above != rects.end()) {
+      above->h += run.h;
+    } else {
+      rects.push_back(run);
+    }
+  }
+  while (rects.size() > 1) {
+    size_t bestA = 0;
+    size_t bestB = 0;
+    long long bestWaste = -1;
+    for (size_t a = 0; a < rects.size(); ++a) {
+      for (size_t b = a + 1; b < rects.size(); ++b) {
+        const long long waste = areaOf(boxAround(rects[a], rects[b])) - areaOf(rects[a]) - areaOf(rects[b]);
+        if (bestWaste < 0 || waste < bestWaste) {
+          bestWaste = waste;
+          bestA = a;
+          bestB = b;
+        }
+      }
+    }
+    if (bestWaste > joinWaste) {
+      break;
+    }
+    rects[bestA] = boxAround(rects[bestA], rects[bestB]);
+    rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(bestB));
+  }
+  // Joined boxes may overlap; one box around everything can then be cheaper,
+  // counting each copy as joinWaste pixels.
+  if (rects.size() > 1) {
+    SDL_Rect all = rects[0];
+    long long cost = 0;
+    for (const SDL_Rect& r : rects) {
+      all = boxAround(all, r);
+      cost += areaOf(r) + joinWaste;
+    }
+    if (areaOf(all) + joinWaste < cost) {
+      return {all};
+    }
+  }
+  return rects;
 }
 
 // Where the frames go: the window's surface or the GL back buffer.
@@ -196,6 +267,13 @@ void sleepTo(double deadline, double frequency) {
   }
 }
 
+// The steps over 25 ms, and the 99th percentile (seconds).
+std::pair<long, double> gapsAndPercentile(std::vector<double> seconds) {
+  const long gaps = std::count_if(seconds.begin(), seconds.end(), [](double s) { return s > kGapSeconds; });
+  std::sort(seconds.begin(), seconds.end());
+  return {gaps, seconds.empty() ? 0.0 : seconds[std::min(seconds.size() - 1, seconds.size() * 99 / 100)]};
+}
+
 int usage() {
   std::fprintf(stderr,
                "usage: dirty_tile_loop [--check] software|opengl SECONDS FRAME.png... (1 to %d frames of one "
@@ -210,6 +288,15 @@ int main(int argc, char** argv) {
   int arg = 1;
   const bool check = arg < argc && std::strcmp(argv[arg], "--check") == 0;
   arg += check ? 1 : 0;
+  long long joinWaste = -1;
+  if (arg + 1 < argc && std::strcmp(argv[arg], "--join") == 0) {
+    char* joinEnd = nullptr;
+    joinWaste = std::strtoll(argv[arg + 1], &joinEnd, 10);
+    if (joinEnd == argv[arg + 1] || *joinEnd != '\0' || joinWaste < 0 || joinWaste > 100000000) {
+      return usage();
+    }
+    arg += 2;
+  }
   if (argc - arg < 3 || argc - arg - 2 > kMostFrames) {
     return usage();
   }
@@ -221,6 +308,9 @@ int main(int argc, char** argv) {
     return usage();
   }
   const bool opengl = renderer == "opengl";
+  if (joinWaste < 0) {
+    joinWaste = opengl ? kJoinWasteGl : kJoinWasteWindow;
+  }
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     std::fprintf(stderr, "dirty_tile_loop: %s\n", SDL_GetError());
@@ -276,14 +366,26 @@ int main(int argc, char** argv) {
   long tiles = 0;
   long long tilePixels = 0;
   long long pixels = 0;
+  long copies = 0;
+  long long copiedPixels = 0;
   for (size_t step = 0; step < order.size(); ++step) {
     const SDL_Surface* last = frames[order[(step + order.size() - 1) % order.size()]];
     const SDL_Surface* next = frames[order[step]];
-    changes[step] = changedRuns(last, next);
-    for (const SDL_Rect& run : changes[step]) {
+    // The way back shows the same pairs of frames as the way there: the same tiles change.
+    const size_t back = order.size() + 1 - step;  // the step there between the same two frames
+    if (step >= frames.size() && back < frames.size()) {
+      changes[step] = changes[back];
+    } else {
+      changes[step] = joined(changedRuns(last, next), joinWaste);
+    }
+    for (const SDL_Rect& run : changedRuns(last, next)) {
       tiles += (run.w + kTile - 1) / kTile;
-      tilePixels += static_cast<long long>(run.w) * run.h;
+      tilePixels += areaOf(run);
       pixels += changedPixels(last, next, run);
+    }
+    for (const SDL_Rect& rect : changes[step]) {
+      copies += 1;
+      copiedPixels += areaOf(rect);
     }
   }
 
@@ -292,7 +394,12 @@ int main(int argc, char** argv) {
   long shownFrames = 0;
   long steps = 0;
   std::vector<double> stepSeconds;
+  std::vector<double> presentSeconds;
+  Uint64 lastPresent = 0;
   const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+  // The measuring script starts its clock at this line: what comes before is
+  // loading and comparing, not showing.
+  std::fprintf(stderr, "dirty_tile_loop: the loop starts\n");
   const Uint64 start = SDL_GetPerformanceCounter();
   Uint64 lastStep = start;
   double deadline = static_cast<double>(start);
@@ -309,6 +416,11 @@ int main(int argc, char** argv) {
     if (!changes[at].empty()) {
       presenter.show(frames[order[at]], changes[at]);
       ++shownFrames;
+      const Uint64 shownAt = SDL_GetPerformanceCounter();
+      if (lastPresent != 0) {
+        presentSeconds.push_back(static_cast<double>(shownAt - lastPresent) / frequency);
+      }
+      lastPresent = shownAt;
     }
     ++steps;
     deadline += frequency / 60.0;
@@ -321,21 +433,24 @@ int main(int argc, char** argv) {
     }
   }
   const double elapsed = static_cast<double>(SDL_GetPerformanceCounter() - start) / frequency;
-  const auto gaps =
-      std::count_if(stepSeconds.begin(), stepSeconds.end(), [](double s) { return s > kGapSeconds; });
-  std::sort(stepSeconds.begin(), stepSeconds.end());
-  const double p99 = stepSeconds.empty() ? 0.0 : stepSeconds[stepSeconds.size() * 99 / 100];
+  const auto [gaps, p99] = gapsAndPercentile(stepSeconds);
+  const auto [presentGaps, presentP99] = gapsAndPercentile(presentSeconds);
   const double perStep = static_cast<double>(order.size());
   const double area = static_cast<double>(width) * height;
   std::printf(
-      "dirty_tile_loop: %s (%s), %zu frames of %dx%d, %.1f frames shown a second, %.1f tiles and %.3f %% of "
-      "the "
-      "window handed over a frame, %.3f %% of its pixels changing a frame; loop: %ld steps, 99th percentile "
-      "%.1f ms, %ld over 25 ms\n",
+      "dirty_tile_loop: %s (%s), %zu frames of %dx%d, %.1f frames shown a second; a frame: %.1f tiles "
+      "changed "
+      "(%.3f %% of the window), %.3f %% of its pixels changing, %.1f copies of %.3f %% of the window; loop: "
+      "%ld "
+      "steps in %.1f s, 99th percentile %.1f ms, %ld over 25 ms; presents: 99th percentile %.1f ms, %ld over "
+      "25 "
+      "ms\n",
       renderer.c_str(), presenter.describe().c_str(), frames.size(), width, height,
       static_cast<double>(shownFrames) / elapsed, static_cast<double>(tiles) / perStep,
       100.0 * static_cast<double>(tilePixels) / perStep / area,
-      100.0 * static_cast<double>(pixels) / perStep / area, steps, p99 * 1000.0, static_cast<long>(gaps));
+      100.0 * static_cast<double>(pixels) / perStep / area, static_cast<double>(copies) / perStep,
+      100.0 * static_cast<double>(copiedPixels) / perStep / area, steps, elapsed, p99 * 1000.0, gaps,
+      presentP99 * 1000.0, presentGaps);
   int status = 0;
   if (check) {
     int x = 0;

@@ -33,7 +33,8 @@ bool saveFrame(const std::string& path, SDL_Rect changed) {
   for (int y = 0; y < kHeight; ++y) {
     auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(frame->pixels) + y * frame->pitch);
     for (int x = 0; x < kWidth; ++x) {
-      const bool inside = x >= changed.x && x < changed.x + changed.w && y >= changed.y && y < changed.y + changed.h;
+      const bool inside =
+          x >= changed.x && x < changed.x + changed.w && y >= changed.y && y < changed.y + changed.h;
       row[x] = inside ? 0xFF10E020u : patternAt(x, y);
     }
   }
@@ -49,8 +50,9 @@ struct Outcome {
 
 Outcome runLoop(const std::string& display, const std::string& renderer, const std::string& first,
                 const std::string& second) {
-  const std::string command = "env -u SDL_VIDEODRIVER DISPLAY=" + display + " '" DIRTY_TILE_LOOP_PATH "' --check " +
-                              renderer + " 10 '" + first + "' '" + second + "' 2>&1";
+  const std::string command = "env -u SDL_VIDEODRIVER DISPLAY=" + display +
+                              " '" DIRTY_TILE_LOOP_PATH "' --check " + renderer + " 10 '" + first + "' '" +
+                              second + "' 2>&1";
   Outcome outcome;
   FILE* pipe = popen(command.c_str(), "r");
   if (pipe == nullptr) {
@@ -77,7 +79,7 @@ TEST(DirtyTileLoop, AfterOneChangedTileTheWindowShowsTheLastFrameOnBothRenderers
   ASSERT_TRUE(saveFrame(still, {0, 0, 0, 0}));
   const struct {
     const char* name;
-    SDL_Rect changed;  // the second frame's difference from the first
+    SDL_Rect changed;   // the second frame's difference from the first
     const char* tiles;  // handed over a frame (the step there and the step back)
   } cases[] = {
       {"one pixel inside a middle tile", {20, 20, 1, 1}, "1.0 tiles"},
@@ -95,7 +97,8 @@ TEST(DirtyTileLoop, AfterOneChangedTileTheWindowShowsTheLastFrameOnBothRenderers
       EXPECT_NE(outcome.output.find("check: the window shows the last frame"), std::string::npos) << what;
       EXPECT_NE(outcome.output.find(c.tiles), std::string::npos) << what;
       if (std::string(renderer) == "opengl") {
-        EXPECT_NE(outcome.output.find("each changed rectangle copied to the window"), std::string::npos) << what;
+        EXPECT_NE(outcome.output.find("each changed rectangle copied to the window"), std::string::npos)
+            << what;
       }
     }
   }
