@@ -1,6 +1,7 @@
 #include "engine/render/damage_redraw.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <optional>
@@ -24,26 +25,37 @@ constexpr int64_t kWholeAbovePercent = 60;
 // Marks a footprint so that it matches nothing in the next frame.
 constexpr uint64_t kRedrawNextFrame = 0x9e3779b97f4a7c15ull;
 
+// What decides a command's pixels, folded into 64 bits a word at a time (a
+// still screen digests every vertex of every frame, so this runs thousands
+// of times a frame). Each step is the multiply-rotate-multiply round of the
+// common 64-bit hashes: for a given state it maps the word one-to-one, and for
+// a given word the state, so two drawings that differ in one word never give
+// the same key; key() then spreads every bit over the whole key.
 struct Digest {
-  uint64_t value = 1469598103934665603ull;
+  uint64_t value = 0x27d4eb2f165667c5ull;
   void add(uint64_t word) {
-    // FNV-1a over the word's bytes, then a final mix in key().
-    for (int i = 0; i < 8; ++i) {
-      value ^= (word >> (8 * i)) & 0xFFu;
-      value *= 1099511628211ull;
-    }
+    value = std::rotl(value + word * 0xc2b2ae3d27d4eb4full, 31) * 0x9e3779b185ebca87ull;
   }
-  void add(float number) {
-    uint32_t bits = 0;
-    std::memcpy(&bits, &number, sizeof bits);
-    add(static_cast<uint64_t>(bits));
+  void add(float number) { add(static_cast<uint64_t>(bitsOf(number))); }
+  /// Two numbers of a point in one word.
+  void add(float first, float second) {
+    add(static_cast<uint64_t>(bitsOf(first)) << 32 | static_cast<uint64_t>(bitsOf(second)));
   }
   [[nodiscard]] uint64_t key() const {
     uint64_t x = value;
     x ^= x >> 33;
     x *= 0xff51afd7ed558ccdull;
     x ^= x >> 33;
+    x *= 0xc4ceb9fe1a85ec53ull;
+    x ^= x >> 33;
     return x;
+  }
+
+ private:
+  static uint32_t bitsOf(float number) {
+    uint32_t bits = 0;
+    std::memcpy(&bits, &number, sizeof bits);
+    return bits;
   }
 };
 
@@ -110,8 +122,8 @@ void DamageRedraw::measure(const SdlRenderer& renderer, const FrameRecord& recor
     bool plainCopy = false;
     // Where the software renderer puts an upright picture, whatever its size (upright_copy.hpp).
     std::optional<UprightCopy> upright;
+    SDL_FPoint corners[4];
     if (command.kind == FrameRecord::Kind::Quad) {
-      SDL_FPoint corners[4];
       Vertex quad[4];
       for (size_t i = 0; i < 4; ++i) {
         quad[i] = vertices[i];
@@ -126,16 +138,16 @@ void DamageRedraw::measure(const SdlRenderer& renderer, const FrameRecord& recor
     }
     float minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
     bool visible = false;
-    for (const Vertex& vertex : vertices) {
+    for (size_t v = 0; v < vertices.size(); ++v) {
+      const Vertex& vertex = vertices[v];
       // In pixels, so that a moved view changes every key.
-      const SDL_FPoint at = renderer.toPixel(vertex.position);
+      const SDL_FPoint at =
+          command.kind == FrameRecord::Kind::Quad ? corners[v] : renderer.toPixel(vertex.position);
       if (!plainCopy && !upright) {
-        digest.add(at.x);
-        digest.add(at.y);
+        digest.add(at.x, at.y);
       }
       if (!upright) {
-        digest.add(vertex.uv.x);
-        digest.add(vertex.uv.y);
+        digest.add(vertex.uv.x, vertex.uv.y);
       }
       digest.add(static_cast<uint64_t>(vertex.color.r) << 24 | static_cast<uint64_t>(vertex.color.g) << 16 |
                  static_cast<uint64_t>(vertex.color.b) << 8 | vertex.color.a);
@@ -148,10 +160,8 @@ void DamageRedraw::measure(const SdlRenderer& renderer, const FrameRecord& recor
     if (plainCopy) {
       // A plain copy lands on whole pixels (its edges rounded): a title
       // drifting four pixels a second changes four times a second, not sixty.
-      digest.add(std::round(minX));
-      digest.add(std::round(maxX));
-      digest.add(std::round(minY));
-      digest.add(std::round(maxY));
+      digest.add(std::round(minX), std::round(maxX));
+      digest.add(std::round(minY), std::round(maxY));
     }
     if (upright) {
       // Its pixels are decided by the source and the rounded place alone: a
@@ -161,8 +171,15 @@ void DamageRedraw::measure(const SdlRenderer& renderer, const FrameRecord& recor
         digest.add(static_cast<uint64_t>(static_cast<uint32_t>(r.w)) << 32 | static_cast<uint32_t>(r.h));
       }
     }
-    for (const uint16_t index : record.getIndices(command)) {
-      digest.add(static_cast<uint64_t>(index));
+    // Four indices a word, after their count (so that a shorter list never reads as a longer one).
+    const std::span<const uint16_t> indices = record.getIndices(command);
+    digest.add(static_cast<uint64_t>(vertices.size()) << 32 | indices.size());
+    for (size_t first = 0; first < indices.size(); first += 4) {
+      uint64_t word = 0;
+      for (size_t k = first; k < std::min(first + 4, indices.size()); ++k) {
+        word = word << 16 | indices[k];
+      }
+      digest.add(word);
     }
     footprint.key = digest.key();
     // A pixel of room for rounding and filtering, two where SDL places a turned picture itself.

@@ -26,23 +26,21 @@ uint64_t FramePacer::nextDeadline(uint64_t now) {
 
 int FramePacer::waitUntil(uint64_t deadline) {
   const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
-  // Every wake costs the whole machine a little (the idle menu wakes sixty
-  // times a second already), so the wait is at most two sleeps: most of the
-  // way, leaving room for the kernel waking a sleeper late on a busy
-  // machine, then the rest, which lands within the timer's slack (tens of
-  // microseconds) of the deadline.
-  constexpr double kSlack = 0.001;
+  // Every wake costs the whole machine a little (a still screen wakes sixty
+  // times a second already), so the wait is one sleep to the deadline. A
+  // sleep split in two lands no closer: the last one comes back within the
+  // timer's slack (tens of microseconds) either way, and on a busy machine a
+  // late wake is late from the first one. The sleep's clock may run a few
+  // microseconds a frame apart from the counter's, so a wake that came
+  // back early by the counter sleeps the rest once more.
   int sleeps = 0;
-  for (const double room : {kSlack, 0.0}) {
+  while (sleeps < 2) {
     const uint64_t now = SDL_GetPerformanceCounter();
     if (now >= deadline) {
       break;
     }
-    const double left = static_cast<double>(deadline - now) / frequency;
-    if (left <= room) {
-      continue;
-    }
-    std::this_thread::sleep_for(std::chrono::duration<double>(left - room));
+    std::this_thread::sleep_for(
+        std::chrono::duration<double>(static_cast<double>(deadline - now) / frequency));
     ++sleeps;
   }
   return sleeps;

@@ -20,8 +20,8 @@ class FramePacer {
   [[nodiscard]] uint64_t nextDeadline(uint64_t now);
   [[nodiscard]] double getInterval() const { return _interval; }
 
-  /// Waits until the performance counter reaches deadline in at most two
-  /// sleeps: to a little before it, then to it. Returns the sleeps taken.
+  /// Waits until the performance counter reaches deadline in one sleep (a
+  /// second only when the first came back early by the counter). Returns the sleeps taken.
   static int waitUntil(uint64_t deadline);
 
  private:

@@ -43,9 +43,10 @@ TEST(FramePacer, ALateFrameIsAbsorbedAndAStallRestartsTheSchedule) {
   EXPECT_EQ(pacer.nextDeadline(500'100), 516'667u);
 }
 
-// Each wake costs CPU while the game stands still, so a frame's wait is
-// at most two sleeps however far the deadline is, and still lands on time.
-TEST(FramePacer, WaitingReachesTheDeadlineInTwoSleepsAndDoesNotOversleepAFrame) {
+// Each wake costs CPU while the game stands still, so a frame's wait is one
+// sleep however far the deadline is (a second one only where the sleep's clock
+// and the counter disagree by a few microseconds), and still lands on time.
+TEST(FramePacer, WaitingReachesTheDeadlineInOneSleepAndDoesNotOversleepAFrame) {
   ASSERT_EQ(SDL_Init(SDL_INIT_TIMER), 0);
   const uint64_t frequency = SDL_GetPerformanceFrequency();
   pw::FramePacer pacer(frequency, kInterval);
@@ -53,13 +54,17 @@ TEST(FramePacer, WaitingReachesTheDeadlineInTwoSleepsAndDoesNotOversleepAFrame) 
   pacer.restart(start);
   constexpr int kFrames = 30;
   std::vector<double> late;
+  int sleeps = 0;
   for (int i = 0; i < kFrames; ++i) {
     // Some frames take part of the interval first, as drawing does.
     if (i % 3 == 1) {
       std::this_thread::sleep_for(std::chrono::milliseconds(6));
     }
     const uint64_t deadline = pacer.nextDeadline(SDL_GetPerformanceCounter());
-    EXPECT_LE(pw::FramePacer::waitUntil(deadline), 2) << "frame " << i;
+    const int slept = pw::FramePacer::waitUntil(deadline);
+    EXPECT_GE(slept, 1) << "frame " << i;
+    EXPECT_LE(slept, 2) << "frame " << i;
+    sleeps += slept;
     const uint64_t woke = SDL_GetPerformanceCounter();
     ASSERT_GE(woke, deadline);
     late.push_back(static_cast<double>(woke - deadline) / static_cast<double>(frequency));
@@ -69,6 +74,7 @@ TEST(FramePacer, WaitingReachesTheDeadlineInTwoSleepsAndDoesNotOversleepAFrame) 
   EXPECT_GE(seconds, kFrames * kInterval);
   // Generous for a loaded machine; whole-millisecond waits would already be 1.5 % off.
   EXPECT_LT(seconds, kFrames * kInterval + 0.03);
+  EXPECT_LE(sleeps, kFrames + 3) << "one sleep a frame";
   std::sort(late.begin(), late.end());
   std::printf("woke after the deadline: median %.0f us, slowest %.0f us\n", late[late.size() / 2] * 1e6,
               late.back() * 1e6);
