@@ -190,20 +190,77 @@ void SdlRenderer::drawQuad(const Texture* texture, const Vertex (&quad)[4], Blen
                : (drawAsFill(p, blend) || drawGradientAsCopy(p, blend))) {
       return;
     }
-  } else if (device) {
-    // A picture at its own size goes on whole pixels, as a blit would put it:
-    // crisp, and a slow drift changes the frame only when it crosses a pixel.
-    const SDL_FPoint corners[4] = {{p[0].x, p[0].y}, {p[1].x, p[1].y}, {p[2].x, p[2].y}, {p[3].x, p[3].y}};
-    if (isPlainCopy(texture, corners, quad)) {
-      const float dx = std::round(p[2].x) - p[2].x;
-      const float dy = std::round(p[2].y) - p[2].y;
-      for (PixelVertex& corner : p) {
-        corner.x += dx;
-        corner.y += dy;
-      }
+    addToBatch(device, p, blend, false);
+    return;
+  }
+  // A picture at its own size goes on whole pixels, as a blit would put it:
+  // crisp, and a slow drift changes the frame only when it crosses a pixel.
+  const SDL_FPoint corners[4] = {{p[0].x, p[0].y}, {p[1].x, p[1].y}, {p[2].x, p[2].y}, {p[3].x, p[3].y}};
+  const bool plain = device && isPlainCopy(texture, corners, quad);
+  if (plain) {
+    const float dx = std::round(p[2].x) - p[2].x;
+    const float dy = std::round(p[2].y) - p[2].y;
+    for (PixelVertex& corner : p) {
+      corner.x += dx;
+      corner.y += dy;
     }
   }
-  addToBatch(device, p, blend);
+  // Where GL is drawn by the CPU every blended pixel reads the one below:
+  // a quad that writes opaque pixels over the whole of itself is drawn
+  // without blending (the same pixels), and one covering the view saves
+  // the clear under it.
+  const bool opaque = coversItsPixels(texture, p, blend, plain);
+  if (opaque && _clearPending && isUpright(p) && coversView(boundsOf(p))) {
+    _viewCovered = true;
+    _stats.clearSkipped = true;
+  }
+  addToBatch(device, p, blend, opaque);
+}
+
+bool SdlRenderer::isUpright(const PixelVertex (&p)[4]) {
+  constexpr float kPixelTolerance = 0.01f;
+  return nearly(p[0].y, p[1].y, kPixelTolerance) && nearly(p[2].y, p[3].y, kPixelTolerance) &&
+         nearly(p[0].x, p[2].x, kPixelTolerance) && nearly(p[1].x, p[3].x, kPixelTolerance);
+}
+
+SDL_FRect SdlRenderer::boundsOf(const PixelVertex (&p)[4]) {
+  const float minX = std::min({p[0].x, p[1].x, p[2].x, p[3].x});
+  const float maxX = std::max({p[0].x, p[1].x, p[2].x, p[3].x});
+  const float minY = std::min({p[0].y, p[1].y, p[2].y, p[3].y});
+  const float maxY = std::max({p[0].y, p[1].y, p[2].y, p[3].y});
+  return SDL_FRect{minX, minY, maxX - minX, maxY - minY};
+}
+
+bool SdlRenderer::coversItsPixels(const Texture* texture, const PixelVertex (&p)[4], BlendMode blend,
+                                  bool plainCopy) {
+  if (blend != BlendMode::Alpha) {
+    return false;
+  }
+  for (const PixelVertex& corner : p) {
+    if (corner.color.a != 255) {
+      return false;
+    }
+  }
+  if (!texture || texture->isOpaque()) {
+    return true;  // a filled colour, or a picture whose every texel (and so every filtered sample) is opaque
+  }
+  // Part of a picture: a filtered sample near its edge may reach a
+  // transparent neighbour, unless each pixel lands on one texel (a plain
+  // copy). Looking at the texels costs once per rectangle: big ones only.
+  constexpr int64_t kBigPicture = 256 * 256;
+  if (!plainCopy) {
+    return false;
+  }
+  const float texW = static_cast<float>(texture->getPixelsWide());
+  const float texH = static_cast<float>(texture->getPixelsHigh());
+  const float minU = std::min({p[0].u, p[1].u, p[2].u, p[3].u});
+  const float maxU = std::max({p[0].u, p[1].u, p[2].u, p[3].u});
+  const float minV = std::min({p[0].v, p[1].v, p[2].v, p[3].v});
+  const float maxV = std::max({p[0].v, p[1].v, p[2].v, p[3].v});
+  const SDL_Rect src{static_cast<int>(std::lround(minU * texW)), static_cast<int>(std::lround(minV * texH)),
+                     static_cast<int>(std::lround((maxU - minU) * texW)),
+                     static_cast<int>(std::lround((maxV - minV) * texH))};
+  return static_cast<int64_t>(src.w) * src.h >= kBigPicture && isRegionOpaque(texture, src);
 }
 
 // A quad drawn as one blit when it is a rectangle of the texture mapped by a
@@ -478,7 +535,7 @@ void SdlRenderer::drawTriangles(const Texture* texture, std::span<const Vertex> 
       return;  // a broken mesh draws nothing rather than garbage
     }
   }
-  startBatch(device, blend);
+  startBatch(device, blend, false);
   const int base = static_cast<int>(_batchVertices.size());
   for (const Vertex& vertex : vertices) {
     _batchVertices.push_back(toPixels(vertex));
@@ -488,8 +545,8 @@ void SdlRenderer::drawTriangles(const Texture* texture, std::span<const Vertex> 
   }
 }
 
-void SdlRenderer::startBatch(SDL_Texture* device, BlendMode blend) {
-  const SDL_BlendMode sdlBlend = toSdl(blend);
+void SdlRenderer::startBatch(SDL_Texture* device, BlendMode blend, bool opaque) {
+  const SDL_BlendMode sdlBlend = opaque ? SDL_BLENDMODE_NONE : toSdl(blend);
   if (!_batchVertices.empty() && (device != _batchTexture || sdlBlend != _batchBlend)) {
     flush();
   }
@@ -625,8 +682,8 @@ std::vector<SDL_Vertex> cutPolygon(const std::vector<SDL_Vertex>& polygon, Insid
 
 }  // namespace
 
-void SdlRenderer::addToBatch(SDL_Texture* device, const PixelVertex (&p)[4], BlendMode blend) {
-  startBatch(device, blend);
+void SdlRenderer::addToBatch(SDL_Texture* device, const PixelVertex (&p)[4], BlendMode blend, bool opaque) {
+  startBatch(device, blend, opaque);
   const int base = static_cast<int>(_batchVertices.size());
   // SDL's software triangles fill their whole bounding box, however little of
   // it shows (a 70000 pixel quad took half a minute): a quad reaching far

@@ -110,8 +110,13 @@ class SdlRenderer final : public Renderer {
                        const SDL_Color& color, BlendMode blend);
   [[nodiscard]] bool drawAsFill(const PixelVertex (&p)[4], BlendMode blend);
   [[nodiscard]] bool drawGradientAsCopy(const PixelVertex (&p)[4], BlendMode blend);
-  void addToBatch(SDL_Texture* device, const PixelVertex (&p)[4], BlendMode blend);
-  void startBatch(SDL_Texture* device, BlendMode blend);
+  /// opaque: the quad writes opaque pixels over all of itself, so it is drawn without blending.
+  void addToBatch(SDL_Texture* device, const PixelVertex (&p)[4], BlendMode blend, bool opaque);
+  void startBatch(SDL_Texture* device, BlendMode blend, bool opaque);
+  [[nodiscard]] bool coversItsPixels(const Texture* texture, const PixelVertex (&p)[4], BlendMode blend,
+                                     bool plainCopy);
+  [[nodiscard]] static bool isUpright(const PixelVertex (&p)[4]);
+  [[nodiscard]] static SDL_FRect boundsOf(const PixelVertex (&p)[4]);
   [[nodiscard]] SDL_Vertex toPixels(const Vertex& vertex) const;
   [[nodiscard]] bool clipIsEmpty() const { return _clip.w <= 0 || _clip.h <= 0; }
   void flush();
