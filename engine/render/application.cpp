@@ -707,12 +707,17 @@ bool Application::drawFrame(const std::string* savePath) {
   if (!renderer) {
     return false;
   }
+  if (_partialPresent && _partialPresent->hasQueued()) {
+    _partialPresent
+        ->show();  // drawing goes on in the back buffer: what it holds for the window goes out first
+  }
   if (!_record) {
     _record = std::make_unique<FrameRecord>();
     _damage = std::make_unique<DamageRedraw>();
     _changedTiles = std::make_unique<ChangedTiles>();
   }
   _shownPixels = 0;
+  _shownAt = 0;
   _record->clear();
   Director::getInstance()->drawScene(*_record);
   // The window's pixels stay put between frames on the software renderer (its
@@ -782,7 +787,8 @@ bool Application::drawFrame(const std::string* savePath) {
     int width = 0;
     int height = 0;
     SDL_GetRendererOutputSize(_sdlRenderer, &width, &height);
-    _partialPresent->present(_damage->getRegions(), height);
+    // Copied to the window at the frame's deadline (runFrame), drawn by the driver until then.
+    _partialPresent->queue(_damage->getRegions(), height);
     _shownPixels = _damage->getStats().pixels;
     return true;
   }
@@ -796,6 +802,7 @@ bool Application::drawFrame(const std::string* savePath) {
       for (const SDL_Rect& region : regions) {
         _shownPixels += static_cast<int64_t>(region.w) * region.h;
       }
+      _shownAt = SDL_GetPerformanceCounter();
       return true;
     }
     static bool logged = false;
@@ -806,6 +813,7 @@ bool Application::drawFrame(const std::string* savePath) {
   }
   SDL_RenderPresent(_sdlRenderer);
   _shownPixels = _damage->getStats().outputPixels;
+  _shownAt = SDL_GetPerformanceCounter();
   return true;
 }
 
@@ -946,9 +954,9 @@ bool Application::runFrame() {
   }
   if (!_options.headless) {
     const bool presented = drawFrame(nullptr);
+    FrameReport report;
     if (_frameObserver) {
       const SdlRenderer::Stats& stats = _renderer->getStats();
-      FrameReport report;
       report.ticks = ran;
       report.updateSeconds = static_cast<double>(updated - _loopLast) / frequency;
       report.drawSeconds = static_cast<double>(SDL_GetPerformanceCounter() - updated) / frequency;
@@ -959,9 +967,15 @@ bool Application::runFrame() {
                            ? static_cast<double>(redraw.pixels) / static_cast<double>(redraw.outputPixels)
                            : 1.0;
       report.presented = presented;
+      report.shownAt = _shownAt;
       report.shown = redraw.outputPixels > 0
                          ? static_cast<double>(_shownPixels) / static_cast<double>(redraw.outputPixels)
                          : 1.0;
+    }
+    // With a partial present a frame is shown at its deadline (drawn until
+    // then): the observer hears of every frame at that beat, shown or still.
+    const bool showAtDeadline = _partialPresent != nullptr;
+    if (_frameObserver && !showAtDeadline) {
       _frameObserver(report);
     }
 #if !defined(__EMSCRIPTEN__)
@@ -969,6 +983,19 @@ bool Application::runFrame() {
 #else
     (void)frameStart;
 #endif
+    if (showAtDeadline) {
+      const Uint64 showStart = SDL_GetPerformanceCounter();
+      _partialPresent->show();
+      report.drawSeconds += static_cast<double>(SDL_GetPerformanceCounter() - showStart) / frequency;
+      const int64_t output = _damage->getStats().outputPixels;
+      report.shown = presented && output > 0 ? static_cast<double>(_partialPresent->getShown().pixels) /
+                                                   static_cast<double>(output)
+                                             : 0.0;
+      report.shownAt = _partialPresent->getShown().at;
+      if (_frameObserver) {
+        _frameObserver(report);
+      }
+    }
   } else if (ticks % 60 == 0) {
     // Headless frames are for looking at: drawing one per second of game
     // time keeps the drawing code running without slowing the clock down.

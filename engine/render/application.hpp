@@ -75,6 +75,8 @@ class Application {
     bool presented = true;
     /// The share of the output handed to the window, 0..1 (only the tiles that changed, where known).
     double shown = 1.0;
+    /// SDL_GetPerformanceCounter() when the frame reached the window; 0 when it did not.
+    uint64_t shownAt = 0;
   };
   using FrameObserver = std::function<void(const FrameReport&)>;
 
@@ -162,6 +164,7 @@ class Application {
   int _loopTicks = 0;
   uint64_t _loopLast = 0;
   int64_t _shownPixels = 0;  // handed to the window by the last drawFrame
+  uint64_t _shownAt = 0;     // when it was, 0 when it was not
   std::unique_ptr<FramePacer> _pacer;
   bool _inBackground = false;
   /// Present waits for the display's refresh (no timer pacing needed).

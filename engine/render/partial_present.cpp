@@ -21,35 +21,52 @@ std::unique_ptr<PartialPresent> PartialPresent::create(SDL_Window* window) {
   const auto query = reinterpret_cast<QueryExtensions>(SDL_GL_GetProcAddress("glXQueryExtensionsString"));
   // glXGetProcAddress answers any name; only the extension list says the call works.
   const auto copy = reinterpret_cast<AnyFunction>(SDL_GL_GetProcAddress("glXCopySubBufferMESA"));
+  const auto flush = reinterpret_cast<AnyFunction>(SDL_GL_GetProcAddress("glFlush"));
   Display* display = info.info.x11.display;
-  if (!query || !copy || !display) {
+  if (!query || !copy || !flush || !display) {
     return nullptr;
   }
   const char* extensions = query(display, DefaultScreen(display));
   if (!extensions || !listsExtension(extensions, "GLX_MESA_copy_sub_buffer")) {
     return nullptr;
   }
-  return std::unique_ptr<PartialPresent>(new PartialPresent(display, info.info.x11.window, copy));
+  return std::unique_ptr<PartialPresent>(new PartialPresent(display, info.info.x11.window, copy, flush));
 #else
   (void)window;
   return nullptr;
 #endif
 }
 
-void PartialPresent::present(std::span<const SDL_Rect> regions, int outputHeight) const {
+void PartialPresent::queue(std::span<const SDL_Rect> regions, int outputHeight) {
+  _queued.clear();
+  for (const SDL_Rect& region : regions) {
+    if (region.w > 0 && region.h > 0) {
+      const SDL_Point corner = lowerLeftCorner(region, outputHeight);
+      _queued.push_back(SDL_Rect{corner.x, corner.y, region.w, region.h});
+    }
+  }
+#if defined(SDL_VIDEO_DRIVER_X11)
+  if (!_queued.empty()) {
+    // Without this the driver would draw the frame inside the first copy, after the sleep.
+    reinterpret_cast<void (*)()>(_flush)();
+  }
+#endif
+}
+
+void PartialPresent::show() {
+  _shown = Shown{};
 #if defined(SDL_VIDEO_DRIVER_X11)
   const auto copy = reinterpret_cast<CopySubBuffer>(_copy);
-  for (const SDL_Rect& region : regions) {
-    if (region.w <= 0 || region.h <= 0) {
-      continue;
-    }
-    const SDL_Point corner = lowerLeftCorner(region, outputHeight);
-    copy(static_cast<Display*>(_display), _drawable, corner.x, corner.y, region.w, region.h);
+  for (const SDL_Rect& region : _queued) {
+    copy(static_cast<Display*>(_display), _drawable, region.x, region.y, region.w, region.h);
+    ++_shown.copies;
+    _shown.pixels += static_cast<int64_t>(region.w) * region.h;
   }
-#else
-  (void)regions;
-  (void)outputHeight;
+  if (_shown.copies > 0) {
+    _shown.at = SDL_GetPerformanceCounter();
+  }
 #endif
+  _queued.clear();
 }
 
 SDL_Point PartialPresent::lowerLeftCorner(const SDL_Rect& region, int outputHeight) {

@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -178,5 +180,128 @@ TEST_P(WindowShows, EveryChangeWhereItHappened) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Renderers, WindowShows, ::testing::Values("opengl", "software"));
+
+// Runs app in a 320 x 200 OpenGL window on server for maxTicks ticks.
+int runOnOpenGl(pw::Application& app, const pw::test::OwnXServer& server, int maxTicks) {
+  const ScopedVariable display("DISPLAY", server.display().c_str());
+  const ScopedVariable driver("SDL_VIDEODRIVER", "x11");
+  pw::Application::Options options;
+  options.width = 320;
+  options.height = 200;
+  options.renderDriver = "opengl";
+  options.maxTicks = maxTicks;
+  return app.run(options);
+}
+
+// The lamp window, with what each frame drew and handed to the window.
+class CountingLampWindow : public LampWindow {
+ public:
+  struct Frame {
+    int tick;
+    bool presented;
+    int drawCalls;
+    int64_t shownPixels;
+  };
+
+  bool applicationDidFinishLaunching() override {
+    LampWindow::applicationDidFinishLaunching();
+    setFrameObserver([this](const FrameReport& report) {
+      frames.push_back({ticks, report.presented, report.drawCalls,
+                        static_cast<int64_t>(std::lround(report.shown * 320 * 200))});
+    });
+    return true;
+  }
+
+  std::vector<Frame> frames;
+};
+
+TEST(PartialPresent, OnlyTheChangedRectanglesAreCopiedAndAStillFrameIsNeitherDrawnNorCopied) {
+  const pw::test::OwnXServer server;
+  if (server.display().empty()) {
+    GTEST_SKIP() << "no Xvfb to open a window on";
+  }
+  CountingLampWindow app;
+  ASSERT_EQ(runOnOpenGl(app, server, 75), 0);
+  ASSERT_GE(app.frames.size(), 60U);
+  EXPECT_TRUE(app.frames.front().presented);
+  EXPECT_EQ(app.frames.front().shownPixels, 320 * 200) << "the first frame is shown whole";
+  // What changed after each tick, and the pixels copied for it: the 20 x 20
+  // lamp, and the 40 x 10 bar's old and new places, each with the pixel all
+  // round that a drawing's redrawn rectangle keeps for filtering.
+  const struct {
+    int tick;
+    int64_t pixels;
+  } changes[] = {{20, 22 * 22}, {40, 22 * 22}, {60, 2 * 42 * 12}};
+  for (size_t i = 1; i < app.frames.size(); ++i) {
+    const CountingLampWindow::Frame& frame = app.frames[i];
+    SCOPED_TRACE(frame.tick);
+    const auto change = std::find_if(std::begin(changes), std::end(changes),
+                                     [&](const auto& c) { return c.tick == frame.tick; });
+    if (change != std::end(changes) && app.frames[i - 1].tick < frame.tick) {
+      EXPECT_TRUE(frame.presented);
+      EXPECT_EQ(frame.shownPixels, change->pixels);
+      EXPECT_GT(frame.drawCalls, 0);
+    } else {
+      EXPECT_FALSE(frame.presented);
+      EXPECT_EQ(frame.shownPixels, 0);
+      EXPECT_EQ(frame.drawCalls, 0) << "a still frame draws nothing";
+    }
+  }
+}
+
+// A lamp that changes every frame, and every other frame takes 8 ms more to
+// make: where GL is drawn by the CPU, each frame still reaches the window at
+// the frame's beat, not as late as its work took.
+class UnevenWindow : public pw::Application {
+ public:
+  bool applicationDidFinishLaunching() override {
+    pw::Director* director = pw::Director::getInstance();
+    director->setDesignResolutionSize(320, 200, pw::ResolutionPolicy::FixedHeight);
+    pw::RefPtr<pw::Scene> scene = pw::Scene::create();
+    scene->addChild(pw::LayerColor::create(pw::Color4B{0, 0, 255, 255}));
+    pw::RefPtr<pw::LayerColor> lamp = pw::LayerColor::create(pw::Color4B{255, 0, 0, 255}, 100, 100);
+    scene->addChild(lamp);
+    scene->schedule(
+        [this, lamp = lamp.get()](float) {
+          lamp->setVisible(!lamp->isVisible());
+          if (++ticks % 2 == 0) {
+            const Uint64 until = SDL_GetPerformanceCounter() + SDL_GetPerformanceFrequency() * 8 / 1000;
+            while (SDL_GetPerformanceCounter() < until) {
+            }
+          }
+        },
+        "lamp");
+    director->runWithScene(scene);
+    setFrameObserver([this](const FrameReport& report) {
+      if (report.shownAt != 0) {
+        shownAt.push_back(report.shownAt);
+      }
+    });
+    return true;
+  }
+
+  int ticks = 0;
+  std::vector<Uint64> shownAt;
+};
+
+TEST(PartialPresent, AFrameCostlyToMakeIsShownAtTheSameBeatAsACheapOne) {
+  const pw::test::OwnXServer server;
+  if (server.display().empty()) {
+    GTEST_SKIP() << "no Xvfb to open a window on";
+  }
+  UnevenWindow app;
+  ASSERT_EQ(runOnOpenGl(app, server, 90), 0);
+  ASSERT_GE(app.shownAt.size(), 60U);
+  // Shown as soon as made, frames would come 8.7 ms and 24.7 ms apart in turn.
+  int onTheBeat = 0;
+  int intervals = 0;
+  const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+  for (size_t i = 11; i < app.shownAt.size(); ++i) {
+    const double ms = static_cast<double>(app.shownAt[i] - app.shownAt[i - 1]) * 1000.0 / frequency;
+    onTheBeat += ms >= 13.0 && ms <= 20.5 ? 1 : 0;
+    ++intervals;
+  }
+  EXPECT_GE(onTheBeat * 10, intervals * 7) << onTheBeat << " of " << intervals << " frames came on the beat";
+}
 
 }  // namespace
