@@ -62,7 +62,8 @@ TEST(OpenGlDrawing, OpaquePicturesAreCopiedUnblendedAndTheFrameIsTheSame) {
   setenv("SDL_VIDEODRIVER", "x11", 1);
   SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
   ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-  SDL_Window* window = SDL_CreateWindow("opaque", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+  SDL_Window* window =
+      SDL_CreateWindow("opaque", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
   ASSERT_NE(window, nullptr) << SDL_GetError();
   SDL_Renderer* sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
   ASSERT_NE(sdl, nullptr) << SDL_GetError();
@@ -120,9 +121,15 @@ TEST(OpenGlDrawing, OpaquePicturesAreCopiedUnblendedAndTheFrameIsTheSame) {
       int x, y;
       Uint32 expected;
     } pixels[] = {
-        {0, 0, backAt(0, 0)},           {10, 200, backAt(10, 200)},      {19, 255, backAt(19, 255)},
-        {20, 0, argb(255, 0, 128, 255)}, {275, 200, argb(55, 255, 128, 255)}, {150, 40, argb(215, 130, 128, 255)},
-        {276, 0, backAt(276, 0)},       {319, 255, backAt(319, 255)},    {300, 128, backAt(300, 128)},
+        {0, 0, backAt(0, 0)},
+        {10, 200, backAt(10, 200)},
+        {19, 255, backAt(19, 255)},
+        {20, 0, argb(255, 0, 128, 255)},
+        {275, 200, argb(55, 255, 128, 255)},
+        {150, 40, argb(215, 130, 128, 255)},
+        {276, 0, backAt(276, 0)},
+        {319, 255, backAt(319, 255)},
+        {300, 128, backAt(300, 128)},
     };
     for (const auto& p : pixels) {
       EXPECT_EQ(shown(p.x, p.y), p.expected) << p.x << "," << p.y;
@@ -132,7 +139,8 @@ TEST(OpenGlDrawing, OpaquePicturesAreCopiedUnblendedAndTheFrameIsTheSame) {
       const Uint32 under = argb(255 - y, x - 20, 128, 255);
       const Uint32 got = shown(x, y);
       for (int shift : {16, 8, 0}) {
-        EXPECT_NEAR(static_cast<int>(got >> shift & 0xff), static_cast<int>(blended(under) >> shift & 0xff), 1)
+        EXPECT_NEAR(static_cast<int>(got >> shift & 0xff), static_cast<int>(blended(under) >> shift & 0xff),
+                    1)
             << x << "," << y;
       }
     }
