@@ -24,6 +24,16 @@ bool sameColor(const SDL_Color& a, const SDL_Color& b) {
 
 bool nearly(float a, float b, float tolerance) { return std::fabs(a - b) <= tolerance; }
 
+// Where an upright copy of src lands when it is on whole pixels at its own size (every pixel written).
+std::optional<SDL_Rect> onWholePixels(const SDL_FRect& dst, const SDL_Rect& src) {
+  if (dst.w != static_cast<float>(src.w) || dst.h != static_cast<float>(src.h) ||
+      std::floor(dst.x) != dst.x || std::floor(dst.y) != dst.y || std::fabs(dst.x) > 1e7f ||
+      std::fabs(dst.y) > 1e7f) {
+    return std::nullopt;
+  }
+  return SDL_Rect{static_cast<int>(dst.x), static_cast<int>(dst.y), src.w, src.h};
+}
+
 }  // namespace
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : _renderer(renderer) {
@@ -117,6 +127,45 @@ void SdlRenderer::clearNow() {
     SDL_RenderSetClipRect(_renderer, &view);
     SDL_SetRenderDrawColor(_renderer, _clearColor.r, _clearColor.g, _clearColor.b, _clearColor.a);
     SDL_RenderFillRect(_renderer, &view);
+  }
+  applyClip();
+}
+
+// A frame whose first drawing is an opaque picture copied over part of the
+// view (the ride's road, in two tiles) clears only the rest: what the copy
+// writes over needs no clearing first.
+void SdlRenderer::clearAround(const SDL_Rect& covered) {
+  SDL_Rect view{0, 0, 0, 0};
+  SDL_Rect cut{0, 0, 0, 0};
+  SDL_Rect written{0, 0, 0, 0};
+  if (!_clearPending || _banded || _viewCovered || !SDL_IntersectRect(&_viewport, &_region, &view) ||
+      !SDL_IntersectRect(&covered, &_clip, &cut) || !SDL_IntersectRect(&cut, &view, &written)) {
+    clearNow();
+    return;
+  }
+  _clearPending = false;
+  const int viewRight = view.x + view.w;
+  const int viewBottom = view.y + view.h;
+  const int right = written.x + written.w;
+  const int bottom = written.y + written.h;
+  const SDL_Rect around[4] = {
+      {view.x, view.y, view.w, written.y - view.y},
+      {view.x, bottom, view.w, viewBottom - bottom},
+      {view.x, written.y, written.x - view.x, written.h},
+      {right, written.y, viewRight - right, written.h},
+  };
+  SDL_Rect rects[4];
+  int count = 0;
+  for (const SDL_Rect& rect : around) {
+    if (rect.w > 0 && rect.h > 0) {
+      rects[count++] = rect;
+    }
+  }
+  if (count > 0) {
+    SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
+    SDL_RenderSetClipRect(_renderer, &view);
+    SDL_SetRenderDrawColor(_renderer, _clearColor.r, _clearColor.g, _clearColor.b, _clearColor.a);
+    SDL_RenderFillRects(_renderer, rects, count);
   }
   applyClip();
 }
@@ -409,7 +458,13 @@ bool SdlRenderer::drawAsCopy(SDL_Texture* device, const Texture* texture, const 
     _viewCovered = true;  // every pixel of the view is about to be written
     _stats.clearSkipped = true;
   }
-  clearNow();
+  const std::optional<SDL_Rect> exact =
+      covers && angle == 0.0 && !mirrored ? onWholePixels(dst, src) : std::nullopt;
+  if (exact) {
+    clearAround(*exact);
+  } else {
+    clearNow();
+  }
   if (angle == 0.0 && !mirrored) {
     SDL_RenderCopyF(_renderer, device, &src, &dst);
     return true;

@@ -122,6 +122,7 @@ class SdlRenderer final : public Renderer {
   void flush();
   void applyClip();
   void clearNow();
+  void clearAround(const SDL_Rect& covered);
   [[nodiscard]] bool coversView(const SDL_FRect& rect) const;
 
   SDL_Renderer* _renderer;

@@ -70,7 +70,8 @@ class TwoWayFrames {
     _whole.getRenderer().beginFrame(pw::Color4B{0, 0, 0, 255});
     _record.replay(_whole.getRenderer());
     _whole.flush();
-    if (const std::optional<SDL_Point> at = pw::test::firstDifference(_kept.getSurface(), _whole.getSurface())) {
+    if (const std::optional<SDL_Point> at =
+            pw::test::firstDifference(_kept.getSurface(), _whole.getSurface())) {
       pw::test::keepFrame(_kept, "animated_kept");
       pw::test::keepFrame(_whole, "animated_whole");
       ADD_FAILURE() << what << ": frame " << _frames << " differs from the whole frame at (" << at->x << ", "
@@ -146,10 +147,11 @@ struct Stretch {
     return static_cast<double>(changedTiles) / (static_cast<double>(frames) * kWide * kHigh);
   }
   void print(const char* what) const {
-    std::printf("%s: %d frames, %.2f %% drawn again, %.2f %% in changed tiles, %d whole, %d still, "
-                "at most %lld px beyond the changed tiles\n",
-                what, frames, 100.0 * redrawnShare(), 100.0 * changedShare(), wholeFrames, stillFrames,
-                static_cast<long long>(worstOverChange));
+    std::printf(
+        "%s: %d frames, %.2f %% drawn again, %.2f %% in changed tiles, %d whole, %d still, "
+        "at most %lld px beyond the changed tiles\n",
+        what, frames, 100.0 * redrawnShare(), 100.0 * changedShare(), wholeFrames, stillFrames,
+        static_cast<long long>(worstOverChange));
   }
 };
 
