@@ -520,7 +520,12 @@ void SdlRenderer::drawUprightCopy(SDL_Texture* device, const Texture* texture, c
     _viewCovered = true;  // every pixel of the view is about to be written
     _stats.clearSkipped = true;
   }
-  clearNow();
+  // At its own size it writes every pixel of dst inside the clip, which the clear then leaves out.
+  if (covers && !copy.isScaled()) {
+    clearAround(copy.dst);
+  } else {
+    clearNow();
+  }
   if (copy.isScaled() && _turns) {
     const int made = _turns->getStats().scaledMade;
     if (_turns->drawScaled(device, texture->getPixelsId(), copy.src, copy.dst)) {

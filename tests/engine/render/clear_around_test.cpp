@@ -40,8 +40,8 @@ uint32_t texel(int x, int y) {
 SDL_Surface* makePicture() {
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, kPictureW, kPictureH, 32, SDL_PIXELFORMAT_ARGB8888);
   for (int y = 0; s != nullptr && y < kPictureH; ++y) {
-    auto* row =
-        reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + static_cast<std::ptrdiff_t>(y) * s->pitch);
+    auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) +
+                                            static_cast<std::ptrdiff_t>(y) * s->pitch);
     for (int x = 0; x < kPictureW; ++x) {
       row[x] = texel(x, y);
     }
@@ -63,7 +63,9 @@ void drawAt(pw::SdlRenderer& renderer, pw::Texture* texture, int left, int top) 
   renderer.drawQuad(texture, q, pw::BlendMode::Alpha);
 }
 
-bool inside(const SDL_Rect& r, int x, int y) { return x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h; }
+bool inside(const SDL_Rect& r, int x, int y) {
+  return x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h;
+}
 
 struct ClearCase {
   const char* name;
@@ -88,8 +90,9 @@ TEST_P(ClearAround, AFirstOpaquePictureOverPartOfTheViewLeavesTheClearColourArou
   const SDL_Rect region = c.region.value_or(SDL_Rect{0, 0, kFrameW, kFrameH});
   r.beginFrame(kClear, region);
   if (c.clip) {
-    r.pushClip(pw::Rect{pw::Vec2{static_cast<float>(c.clip->x), static_cast<float>(kFrameH - c.clip->y - c.clip->h)},
-                        pw::Size{static_cast<float>(c.clip->w), static_cast<float>(c.clip->h)}});
+    r.pushClip(
+        pw::Rect{pw::Vec2{static_cast<float>(c.clip->x), static_cast<float>(kFrameH - c.clip->y - c.clip->h)},
+                 pw::Size{static_cast<float>(c.clip->w), static_cast<float>(c.clip->h)}});
   }
   drawAt(r, picture.get(), c.left, c.top);
   if (c.clip) {
@@ -121,15 +124,16 @@ TEST_P(ClearAround, AFirstOpaquePictureOverPartOfTheViewLeavesTheClearColourArou
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ClearAround,
-    testing::Values(ClearCase{"inside the frame", 100, 50, std::nullopt, std::nullopt},
-                    ClearCase{"cut by the frame's top-left corner", -120, -80, std::nullopt, std::nullopt},
-                    ClearCase{"cut by the frame's bottom-right corner", 400, 200, std::nullopt, std::nullopt},
-                    ClearCase{"as wide as the frame, its top rows uncovered", 0, 95, std::nullopt, std::nullopt},
-                    ClearCase{"beside the frame", 700, 50, std::nullopt, std::nullopt},
-                    ClearCase{"inside a node's clip", 100, 50, std::nullopt, SDL_Rect{150, 100, 200, 120}},
-                    ClearCase{"a clip beside it", 100, 50, std::nullopt, SDL_Rect{520, 10, 100, 100}},
-                    ClearCase{"in a region drawn again", 100, 50, SDL_Rect{300, 120, 250, 200}, std::nullopt},
-                    ClearCase{"a region it does not reach", 100, 50, SDL_Rect{560, 10, 60, 30}, std::nullopt}),
+    testing::Values(
+        ClearCase{"inside the frame", 100, 50, std::nullopt, std::nullopt},
+        ClearCase{"cut by the frame's top-left corner", -120, -80, std::nullopt, std::nullopt},
+        ClearCase{"cut by the frame's bottom-right corner", 400, 200, std::nullopt, std::nullopt},
+        ClearCase{"as wide as the frame, its top rows uncovered", 0, 95, std::nullopt, std::nullopt},
+        ClearCase{"beside the frame", 700, 50, std::nullopt, std::nullopt},
+        ClearCase{"inside a node's clip", 100, 50, std::nullopt, SDL_Rect{150, 100, 200, 120}},
+        ClearCase{"a clip beside it", 100, 50, std::nullopt, SDL_Rect{520, 10, 100, 100}},
+        ClearCase{"in a region drawn again", 100, 50, SDL_Rect{300, 120, 250, 200}, std::nullopt},
+        ClearCase{"a region it does not reach", 100, 50, SDL_Rect{560, 10, 60, 30}, std::nullopt}),
     [](const testing::TestParamInfo<ClearCase>& param) {
       std::string name;
       bool upper = true;
