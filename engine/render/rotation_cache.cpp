@@ -14,6 +14,8 @@ constexpr int kMargin = 2;
 constexpr size_t kSeenSlots = 512;
 // Scaled pictures shown in one frame, at most, before one is scaled again in a slot used already.
 constexpr size_t kScaledSlots = 16;
+// Frames a scaled picture's slot stays unused before it is let go.
+constexpr uint64_t kScaledSlotFrames = 120;
 
 size_t bytesOf(float width, float height) {
   return static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
@@ -53,10 +55,15 @@ void RotationCache::beginFrame() {
   ++_frame;
   _stats = {};
   for (ScaledSlot& slot : _scaled) {
-    if (slot.picture && slot.used + 1 < _frame) {
+    if (slot.picture && slot.used + kScaledSlotFrames < _frame) {
       freeSlot(slot);
     }
   }
+}
+
+bool RotationCache::Key::sameSource(const Key& other) const {
+  return texture == other.texture && pixelsId == other.pixelsId && src.x == other.src.x &&
+         src.y == other.src.y && src.w == other.src.w && src.h == other.src.h;
 }
 
 size_t RotationCache::getCount() const {
@@ -67,8 +74,8 @@ size_t RotationCache::getCount() const {
 
 void RotationCache::freeSlot(ScaledSlot& slot) {
   if (slot.picture) {
-    _bytes -= bytesOf(slot.key.width, slot.key.height);
-    _scaledBytes -= bytesOf(slot.key.width, slot.key.height);
+    _bytes -= bytesOf(static_cast<float>(slot.capacityW), static_cast<float>(slot.capacityH));
+    _scaledBytes -= bytesOf(static_cast<float>(slot.capacityW), static_cast<float>(slot.capacityH));
     SDL_DestroyTexture(slot.picture);
   }
   slot = ScaledSlot{};
@@ -141,7 +148,7 @@ bool RotationCache::draw(SDL_Texture* texture, uint64_t pixelsId, const SDL_Rect
     }
     ++_stats.made;
   }
-  copyKept(texture, entry->picture,
+  copyKept(texture, entry->picture, SDL_Rect{0, 0, entry->width, entry->height},
            SDL_Rect{static_cast<int>(wholeX) - entry->offsetX, static_cast<int>(wholeY) - entry->offsetY,
                     entry->width, entry->height});
   return true;
@@ -155,7 +162,7 @@ bool RotationCache::drawScaled(SDL_Texture* texture, uint64_t pixelsId, const SD
   const Key key{texture, pixelsId, src, static_cast<float>(dst.w), static_cast<float>(dst.h), 0, 0, 0.0, 0};
   ScaledSlot* slot = nullptr;
   for (ScaledSlot& candidate : _scaled) {
-    if (candidate.picture && candidate.key == key) {
+    if (candidate.holds && candidate.key == key) {
       slot = &candidate;
       break;
     }
@@ -170,11 +177,12 @@ bool RotationCache::drawScaled(SDL_Texture* texture, uint64_t pixelsId, const SD
     ++_stats.scaledMade;
   }
   slot->used = _frame;
-  copyKept(texture, slot->picture, dst);
+  copyKept(texture, slot->picture, SDL_Rect{0, 0, dst.w, dst.h}, dst);
   return true;
 }
 
-void RotationCache::copyKept(SDL_Texture* texture, SDL_Texture* picture, const SDL_Rect& at) {
+void RotationCache::copyKept(SDL_Texture* texture, SDL_Texture* picture, const SDL_Rect& part,
+                             const SDL_Rect& at) {
   Uint8 r = 255, g = 255, b = 255, a = 255;
   SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
   SDL_GetTextureColorMod(texture, &r, &g, &b);
@@ -183,7 +191,7 @@ void RotationCache::copyKept(SDL_Texture* texture, SDL_Texture* picture, const S
   SDL_SetTextureColorMod(picture, r, g, b);
   SDL_SetTextureAlphaMod(picture, a);
   SDL_SetTextureBlendMode(picture, blend);
-  SDL_RenderCopy(_renderer, picture, nullptr, &at);
+  SDL_RenderCopy(_renderer, picture, &part, &at);
 }
 
 template <typename Draw>
@@ -193,6 +201,15 @@ SDL_Texture* RotationCache::paint(SDL_Texture* texture, int width, int height, D
   if (!picture) {
     return nullptr;
   }
+  if (!paintInto(picture, texture, true, draw)) {
+    SDL_DestroyTexture(picture);
+    return nullptr;
+  }
+  return picture;
+}
+
+template <typename Draw>
+bool RotationCache::paintInto(SDL_Texture* picture, SDL_Texture* texture, bool clearFirst, Draw draw) {
   SDL_Texture* previous = SDL_GetRenderTarget(_renderer);
   Uint8 r = 255, g = 255, b = 255, a = 255;
   SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
@@ -201,9 +218,11 @@ SDL_Texture* RotationCache::paint(SDL_Texture* texture, int width, int height, D
   SDL_GetTextureBlendMode(texture, &blend);
   bool drawn = SDL_SetRenderTarget(_renderer, picture) == 0;
   if (drawn) {
-    SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(_renderer, 0, 0, 0, 0);
-    SDL_RenderClear(_renderer);
+    if (clearFirst) {
+      SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
+      SDL_SetRenderDrawColor(_renderer, 0, 0, 0, 0);
+      SDL_RenderClear(_renderer);
+    }
     SDL_SetTextureColorMod(texture, 255, 255, 255);
     SDL_SetTextureAlphaMod(texture, 255);
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
@@ -213,11 +232,7 @@ SDL_Texture* RotationCache::paint(SDL_Texture* texture, int width, int height, D
     SDL_SetTextureBlendMode(texture, blend);
   }
   SDL_SetRenderTarget(_renderer, previous);
-  if (!drawn) {
-    SDL_DestroyTexture(picture);
-    return nullptr;
-  }
-  return picture;
+  return drawn;
 }
 
 RotationCache::Entry* RotationCache::keep(const Key& key, SDL_Texture* picture, int offsetX, int offsetY,
@@ -230,50 +245,78 @@ RotationCache::Entry* RotationCache::keep(const Key& key, SDL_Texture* picture, 
   return &_ages.front();
 }
 
-// The slot least recently used takes the new picture; one used already in
-// this frame is safe to draw over, as SDL has drawn what was copied from it
+// A new scaled picture goes into the slot its picture had at another size,
+// else a free slot, else the one least recently used. A slot used already in
+// this frame is safe to draw over: SDL has drawn what was copied from it
 // before it draws into it again.
 RotationCache::ScaledSlot* RotationCache::makeScaled(const Key& key, SDL_Texture* texture,
                                                      const SDL_Rect& src) {
-  ScaledSlot* slot = &_scaled.front();
+  ScaledSlot* slot = nullptr;
   for (ScaledSlot& candidate : _scaled) {
-    if (!candidate.picture) {
+    if (candidate.holds && candidate.key.sameSource(key) && candidate.used != _frame) {
       slot = &candidate;
       break;
     }
-    if (candidate.used < slot->used) {
+  }
+  for (ScaledSlot& candidate : _scaled) {
+    if (!slot && !candidate.picture) {
       slot = &candidate;
     }
   }
-  freeSlot(*slot);
-  const size_t bytes = bytesOf(key.width, key.height);
-  // Scaled pictures take at most half the bytes, the oldest going first.
-  while (_scaledBytes + bytes > _budget / 2) {
-    ScaledSlot* oldest = nullptr;
+  if (!slot) {
+    slot = &_scaled.front();
     for (ScaledSlot& candidate : _scaled) {
-      if (candidate.picture && (!oldest || candidate.used < oldest->used)) {
-        oldest = &candidate;
+      if (candidate.used < slot->used) {
+        slot = &candidate;
       }
     }
-    if (!oldest) {
-      break;
-    }
-    freeSlot(*oldest);
   }
-  evictTo(_budget > bytes ? _budget - bytes : 0);
   const int width = static_cast<int>(key.width);
   const int height = static_cast<int>(key.height);
-  // SDL's own scaling of the whole picture, into a picture of exactly that size: nothing of it is cut.
-  SDL_Texture* picture = paint(texture, width, height, [&] {
-    const SDL_Rect whole{0, 0, width, height};
-    return SDL_RenderCopy(_renderer, texture, &src, &whole) == 0;
+  slot->holds = false;
+  if (slot->capacityW < width || slot->capacityH < height) {
+    // Grown to the largest size it has held, so a pulse stops allocating after its first round.
+    const int capacityW = std::max(slot->capacityW, width);
+    const int capacityH = std::max(slot->capacityH, height);
+    freeSlot(*slot);
+    const size_t bytes = bytesOf(static_cast<float>(capacityW), static_cast<float>(capacityH));
+    // Scaled pictures take at most half the bytes, the oldest going first.
+    while (_scaledBytes + bytes > _budget / 2) {
+      ScaledSlot* oldest = nullptr;
+      for (ScaledSlot& candidate : _scaled) {
+        if (candidate.picture && (!oldest || candidate.used < oldest->used)) {
+          oldest = &candidate;
+        }
+      }
+      if (!oldest) {
+        break;
+      }
+      freeSlot(*oldest);
+    }
+    evictTo(_budget > bytes ? _budget - bytes : 0);
+    slot->picture = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                      capacityW, capacityH);
+    if (!slot->picture) {
+      *slot = ScaledSlot{};
+      return nullptr;
+    }
+    slot->capacityW = capacityW;
+    slot->capacityH = capacityH;
+    _bytes += bytes;
+    _scaledBytes += bytes;
+  }
+  // SDL's own scaling of the whole picture into a corner of exactly that
+  // size, every pixel of which it writes: nothing of it is cut.
+  const bool drawn = paintInto(slot->picture, texture, false, [&] {
+    const SDL_Rect corner{0, 0, width, height};
+    return SDL_RenderCopy(_renderer, texture, &src, &corner) == 0;
   });
-  if (!picture) {
+  if (!drawn) {
     return nullptr;
   }
-  *slot = ScaledSlot{key, picture, _frame};
-  _bytes += bytes;
-  _scaledBytes += bytes;
+  slot->key = key;
+  slot->holds = true;
+  slot->used = _frame;
   return slot;
 }
 

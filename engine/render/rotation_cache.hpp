@@ -12,10 +12,10 @@
 // scaled once to that size, within the same bytes: SDL scales a picture anew
 // on every copy, and a scaled copy cut by the clip samples differently from
 // the whole one, where a straight copy of the kept picture cuts exactly.
-// Those live in a few fixed slots and are let go once a frame has passed
-// without them: a pulse shows each size for a frame or two, and keeping every
-// size it passes would cost memory for little (a picture that stays, or
-// moves, is kept meanwhile); a new size costs no allocation of ours.
+// Those live in a few fixed slots, one for each picture drawn scaled: a
+// pulse scales its picture again into the same slot at each new size it
+// rounds to, which allocates nothing once the slot is as large as the pulse
+// gets; a slot is let go after some two seconds without use.
 
 #include <SDL.h>
 
@@ -79,6 +79,7 @@ class RotationCache {
     double angle;
     int flip;
     bool operator==(const Key& other) const;
+    [[nodiscard]] bool sameSource(const Key& other) const;  // the same picture, at any size
   };
   struct KeyHash {
     size_t operator()(const Key& key) const;
@@ -90,7 +91,9 @@ class RotationCache {
   };
   struct ScaledSlot {
     Key key{};
+    bool holds = false;  // the picture holds key's scaled picture in its top left corner
     SDL_Texture* picture = nullptr;
+    int capacityW = 0, capacityH = 0;
     uint64_t used = 0;  // the frame that last drew it
   };
 
@@ -103,7 +106,9 @@ class RotationCache {
   [[nodiscard]] SDL_Texture* paint(SDL_Texture* texture, int width, int height, Draw draw);
   Entry* keep(const Key& key, SDL_Texture* picture, int offsetX, int offsetY, int width, int height);
   void drop(std::list<Entry>::iterator entry);
-  void copyKept(SDL_Texture* texture, SDL_Texture* picture, const SDL_Rect& at);
+  void copyKept(SDL_Texture* texture, SDL_Texture* picture, const SDL_Rect& part, const SDL_Rect& at);
+  template <typename Draw>
+  [[nodiscard]] bool paintInto(SDL_Texture* picture, SDL_Texture* texture, bool clearFirst, Draw draw);
   void evictTo(size_t budget);
 
   SDL_Renderer* _renderer;

@@ -367,9 +367,11 @@ TEST(RotationCache, ScaledCopiesLookAsSdlScalesThemAndCutExactly) {
 }
 
 // A scaled picture is kept while frames draw it (a dragged or resting one
-// costs one scaling) and let go after a frame without it (a pulse passes
-// each size only briefly); one too large for the budget is refused.
-TEST(RotationCache, ScaledPicturesAreKeptOnlyWhileInUse) {
+// costs one scaling); a pulse scales its picture again into the same slot at
+// each size, which grows to the largest and then allocates nothing; a slot
+// is let go some two seconds after its last use; one too large for the
+// budget is refused.
+TEST(RotationCache, ScaledPicturesAreKeptWhileInUseInOneSlotEach) {
   pw::OffscreenTarget target(64, 64);
   SDL_Renderer* renderer = target.getRenderer().getSdlRenderer();
   pw::RefPtr<pw::Texture> picture =
@@ -378,17 +380,29 @@ TEST(RotationCache, ScaledPicturesAreKeptOnlyWhileInUse) {
   ASSERT_NE(device, nullptr);
   pw::RotationCache cache(renderer, 160'000);  // scaled pictures of up to 10000 pixels
   const SDL_Rect src{0, 0, 40, 40};
-  const SDL_Rect dst{3, 4, 50, 30};
   for (int frame = 0; frame < 5; ++frame) {
     cache.beginFrame();
-    EXPECT_TRUE(cache.drawScaled(device, picture->getPixelsId(), src, dst)) << frame;
+    EXPECT_TRUE(cache.drawScaled(device, picture->getPixelsId(), src, SDL_Rect{3, 4, 50, 30})) << frame;
     EXPECT_EQ(cache.getStats().scaledMade, frame == 0 ? 1 : 0) << frame;
     EXPECT_EQ(cache.getCount(), 1u);
     EXPECT_EQ(cache.getBytes(), 50u * 30 * 4);
   }
-  cache.beginFrame();  // a frame without it
-  EXPECT_EQ(cache.getCount(), 1u) << "kept through the frame after its last";
-  cache.beginFrame();
+  // Pulsing between 44 x 26 and 56 x 32: one slot, as large as the largest.
+  for (int frame = 0; frame < 24; ++frame) {
+    cache.beginFrame();
+    const int grow = frame % 12 < 6 ? frame % 6 : 6 - frame % 6;
+    EXPECT_TRUE(
+        cache.drawScaled(device, picture->getPixelsId(), src, SDL_Rect{3, 4, 44 + 2 * grow, 26 + grow}));
+    EXPECT_EQ(cache.getCount(), 1u) << frame;
+  }
+  EXPECT_EQ(cache.getBytes(), 56u * 32 * 4);
+  for (int frame = 0; frame < 100; ++frame) {
+    cache.beginFrame();
+  }
+  EXPECT_EQ(cache.getCount(), 1u) << "kept a while after its last use";
+  for (int frame = 0; frame < 30; ++frame) {
+    cache.beginFrame();
+  }
   EXPECT_EQ(cache.getCount(), 0u);
   EXPECT_EQ(cache.getBytes(), 0u);
   EXPECT_FALSE(cache.drawScaled(device, picture->getPixelsId(), src, SDL_Rect{0, 0, 101, 100}))
