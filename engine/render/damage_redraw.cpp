@@ -123,6 +123,7 @@ void DamageRedraw::measure(const SdlRenderer& renderer, const FrameRecord& recor
     // Where the software renderer puts an upright picture, whatever its size (upright_copy.hpp).
     std::optional<UprightCopy> upright;
     SDL_FPoint corners[4];
+    bool turned = false;
     if (command.kind == FrameRecord::Kind::Quad) {
       Vertex quad[4];
       for (size_t i = 0; i < 4; ++i) {
@@ -133,8 +134,14 @@ void DamageRedraw::measure(const SdlRenderer& renderer, const FrameRecord& recor
         upright = findUprightCopy(command.texture, corners, quad, renderer.getMostScaledCopyPixels());
       }
       plainCopy = !upright && isPlainCopy(command.texture, corners, quad);
+      // SDL turns a picture whole before copying it, and fills a slanted
+      // quad's triangles pixel by pixel: either cuts exactly. (An upright
+      // quad sent as triangles may become SDL's own scaled copy, which does not.)
+      turned = softwareBlits && command.texture && !isAxisAligned(corners) &&
+               sameColor(quad[0].color, quad[1].color) && sameColor(quad[0].color, quad[2].color) &&
+               sameColor(quad[0].color, quad[3].color);
       footprint.safeToCut =
-          !softwareBlits || upright || plainCopy || (!command.texture && isAxisAligned(corners));
+          !softwareBlits || upright || plainCopy || turned || (!command.texture && isAxisAligned(corners));
     }
     float minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
     bool visible = false;
@@ -183,7 +190,7 @@ void DamageRedraw::measure(const SdlRenderer& renderer, const FrameRecord& recor
     }
     footprint.key = digest.key();
     // A pixel of room for rounding and filtering, two where SDL places a turned picture itself.
-    const float margin = footprint.safeToCut ? 1.0f : 2.0f;
+    const float margin = footprint.safeToCut && !turned ? 1.0f : 2.0f;
     constexpr float kFar = 1e7f;  // beyond any output, and safe to turn into an int
     if (upright) {
       // Exactly the pixels it writes.

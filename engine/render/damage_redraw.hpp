@@ -7,10 +7,13 @@
 // costs three small rectangles a frame instead of the whole screen.
 //
 // Cutting a drawing to a rectangle must not change the pixels inside it. A
-// plain copy, a fill and anything the GPU draws (its scissor cuts per pixel)
-// are safe to cut; the software renderer's scaled or turned blits and its
-// triangles sample differently once cut, so a rectangle touching one of those
-// grows until it holds all of it.
+// copy on whole pixels (the software renderer draws every upright picture so,
+// scaled ones from a kept scaled copy), a fill, a turned picture (SDL turns
+// it whole before copying it, or fills its slanted triangles pixel by pixel)
+// and anything the GPU draws (its scissor cuts per pixel) are safe to cut.
+// SDL's own scaled copy samples differently once cut, and an upright mesh of
+// triangles or an upright quad of several colours may become one: a
+// rectangle touching one of those grows until it holds all of it.
 
 #include <SDL.h>
 

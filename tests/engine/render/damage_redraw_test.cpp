@@ -492,29 +492,103 @@ TEST_F(DamageRedrawTest, AChangeOverAScaledPictureDrawsOnlyItsOwnRectangle) {
   }
 }
 
-// The software renderer turns a picture cut by a clip differently from the
-// same picture whole, so a change touching a turned picture draws all of it.
-TEST_F(DamageRedrawTest, AChangeTouchingATurnedPictureDrawsAllOfIt) {
+// SDL turns a picture whole before copying it, and fills a slanted quad's
+// triangles pixel by pixel, so a change over a turned picture draws only its
+// own rectangle, whether the turned one is scaled too, mirrored, faded or
+// reaching over the frame's edge.
+TEST_F(DamageRedrawTest, AChangeOverATurnedPictureDrawsOnlyItsOwnRectangle) {
+  ASSERT_TRUE(kept.getRenderer().useCopies());
+  // SDL's own turns: a kept one is a straight copy, which cuts exactly anyway
+  // (and two renderers drawing one picture in turn never keep one).
+  kept.getRenderer().setTurnCaching(false);
+  whole.getRenderer().setTurnCaching(false);
+  struct Case {
+    const char* turned;
+    Vec2 at;
+    float degrees, scaleX, scaleY;
+    uint8_t opacity;
+  };
+  const Case cases[] = {
+      {"turned", Vec2(160, 100), 20, 1, 1, 255},
+      {"turned and grown (triangles)", Vec2(160.4f, 99.7f), -35, 1.4f, 1.4f, 255},
+      {"turned and mirrored", Vec2(161, 100.5f), 63, 1, -1, 255},
+      {"turned and faded", Vec2(159.6f, 100), 137, 1, 1, 140},
+      {"turned over the frame's left and bottom edges", Vec2(12.3f, 8.6f), 48, 1.2f, 1.2f, 255},
+  };
+  for (const Case& c : cases) {
+    root->removeAllChildren();
+    damage.invalidate();
+    addBackground();
+    auto turned = patternSprite("turned", 60, 40, 0, 2);
+    turned->setPosition(c.at);
+    turned->setRotation(c.degrees);
+    turned->setScale(c.scaleX, c.scaleY);
+    turned->setOpacity(c.opacity);
+    root->addChild(turned.get());
+    auto blinking = patternSprite("blinking", 8, 8, 0, 3);
+    blinking->setAnchorPoint(Vec2(0, 0));
+    blinking->setPosition(Vec2(std::floor(c.at.x) - 2, std::floor(c.at.y) - 2));
+    root->addChild(blinking.get());
+    ASSERT_FALSE(drawBoth()) << c.turned;
+    for (int frame = 0; frame < 4; ++frame) {
+      blinking->setVisible(frame % 2 == 1);
+      const std::optional<SDL_Point> at = drawBoth();
+      ASSERT_FALSE(at) << c.turned << ", frame " << frame << ": differs at (" << at->x << ", " << at->y
+                       << ")";
+      const std::vector<SDL_Rect>& regions = damage.getRegions();
+      ASSERT_EQ(regions.size(), 1u) << c.turned << ", frame " << frame;
+      // The 8 x 8 sprite's pixels with a pixel of room.
+      const int left = static_cast<int>(std::floor(c.at.x)) - 2;
+      const int top = kHeight - (static_cast<int>(std::floor(c.at.y)) + 6);
+      EXPECT_GE(regions[0].x, left - 1) << c.turned;
+      EXPECT_GE(regions[0].y, top - 1) << c.turned;
+      EXPECT_LE(regions[0].x + regions[0].w, left + 9) << c.turned;
+      EXPECT_LE(regions[0].y + regions[0].h, top + 9) << c.turned;
+    }
+  }
+}
+
+// An upright rectangle given to SDL as two triangles becomes its own scaled
+// copy, which samples differently once cut: a change touching such a mesh
+// draws all of it again, and the frame stays what drawing it whole shows.
+TEST_F(DamageRedrawTest, AChangeTouchingAnUprightTriangleMeshDrawsAllOfIt) {
   ASSERT_TRUE(kept.getRenderer().useCopies());
   addBackground();
-  auto turned = patternSprite("turned", 60, 40, 0, 2);
-  turned->setPosition(Vec2(160, 100));
-  turned->setRotation(20);
-  root->addChild(turned.get());
   auto blinking = patternSprite("blinking", 8, 8, 0, 3);
-  blinking->setPosition(Vec2(160, 100));
+  blinking->setAnchorPoint(Vec2(0, 0));
+  blinking->setPosition(Vec2(150, 96));
   root->addChild(blinking.get());
-  ASSERT_FALSE(drawBoth());
+  pw::RefPtr<pw::Texture> mesh = pw::Texture::createWithSurface(pw::test::makePatternPicture(40, 30, 0, 5));
+  ASSERT_TRUE(mesh);
+  // 40 x 30 texels over (120, 80) to (190.6, 123.3): scaled, upright, drawn after the blinking sprite.
+  const Color4B white{255, 255, 255, 255};
+  const pw::Vertex vertices[4] = {{{120, 80}, {0, 1}, white},
+                                  {{190.6f, 80}, {1, 1}, white},
+                                  {{120, 123.3f}, {0, 0}, white},
+                                  {{190.6f, 123.3f}, {1, 0}, white}};
+  const uint16_t indices[6] = {0, 1, 2, 2, 1, 3};
+  const auto drawBothWithMesh = [&] {
+    record.clear();
+    root->visit(record, pw::AffineTransform::IDENTITY);
+    record.drawTriangles(mesh.get(), vertices, indices, pw::BlendMode::Alpha);
+    damage.draw(kept.getRenderer(), record, Color4B{0, 0, 0, 255});
+    kept.flush();
+    whole.getRenderer().beginFrame(Color4B{0, 0, 0, 255});
+    record.replay(whole.getRenderer());
+    whole.flush();
+    return pw::test::firstDifference(kept.getSurface(), whole.getSurface());
+  };
+  ASSERT_FALSE(drawBothWithMesh());
   for (int frame = 0; frame < 4; ++frame) {
     blinking->setVisible(frame % 2 == 1);
-    ASSERT_FALSE(drawBoth()) << frame;
+    ASSERT_FALSE(drawBothWithMesh()) << frame;
     const std::vector<SDL_Rect>& regions = damage.getRegions();
     ASSERT_EQ(regions.size(), 1u) << frame;
-    // The turned 60 x 40 picture spans about 70 x 58 pixels around (160, 100).
-    EXPECT_LE(regions[0].x, 160 - 35) << frame;
-    EXPECT_GE(regions[0].x + regions[0].w, 160 + 35) << frame;
-    EXPECT_LE(regions[0].y, 100 - 29) << frame;
-    EXPECT_GE(regions[0].y + regions[0].h, 100 + 29) << frame;
+    // The mesh's pixels: x 120 to 191, y 200 - 123.3 to 200 - 80.
+    EXPECT_LE(regions[0].x, 120) << frame;
+    EXPECT_GE(regions[0].x + regions[0].w, 191) << frame;
+    EXPECT_LE(regions[0].y, 77) << frame;
+    EXPECT_GE(regions[0].y + regions[0].h, 120) << frame;
   }
 }
 

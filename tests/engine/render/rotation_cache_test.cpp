@@ -366,6 +366,77 @@ TEST(RotationCache, ScaledCopiesLookAsSdlScalesThemAndCutExactly) {
   EXPECT_EQ(countDiffering(pixelsOf(), whole), 0) << "cut into rectangles";
 }
 
+// SDL turns a picture whole into a picture of its own and copies that
+// straight, and fills slanted triangles pixel by pixel: a turned picture
+// drawn again cut into many small rectangles (as the redraw of what changed
+// does) shows just what it shows drawn whole, however it is turned, scaled,
+// mirrored, faded, tinted or blended, inside the frame or over its edges.
+TEST(RotationCache, SdlsOwnTurnsCutIntoRectanglesShowTheWholeTurn) {
+  pw::OffscreenTarget target(kWidth, kHeight);
+  ASSERT_TRUE(target.isValid());
+  pw::SdlRenderer& renderer = target.getRenderer();
+  renderer.setTurnCaching(false);
+  pw::RefPtr<pw::Texture> background =
+      pw::Texture::createWithSurface(pw::test::makePatternPicture(kWidth, kHeight, 0, 3));
+  pw::RefPtr<pw::Texture> picture =
+      pw::Texture::createWithSurface(pw::test::makePatternPicture(61, 40, 2, 9));
+  ASSERT_TRUE(background && picture);
+  const Color4B white{255, 255, 255, 255};
+  const Turned cases[] = {
+      {60.3f, 70.7f, 61, 40, 15, white, pw::BlendMode::Alpha, false},
+      {160.5f, 60.25f, 85.4f, 56, 30, white, pw::BlendMode::Alpha, false},      // grown: triangles
+      {250.2f, 170.6f, 36.6f, 24, -41.5f, white, pw::BlendMode::Alpha, false},  // shrunk
+      {100.7f, 150.1f, 61, 40, -73, Color4B{255, 255, 255, 140}, pw::BlendMode::Alpha, true},
+      {200.4f, 120.3f, 61, 40, 137, Color4B{200, 120, 255, 255}, pw::BlendMode::Alpha, false},
+      {140.0f, 100.0f, 73.2f, 48, 200.25f, white, pw::BlendMode::Additive, false},
+      {80.0f, 170.0f, 61, 40, 90, white, pw::BlendMode::Alpha, false},      // a quarter turn
+      {200.0f, 60.0f, 91.5f, 60, 270, white, pw::BlendMode::Alpha, false},  // a scaled quarter turn
+      {10.0f, 10.0f, 61, 40, 60, white, pw::BlendMode::Alpha, false},       // over the left and bottom edges
+      {kWidth - 6.3f, kHeight - 5.1f, 80, 52, 123, white, pw::BlendMode::Alpha,
+       true},  // over the right and top
+  };
+  const auto pixelsOf = [&] {
+    target.flush();
+    const SDL_Surface* surface = target.getSurface();
+    std::vector<Uint32> pixels(static_cast<size_t>(kWidth) * kHeight);
+    for (int y = 0; y < kHeight; ++y) {
+      std::memcpy(pixels.data() + static_cast<size_t>(y) * kWidth,
+                  static_cast<const Uint8*>(surface->pixels) + y * surface->pitch, kWidth * 4);
+    }
+    return pixels;
+  };
+  for (const Turned& t : cases) {
+    SCOPED_TRACE(testing::Message() << t.degrees << " degrees at " << t.x << ", " << t.y);
+    const auto drawAll = [&] {
+      Vertex q[4];
+      turnedQuad(
+          q, Turned{kWidth / 2.0f, kHeight / 2.0f, kWidth, kHeight, 0, white, pw::BlendMode::Alpha, false});
+      renderer.drawQuad(background.get(), q, pw::BlendMode::Alpha);
+      turnedQuad(q, t);
+      renderer.drawQuad(picture.get(), q, t.blend);
+    };
+    renderer.beginFrame(Color4B{0, 0, 0, 255});
+    drawAll();
+    renderer.endFrame();
+    const std::vector<Uint32> whole = pixelsOf();
+    bool first = true;
+    for (int y = 0; y < kHeight; y += 17) {
+      for (int x = 0; x < kWidth; x += 23) {
+        const SDL_Rect region{x, y, std::min(23, kWidth - x), std::min(17, kHeight - y)};
+        if (first) {
+          renderer.beginFrame(Color4B{0, 0, 0, 255}, region);
+          first = false;
+        } else {
+          renderer.beginRegion(region);
+        }
+        drawAll();
+      }
+    }
+    renderer.endFrame();
+    EXPECT_EQ(countDiffering(pixelsOf(), whole), 0);
+  }
+}
+
 // A scaled picture is kept while frames draw it (a dragged or resting one
 // costs one scaling); a pulse scales its picture again into the same slot at
 // each size, which grows to the largest and then allocates nothing; a slot
