@@ -2,6 +2,8 @@
 
 #include <SDL_syswm.h>
 
+#include "engine/render/copy_joining.hpp"
+
 namespace pw {
 
 #if defined(SDL_VIDEO_DRIVER_X11)
@@ -38,12 +40,11 @@ std::unique_ptr<PartialPresent> PartialPresent::create(SDL_Window* window) {
 }
 
 void PartialPresent::queue(std::span<const SDL_Rect> regions, int outputHeight) {
-  _queued.clear();
-  for (const SDL_Rect& region : regions) {
-    if (region.w > 0 && region.h > 0) {
-      const SDL_Point corner = lowerLeftCorner(region, outputHeight);
-      _queued.push_back(SDL_Rect{corner.x, corner.y, region.w, region.h});
-    }
+  _queued = joinCopies(regions, kCopyCostPixels);
+  for (SDL_Rect& region : _queued) {
+    const SDL_Point corner = lowerLeftCorner(region, outputHeight);
+    region.x = corner.x;
+    region.y = corner.y;
   }
 #if defined(SDL_VIDEO_DRIVER_X11)
   if (!_queued.empty()) {

@@ -36,7 +36,12 @@ class PartialPresent {
   /// or no GLX_MESA_copy_sub_buffer). The window's GL context must be current.
   [[nodiscard]] static std::unique_ptr<PartialPresent> create(SDL_Window* window);
 
-  /// Keeps each region (output pixels, y down) to be copied by show(), and
+  /// What one more copy costs, in pixels copied: llvmpipe's copy waits for
+  /// the X server each time (measured on Xvfb with bench/render/dirty_tile_loop).
+  static constexpr int64_t kCopyCostPixels = 24576;
+
+  /// Keeps each region (output pixels, y down) to be copied by show(), nearby
+  /// ones joined (copy_joining.hpp), and
   /// hands the GL commands drawn so far to the driver. Nothing more may be
   /// drawn into the regions before show().
   void queue(std::span<const SDL_Rect> regions, int outputHeight);

@@ -226,12 +226,13 @@ TEST(PartialPresent, OnlyTheChangedRectanglesAreCopiedAndAStillFrameIsNeitherDra
   EXPECT_TRUE(app.frames.front().presented);
   EXPECT_EQ(app.frames.front().shownPixels, 320 * 200) << "the first frame is shown whole";
   // What changed after each tick, and the pixels copied for it: the 20 x 20
-  // lamp, and the 40 x 10 bar's old and new places, each with the pixel all
-  // round that a drawing's redrawn rectangle keeps for filtering.
+  // lamp, and the 40 x 10 bar's old and new places 60 px apart, each with the
+  // pixel all round that a drawing's redrawn rectangle keeps for filtering;
+  // the bar's two places are close enough to go in one copy.
   const struct {
     int tick;
     int64_t pixels;
-  } changes[] = {{20, 22 * 22}, {40, 22 * 22}, {60, 2 * 42 * 12}};
+  } changes[] = {{20, 22 * 22}, {40, 22 * 22}, {60, (42 + 58 + 42) * 12}};
   for (size_t i = 1; i < app.frames.size(); ++i) {
     const CountingLampWindow::Frame& frame = app.frames[i];
     SCOPED_TRACE(frame.tick);
