@@ -239,7 +239,7 @@ void SdlRenderer::drawQuad(const Texture* texture, const Vertex (&quad)[4], Blen
                : (drawAsFill(p, blend) || drawGradientAsCopy(p, blend))) {
       return;
     }
-    addToBatch(device, p, blend, false);
+    addToBatch(device, p, blend, false, false);
     return;
   }
   // A picture at its own size goes on whole pixels, as a blit would put it:
@@ -263,7 +263,22 @@ void SdlRenderer::drawQuad(const Texture* texture, const Vertex (&quad)[4], Blen
     _viewCovered = true;
     _stats.clearSkipped = true;
   }
-  addToBatch(device, p, blend, opaque);
+  // A plain copy puts each texel on one pixel: sampling the nearest texel
+  // gives the same pixels as filtering, and costs a CPU driver a quarter.
+  addToBatch(device, p, blend, opaque, plain);
+}
+
+void SdlRenderer::setScaleMode(SDL_Texture* device, SDL_ScaleMode mode) {
+  SDL_ScaleMode now = SDL_ScaleModeLinear;
+  if (SDL_GetTextureScaleMode(device, &now) != 0 || now == mode) {
+    return;
+  }
+  // SDL 2.26 sets a texture's filter in GL at once, not in its queue of
+  // commands: what is queued must be drawn first, with the filter it had.
+  // (Setting it also binds the texture behind SDL's back; the next command
+  // draws this same texture, which puts SDL's idea of the binding right.)
+  SDL_RenderFlush(_renderer);
+  SDL_SetTextureScaleMode(device, mode);
 }
 
 bool SdlRenderer::isUpright(const PixelVertex (&p)[4]) {
@@ -595,7 +610,7 @@ void SdlRenderer::drawTriangles(const Texture* texture, std::span<const Vertex> 
       return;  // a broken mesh draws nothing rather than garbage
     }
   }
-  startBatch(device, blend, false);
+  startBatch(device, blend, false, false);
   const int base = static_cast<int>(_batchVertices.size());
   for (const Vertex& vertex : vertices) {
     _batchVertices.push_back(toPixels(vertex));
@@ -605,13 +620,15 @@ void SdlRenderer::drawTriangles(const Texture* texture, std::span<const Vertex> 
   }
 }
 
-void SdlRenderer::startBatch(SDL_Texture* device, BlendMode blend, bool opaque) {
+void SdlRenderer::startBatch(SDL_Texture* device, BlendMode blend, bool opaque, bool nearest) {
   const SDL_BlendMode sdlBlend = opaque ? SDL_BLENDMODE_NONE : toSdl(blend);
-  if (!_batchVertices.empty() && (device != _batchTexture || sdlBlend != _batchBlend)) {
+  if (!_batchVertices.empty() &&
+      (device != _batchTexture || sdlBlend != _batchBlend || nearest != _batchNearest)) {
     flush();
   }
   _batchTexture = device;
   _batchBlend = sdlBlend;
+  _batchNearest = nearest;
 }
 
 bool SdlRenderer::isRegionOpaque(const Texture* texture, const SDL_Rect& region) {
@@ -742,8 +759,9 @@ std::vector<SDL_Vertex> cutPolygon(const std::vector<SDL_Vertex>& polygon, Insid
 
 }  // namespace
 
-void SdlRenderer::addToBatch(SDL_Texture* device, const PixelVertex (&p)[4], BlendMode blend, bool opaque) {
-  startBatch(device, blend, opaque);
+void SdlRenderer::addToBatch(SDL_Texture* device, const PixelVertex (&p)[4], BlendMode blend, bool opaque,
+                             bool nearest) {
+  startBatch(device, blend, opaque, nearest);
   const int base = static_cast<int>(_batchVertices.size());
   // SDL's software triangles fill their whole bounding box, however little of
   // it shows (a 70000 pixel quad took half a minute): a quad reaching far
@@ -799,6 +817,9 @@ void SdlRenderer::flush() {
   clearNow();
   if (_batchTexture) {
     SDL_SetTextureBlendMode(_batchTexture, _batchBlend);
+    if (!_software) {
+      setScaleMode(_batchTexture, _batchNearest ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+    }
   } else {
     SDL_SetRenderDrawBlendMode(_renderer, _batchBlend);
   }

@@ -110,9 +110,11 @@ class SdlRenderer final : public Renderer {
                        const SDL_Color& color, BlendMode blend);
   [[nodiscard]] bool drawAsFill(const PixelVertex (&p)[4], BlendMode blend);
   [[nodiscard]] bool drawGradientAsCopy(const PixelVertex (&p)[4], BlendMode blend);
-  /// opaque: the quad writes opaque pixels over all of itself, so it is drawn without blending.
-  void addToBatch(SDL_Texture* device, const PixelVertex (&p)[4], BlendMode blend, bool opaque);
-  void startBatch(SDL_Texture* device, BlendMode blend, bool opaque);
+  /// opaque: the quad writes opaque pixels over all of itself, so it is drawn without blending;
+  /// nearest: each of its pixels shows one texel whole, so the texture is not filtered.
+  void addToBatch(SDL_Texture* device, const PixelVertex (&p)[4], BlendMode blend, bool opaque, bool nearest);
+  void startBatch(SDL_Texture* device, BlendMode blend, bool opaque, bool nearest);
+  void setScaleMode(SDL_Texture* device, SDL_ScaleMode mode);
   [[nodiscard]] bool coversItsPixels(const Texture* texture, const PixelVertex (&p)[4], BlendMode blend,
                                      bool plainCopy);
   [[nodiscard]] static bool isUpright(const PixelVertex (&p)[4]);
@@ -175,6 +177,7 @@ class SdlRenderer final : public Renderer {
   std::vector<std::vector<SDL_Vertex>> _safeCalls;
   SDL_Texture* _batchTexture = nullptr;
   SDL_BlendMode _batchBlend = SDL_BLENDMODE_BLEND;
+  bool _batchNearest = false;
   Stats _stats;
 };
 

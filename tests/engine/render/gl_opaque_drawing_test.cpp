@@ -61,6 +61,9 @@ TEST(OpenGlDrawing, OpaquePicturesAreCopiedUnblendedAndTheFrameIsTheSame) {
   setenv("DISPLAY", server.display().c_str(), 1);
   setenv("SDL_VIDEODRIVER", "x11", 1);
   SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
+  // SDL queues its commands then (the game's window does not): a filter set
+  // at once must not reach drawings still in the queue.
+  SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
   ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
   SDL_Window* window =
       SDL_CreateWindow("opaque", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
@@ -79,7 +82,10 @@ TEST(OpenGlDrawing, OpaquePicturesAreCopiedUnblendedAndTheFrameIsTheSame) {
     // Half-transparent all over.
     pw::RefPtr<pw::Texture> veil =
         pw::Texture::createWithSurface(picture(16, 16, [](int, int) { return argb(200, 0, 0, 128); }));
-    ASSERT_TRUE(back && sheet && veil);
+    // Black beside white: filtered when scaled up, two exact pixels at its own size.
+    pw::RefPtr<pw::Texture> ramp = pw::Texture::createWithSurface(
+        picture(2, 1, [](int x, int) { return x == 0 ? argb(0, 0, 0, 255) : argb(255, 255, 255, 255); }));
+    ASSERT_TRUE(back && sheet && veil && ramp);
     ASSERT_TRUE(back->isOpaque());
     ASSERT_FALSE(sheet->isOpaque());
 
@@ -93,6 +99,11 @@ TEST(OpenGlDrawing, OpaquePicturesAreCopiedUnblendedAndTheFrameIsTheSame) {
     renderer.drawQuad(sheet.get(), q, pw::BlendMode::Alpha);
     quadAt(q, 100, 100, 16, 16, 0, 0, 1, 1);
     renderer.drawQuad(veil.get(), q, pw::BlendMode::Alpha);
+    // Scaled first, then at its own size: each drawn with its own sampling.
+    quadAt(q, 0, 230, 64, 16, 0, 0, 1, 1);
+    renderer.drawQuad(ramp.get(), q, pw::BlendMode::Alpha);
+    quadAt(q, 300, 10, 2, 1, 0, 0, 1, 1);
+    renderer.drawQuad(ramp.get(), q, pw::BlendMode::Alpha);
     renderer.endFrame();
     SDL_RenderFlush(sdl);
     EXPECT_TRUE(renderer.getStats().clearSkipped) << "the back covers the view: nothing to clear under it";
@@ -134,6 +145,12 @@ TEST(OpenGlDrawing, OpaquePicturesAreCopiedUnblendedAndTheFrameIsTheSame) {
     for (const auto& p : pixels) {
       EXPECT_EQ(shown(p.x, p.y), p.expected) << p.x << "," << p.y;
     }
+    EXPECT_EQ(shown(300, 10), argb(0, 0, 0, 255));
+    EXPECT_EQ(shown(301, 10), argb(255, 255, 255, 255));
+    EXPECT_EQ(shown(2, 238), argb(0, 0, 0, 255)) << "the scaled ramp's black end";
+    const int middle = static_cast<int>(shown(32, 238) & 0xff);
+    EXPECT_GT(middle, 64) << "the scaled ramp is filtered";
+    EXPECT_LT(middle, 192) << "the scaled ramp is filtered";
     // The veil blends over the sheet's opaque part.
     for (const auto& [x, y] : {std::pair{100, 100}, std::pair{115, 115}}) {
       const Uint32 under = argb(255 - y, x - 20, 128, 255);
@@ -149,6 +166,7 @@ TEST(OpenGlDrawing, OpaquePicturesAreCopiedUnblendedAndTheFrameIsTheSame) {
   SDL_DestroyRenderer(sdl);
   SDL_DestroyWindow(window);
   SDL_Quit();
+  SDL_SetHint(SDL_HINT_RENDER_BATCHING, nullptr);
   unsetenv("DISPLAY");
   if (driverWas.empty()) {
     unsetenv("SDL_VIDEODRIVER");
