@@ -21,7 +21,10 @@
 // --join PIXELS sets how many unchanged pixels a joined copy may add (see
 // joined() below); by default what was fastest here on each renderer.
 //
-//   dirty_tile_loop [--check] [--join PIXELS] software|opengl SECONDS FRAME.png...
+// --music FILE plays an Ogg Vorbis file, looping, while the frames play
+// (music_loop): the screen's music, for a screen where the game plays one.
+//
+//   dirty_tile_loop [--check] [--join PIXELS] [--music FILE] software|opengl SECONDS FRAME.png...
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -42,6 +45,7 @@
 #include <vector>
 
 #include "dirty_tile_gl.hpp"
+#include "music_loop.hpp"
 
 // SDL's X11 and D-Bus libraries keep a few allocations until the process
 // ends, and the driver's stacks cannot be told apart from ours; this program
@@ -276,7 +280,8 @@ std::pair<long, double> gapsAndPercentile(std::vector<double> seconds) {
 
 int usage() {
   std::fprintf(stderr,
-               "usage: dirty_tile_loop [--check] software|opengl SECONDS FRAME.png... (1 to %d frames of one "
+               "usage: dirty_tile_loop [--check] [--join PIXELS] [--music FILE] software|opengl SECONDS FRAME.png... "
+               "(1 to %d frames of one "
                "size, up to %.0f s)\n",
                kMostFrames, kLongestSeconds);
   return 2;
@@ -295,6 +300,11 @@ int main(int argc, char** argv) {
     if (joinEnd == argv[arg + 1] || *joinEnd != '\0' || joinWaste < 0 || joinWaste > 100000000) {
       return usage();
     }
+    arg += 2;
+  }
+  const char* musicPath = nullptr;
+  if (arg + 1 < argc && std::strcmp(argv[arg], "--music") == 0) {
+    musicPath = argv[arg + 1];
     arg += 2;
   }
   if (argc - arg < 3 || argc - arg - 2 > kMostFrames) {
@@ -399,6 +409,11 @@ int main(int argc, char** argv) {
   const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
   // The measuring script starts its clock at this line: what comes before is
   // loading and comparing, not showing.
+  MusicLoop music;
+  if (musicPath != nullptr && !music.start(musicPath)) {
+    std::fprintf(stderr, "dirty_tile_loop: %s\n", music.error().c_str());
+    return 1;
+  }
   std::fprintf(stderr, "dirty_tile_loop: the loop starts\n");
   const Uint64 start = SDL_GetPerformanceCounter();
   Uint64 lastStep = start;
@@ -451,6 +466,9 @@ int main(int argc, char** argv) {
       100.0 * static_cast<double>(pixels) / perStep / area, static_cast<double>(copies) / perStep,
       100.0 * static_cast<double>(copiedPixels) / perStep / area, steps, elapsed, p99 * 1000.0, gaps,
       presentP99 * 1000.0, presentGaps);
+  if (musicPath != nullptr) {
+    std::printf("dirty_tile_loop: music: %.1f s of %s decoded\n", music.decodedSeconds(), musicPath);
+  }
   int status = 0;
   if (check) {
     int x = 0;

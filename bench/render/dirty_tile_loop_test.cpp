@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -48,11 +49,10 @@ struct Outcome {
   std::string output;
 };
 
-Outcome runLoop(const std::string& display, const std::string& renderer, const std::string& first,
-                const std::string& second) {
-  const std::string command = "env -u SDL_VIDEODRIVER DISPLAY=" + display +
-                              " '" DIRTY_TILE_LOOP_PATH "' --check " + renderer + " 10 '" + first + "' '" +
-                              second + "' 2>&1";
+// Runs the loop with arguments (already quoted for the shell) on display.
+Outcome runWith(const std::string& display, const std::string& arguments) {
+  const std::string command = "env -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy DISPLAY=" + display +
+                              " '" DIRTY_TILE_LOOP_PATH "' " + arguments + " 2>&1";
   Outcome outcome;
   FILE* pipe = popen(command.c_str(), "r");
   if (pipe == nullptr) {
@@ -65,6 +65,11 @@ Outcome runLoop(const std::string& display, const std::string& renderer, const s
   const int status = pclose(pipe);
   outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return outcome;
+}
+
+Outcome runLoop(const std::string& display, const std::string& renderer, const std::string& first,
+                const std::string& second) {
+  return runWith(display, "--check " + renderer + " 10 '" + first + "' '" + second + "'");
 }
 
 TEST(DirtyTileLoop, AfterOneChangedTileTheWindowShowsTheLastFrameOnBothRenderers) {
@@ -102,6 +107,45 @@ TEST(DirtyTileLoop, AfterOneChangedTileTheWindowShowsTheLastFrameOnBothRenderers
       }
     }
   }
+  std::filesystem::remove_all(folder);
+}
+
+// A screen with music is measured against the loop playing the same file: it
+// must really decode it all along (round again at its end), and a file it
+// cannot play must stop it rather than measure a silent baseline.
+TEST(DirtyTileLoop, TheScreensMusicIsDecodedForAsLongAsTheFramesPlay) {
+  pw::test::OwnXServer server;
+  if (server.display().empty()) {
+    GTEST_SKIP() << "no Xvfb";
+  }
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("dirty_tile_loop_music-" + std::to_string(getpid()));
+  std::filesystem::create_directories(folder);
+  const std::string frame = (folder / "frame.png").string();
+  ASSERT_TRUE(saveFrame(frame, {0, 0, 0, 0}));
+  // Half a second of a tone: the loop plays it round about three times in 1.5 s.
+  const std::string tune = (folder / "tune.ogg").string();
+  ASSERT_EQ(std::system(("sox -q -n -r 44100 -c 2 '" + tune + "' synth 0.5 sine 440 2>&1").c_str()), 0)
+      << "sox (the asset pipeline's) makes the test's music";
+  const std::string notMusic = (folder / "not-music.ogg").string();
+  {
+    std::FILE* file = std::fopen(notMusic.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    std::fputs("this is no Ogg Vorbis stream", file);
+    std::fclose(file);
+  }
+  const Outcome played = runWith(server.display(), "--music '" + tune + "' software 1.5 '" + frame + "'");
+  EXPECT_EQ(played.status, 0) << played.output;
+  const size_t at = played.output.find("music: ");
+  ASSERT_NE(at, std::string::npos) << played.output;
+  const double seconds = std::strtod(played.output.c_str() + at + 7, nullptr);
+  EXPECT_GE(seconds, 1.3) << played.output;
+  EXPECT_LE(seconds, 2.5) << played.output;
+
+  const Outcome refused = runWith(server.display(), "--music '" + notMusic + "' software 1.5 '" + frame + "'");
+  EXPECT_EQ(refused.status, 1) << refused.output;
+  EXPECT_NE(refused.output.find("is not an Ogg Vorbis file"), std::string::npos) << refused.output;
+  EXPECT_EQ(refused.output.find("the loop starts"), std::string::npos) << refused.output;
   std::filesystem::remove_all(folder);
 }
 
