@@ -279,11 +279,12 @@ std::pair<long, double> gapsAndPercentile(std::vector<double> seconds) {
 }
 
 int usage() {
-  std::fprintf(stderr,
-               "usage: dirty_tile_loop [--check] [--join PIXELS] [--music FILE] software|opengl SECONDS FRAME.png... "
-               "(1 to %d frames of one "
-               "size, up to %.0f s)\n",
-               kMostFrames, kLongestSeconds);
+  std::fprintf(
+      stderr,
+      "usage: dirty_tile_loop [--check] [--join PIXELS] [--music FILE] software|opengl SECONDS FRAME.png... "
+      "(1 to %d frames of one "
+      "size, up to %.0f s)\n",
+      kMostFrames, kLongestSeconds);
   return 2;
 }
 

@@ -142,7 +142,8 @@ TEST(DirtyTileLoop, TheScreensMusicIsDecodedForAsLongAsTheFramesPlay) {
   EXPECT_GE(seconds, 1.3) << played.output;
   EXPECT_LE(seconds, 2.5) << played.output;
 
-  const Outcome refused = runWith(server.display(), "--music '" + notMusic + "' software 1.5 '" + frame + "'");
+  const Outcome refused =
+      runWith(server.display(), "--music '" + notMusic + "' software 1.5 '" + frame + "'");
   EXPECT_EQ(refused.status, 1) << refused.output;
   EXPECT_NE(refused.output.find("is not an Ogg Vorbis file"), std::string::npos) << refused.output;
   EXPECT_EQ(refused.output.find("the loop starts"), std::string::npos) << refused.output;

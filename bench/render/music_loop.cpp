@@ -67,8 +67,8 @@ void MusicLoop::fill(void* self, Uint8* out, int length) {
       std::memset(out, 0, static_cast<size_t>(length));
       return;
     }
-    const long got = ov_read(&music._file, reinterpret_cast<char*>(out), length, SDL_BYTEORDER == SDL_BIG_ENDIAN,
-                             2, 1, &bitstream);
+    const long got = ov_read(&music._file, reinterpret_cast<char*>(out), length,
+                             SDL_BYTEORDER == SDL_BIG_ENDIAN, 2, 1, &bitstream);
     if (got > 0) {
       out += got;
       length -= static_cast<int>(got);
