@@ -132,6 +132,8 @@ void DamageRedraw::measure(const SdlRenderer& renderer, const FrameRecord& recor
       }
       if (softwareBlits) {
         upright = findUprightCopy(command.texture, corners, quad, renderer.getMostScaledCopyPixels());
+      } else {
+        upright = findScaledUpright(command.texture, corners, quad);  // put on whole pixels by GL too
       }
       plainCopy = !upright && isPlainCopy(command.texture, corners, quad);
       // SDL turns a picture whole before copying it, and fills a slanted
@@ -153,7 +155,8 @@ void DamageRedraw::measure(const SdlRenderer& renderer, const FrameRecord& recor
       if (!plainCopy && !upright) {
         digest.add(at.x, at.y);
       }
-      if (!upright) {
+      if (!upright || !softwareBlits) {
+        // GL samples the picture where the coordinates say, not at whole source pixels.
         digest.add(vertex.uv.x, vertex.uv.y);
       }
       digest.add(static_cast<uint64_t>(vertex.color.r) << 24 | static_cast<uint64_t>(vertex.color.g) << 16 |

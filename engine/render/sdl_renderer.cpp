@@ -253,6 +253,26 @@ void SdlRenderer::drawQuad(const Texture* texture, const Vertex (&quad)[4], Blen
       corner.x += dx;
       corner.y += dy;
     }
+  } else if (const std::optional<UprightCopy> scaled =
+                 device ? findScaledUpright(texture, corners, quad) : std::nullopt) {
+    // An upright picture at another size goes on whole pixels too: its
+    // pixels then follow its rounded edges alone, and a pulse that rounds to
+    // the size of the frame before shows the same pixels (and is not drawn again).
+    if (scaled->dst.w <= 0 || scaled->dst.h <= 0) {
+      return;
+    }
+    const auto left = static_cast<float>(scaled->dst.x);
+    const auto right = static_cast<float>(scaled->dst.x + scaled->dst.w);
+    const auto top = static_cast<float>(scaled->dst.y);
+    const auto bottom = static_cast<float>(scaled->dst.y + scaled->dst.h);
+    p[0].x = left;
+    p[0].y = bottom;
+    p[1].x = right;
+    p[1].y = bottom;
+    p[2].x = left;
+    p[2].y = top;
+    p[3].x = right;
+    p[3].y = top;
   }
   // Where GL is drawn by the CPU every blended pixel reads the one below:
   // a quad that writes opaque pixels over the whole of itself is drawn

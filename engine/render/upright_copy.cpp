@@ -71,4 +71,19 @@ std::optional<UprightCopy> findUprightCopy(const Texture* texture, const SDL_FPo
   return copy;
 }
 
+std::optional<UprightCopy> findScaledUpright(const Texture* texture, const SDL_FPoint (&corners)[4],
+                                             const Vertex (&quad)[4]) {
+  std::optional<UprightCopy> copy = findUprightCopy(texture, corners, quad, INT64_MAX);
+  if (copy && !copy->isScaled()) {
+    copy.reset();
+  }
+  // Only near its own size (a pulse, a pop): far from it, half a pixel is
+  // many texels, and a picture squeezed or blown up keeps its exact place.
+  const auto nearItsOwnSize = [](int out, int in) { return 2 * out >= in && out <= 2 * in; };
+  if (copy && !(nearItsOwnSize(copy->dst.w, copy->src.w) && nearItsOwnSize(copy->dst.h, copy->src.h))) {
+    copy.reset();
+  }
+  return copy;
+}
+
 }  // namespace pw

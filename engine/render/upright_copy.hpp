@@ -29,4 +29,11 @@ struct UprightCopy {
                                                          const SDL_FPoint (&corners)[4],
                                                          const Vertex (&quad)[4], int64_t mostScaledPixels);
 
+/// On a renderer that draws quads itself (GL): an upright picture drawn at
+/// another size than its own but within half to twice it, put on whole pixels
+/// there as well; nothing for one at its own size (a plain copy) or any other quad.
+[[nodiscard]] std::optional<UprightCopy> findScaledUpright(const Texture* texture,
+                                                           const SDL_FPoint (&corners)[4],
+                                                           const Vertex (&quad)[4]);
+
 }  // namespace pw
