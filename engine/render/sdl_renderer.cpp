@@ -331,7 +331,7 @@ bool SdlRenderer::coversItsPixels(const Texture* texture, const PixelVertex (&p)
   // Part of a picture: a filtered sample near its edge may reach a
   // transparent neighbour, unless each pixel lands on one texel (a plain
   // copy). Looking at the texels costs once per rectangle: big ones only.
-  constexpr int64_t kBigPicture = 256 * 256;
+  constexpr int64_t kBigPicture = int64_t{256} * 256;
   if (!plainCopy) {
     return false;
   }
