@@ -4,12 +4,9 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <string>
-
 #include "engine/render/sdl_renderer.hpp"
 #include "engine/render/texture.hpp"
-#include "own_x_server.hpp"
+#include "gl_test_window.hpp"
 
 namespace {
 
@@ -52,24 +49,16 @@ void quadAt(Vertex (&q)[4], int x, int y, int w, int h, float u0, float v0, floa
 Uint32 backAt(int x, int y) { return argb(x % 256, y % 256, (x + y) % 251, 255); }
 
 TEST(OpenGlDrawing, OpaquePicturesAreCopiedUnblendedAndTheFrameIsTheSame) {
-  const pw::test::OwnXServer server;
-  if (server.display().empty()) {
-    GTEST_SKIP() << "no Xvfb to open a window on";
-  }
-  // The test runner's dummy video driver is set in the environment, which wins over a hint.
-  const std::string driverWas = std::getenv("SDL_VIDEODRIVER") ? std::getenv("SDL_VIDEODRIVER") : "";
-  setenv("DISPLAY", server.display().c_str(), 1);
-  setenv("SDL_VIDEODRIVER", "x11", 1);
-  SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
   // SDL queues its commands then (the game's window does not): a filter set
   // at once must not reach drawings still in the queue.
   SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
-  ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-  SDL_Window* window =
-      SDL_CreateWindow("opaque", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-  ASSERT_NE(window, nullptr) << SDL_GetError();
-  SDL_Renderer* sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
-  ASSERT_NE(sdl, nullptr) << SDL_GetError();
+  const pw::test::GlTestWindow gl("opaque", kWidth, kHeight);
+  SDL_SetHint(SDL_HINT_RENDER_BATCHING, nullptr);
+  if (!gl.hasServer()) {
+    GTEST_SKIP() << "no Xvfb to open a window on";
+  }
+  ASSERT_EQ(gl.why(), "");
+  SDL_Renderer* sdl = gl.renderer();
   {
     pw::SdlRenderer renderer(sdl);
     ASSERT_FALSE(renderer.useCopies());
@@ -162,16 +151,6 @@ TEST(OpenGlDrawing, OpaquePicturesAreCopiedUnblendedAndTheFrameIsTheSame) {
       }
     }
     SDL_FreeSurface(frame);
-  }
-  SDL_DestroyRenderer(sdl);
-  SDL_DestroyWindow(window);
-  SDL_Quit();
-  SDL_SetHint(SDL_HINT_RENDER_BATCHING, nullptr);
-  unsetenv("DISPLAY");
-  if (driverWas.empty()) {
-    unsetenv("SDL_VIDEODRIVER");
-  } else {
-    setenv("SDL_VIDEODRIVER", driverWas.c_str(), 1);
   }
 }
 

@@ -7,14 +7,11 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <string>
-
 #include "engine/render/damage_redraw.hpp"
 #include "engine/render/frame_record.hpp"
 #include "engine/render/sdl_renderer.hpp"
 #include "engine/render/texture.hpp"
-#include "own_x_server.hpp"
+#include "gl_test_window.hpp"
 
 namespace {
 
@@ -46,20 +43,13 @@ void quadAt(Vertex (&q)[4], float x, float y, float w, float h) {
 }
 
 TEST(OpenGlScaledUpright, APulseStepThatRoundsToTheSamePixelsIsNotDrawnAgain) {
-  const pw::test::OwnXServer server;
-  if (server.display().empty()) {
+  const pw::test::GlTestWindow gl("pulse", kWidth, kHeight,
+                                  SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+  if (!gl.hasServer()) {
     GTEST_SKIP() << "no Xvfb to open a window on";
   }
-  const std::string driverWas = std::getenv("SDL_VIDEODRIVER") ? std::getenv("SDL_VIDEODRIVER") : "";
-  setenv("DISPLAY", server.display().c_str(), 1);
-  setenv("SDL_VIDEODRIVER", "x11", 1);
-  SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
-  ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-  SDL_Window* window =
-      SDL_CreateWindow("pulse", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-  ASSERT_NE(window, nullptr) << SDL_GetError();
-  SDL_Renderer* sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
-  ASSERT_NE(sdl, nullptr) << SDL_GetError();
+  ASSERT_EQ(gl.why(), "");
+  SDL_Renderer* sdl = gl.renderer();
   {
     pw::SdlRenderer renderer(sdl);
     ASSERT_FALSE(renderer.useCopies());
@@ -123,15 +113,6 @@ TEST(OpenGlScaledUpright, APulseStepThatRoundsToTheSamePixelsIsNotDrawnAgain) {
     SDL_FreeSurface(frame);
     SDL_SetRenderTarget(sdl, nullptr);
     SDL_DestroyTexture(canvas);
-  }
-  SDL_DestroyRenderer(sdl);
-  SDL_DestroyWindow(window);
-  SDL_Quit();
-  unsetenv("DISPLAY");
-  if (driverWas.empty()) {
-    unsetenv("SDL_VIDEODRIVER");
-  } else {
-    setenv("SDL_VIDEODRIVER", driverWas.c_str(), 1);
   }
 }
 
