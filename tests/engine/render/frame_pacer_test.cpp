@@ -60,9 +60,14 @@ TEST(FramePacer, WaitingReachesTheDeadlineInOneSleepAndDoesNotOversleepAFrame) {
     if (i % 3 == 1) {
       std::this_thread::sleep_for(std::chrono::milliseconds(6));
     }
-    const uint64_t deadline = pacer.nextDeadline(SDL_GetPerformanceCounter());
+    const uint64_t now = SDL_GetPerformanceCounter();
+    const uint64_t deadline = pacer.nextDeadline(now);
+    // A frame that took longer than its interval on a busy machine is due at once: no sleep then.
+    const bool wellAhead = deadline > now + frequency / 1000;
     const int slept = pw::FramePacer::waitUntil(deadline);
-    EXPECT_GE(slept, 1) << "frame " << i;
+    if (wellAhead) {
+      EXPECT_GE(slept, 1) << "frame " << i;
+    }
     EXPECT_LE(slept, 2) << "frame " << i;
     sleeps += slept;
     const uint64_t woke = SDL_GetPerformanceCounter();
